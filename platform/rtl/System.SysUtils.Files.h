@@ -1,0 +1,42 @@
+#pragma once
+// The file layer: Windows paths mapped onto the host's files. Each drive letter
+// is a directory under the machine root (C: is ROOT/drive_c) and Z: is the host's
+// "/", as Wine maps it. A component is looked up exactly first, then without
+// regard to case, as on NTFS; a new file or directory keeps the case it is given.
+// ".." never leaves a drive's directory (C:\.. is C:\).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "System.SysUtils.Exceptions.h"
+
+using String = std::string;
+using TBytes = std::vector<uint8_t>;
+
+// The machine root; until it is set, C: and the other drives are missing.
+void SetMachineRoot(const String& HostDirectory);
+String GetMachineRoot();
+// The host path that a Windows path denotes now (existing components in the case
+// found on disk, missing ones as given); "" for a path on an unmapped drive.
+String HostPathOf(const String& WindowsPath);
+
+bool FileExists(const String& FileName);  // symbolic links followed; false for dirs
+bool DirectoryExists(const String& Directory);
+bool ForceDirectories(const String& Directory);
+bool DeleteFile(const String& FileName);
+// false when OldName is missing or the move fails; an existing NewName is not replaced.
+bool RenameFile(const String& OldName, const String& NewName);
+// True when both names denote the same existing file (letter case, "..", links).
+bool SameFile(const String& A, const String& B);
+// Names in a directory (files and directories), as stored on disk, sorted.
+std::vector<String> ListDirectory(const String& Directory);
+
+// Raises EFOpenError("Cannot open file \"NAME\". REASON") when the file cannot be read.
+TBytes ReadAllBytes(const String& FileName);
+// Writes whole and atomically: a temporary file in the same directory renamed over
+// the old one, so an interrupted save leaves the earlier file intact. Raises
+// EFCreateError("Cannot create file \"NAME\". REASON").
+void WriteAllBytesAtomic(const String& FileName, const TBytes& Data);
+
+// Test hook: the next N atomic writes fail just before the rename.
+void SetFailNextAtomicRenames(int Count);

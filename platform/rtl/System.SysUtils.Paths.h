@@ -1,0 +1,33 @@
+#pragma once
+// Windows path rules on any host: '\' separates, ':' ends a drive, '/' is an
+// ordinary character. The add-in and the stand-in IDE only ever see such paths;
+// the file layer (System.SysUtils.Files.h) maps them onto the host's files.
+#include <string>
+
+using String = std::string;
+
+//   ExtractFilePath("C:\\Work\\App.dproj") => "C:\\Work\\"   ("App.dproj" => "")
+String ExtractFilePath(const String& FileName);
+//   ExtractFileDir("C:\\Work\\App.dproj") => "C:\\Work" ; ExtractFileDir("C:\\App") => "C:\\"
+String ExtractFileDir(const String& FileName);
+//   ExtractFileName("C:\\Work\\App.dproj") => "App.dproj" ; ("C:App") => "App"
+String ExtractFileName(const String& FileName);
+//   ExtractFileExt("C:\\Work.old\\App") => "" ; ("App.Main.dproj") => ".dproj"
+String ExtractFileExt(const String& FileName);
+// Replaces the extension (from the last '.' after the last '\' or ':'), or appends.
+//   ChangeFileExt("C:\\Work\\App.Main.dproj", ".velmrn") => "C:\\Work\\App.Main.velmrn"
+//   ChangeFileExt("C:\\Work.old\\App", ".velmrn") => "C:\\Work.old\\App.velmrn"
+String ChangeFileExt(const String& FileName, const String& Extension);
+//   IncludeTrailingPathDelimiter("C:\\Work") => "C:\\Work\\"
+String IncludeTrailingPathDelimiter(const String& S);
+String ExcludeTrailingPathDelimiter(const String& S);
+// Not relative: "C:\\x", "\\x" (rooted), "\\\\server\\share". Relative: "x", "..\\x", "C:x".
+bool IsRelativePath(const String& Path);
+// Full path: dots resolved, a relative path taken against the current directory,
+// a rooted path without drive on the current drive; ".." never climbs above the root.
+//   ExpandFileName("C:\\Work\\Proj\\..\\Bpl\\x.bpl") => "C:\\Work\\Bpl\\x.bpl"
+String ExpandFileName(const String& FileName);
+
+// The process's current directory, held as a Windows path (the host sets it).
+String GetCurrentDir();
+void SetCurrentDir(const String& Dir);

@@ -1,0 +1,4 @@
+#include "ToolsAPI.h"
+
+DelphiInterface<IBorlandIDEServices> BorlandIDEServices;
+DelphiInterface<IOTASplashScreenServices> SplashScreenServices;

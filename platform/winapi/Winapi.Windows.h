@@ -1,0 +1,98 @@
+#pragma once
+// The few Windows calls the add-in makes: its own module's file name, its
+// resources (icon groups, string table, form layout, version information) and
+// GDI bitmap and icon handles. A module here is an ELF shared library whose
+// resources sit in a ".rsrc" section (see resources/); the version calls read
+// that section from the module *file* on disk, as Windows does.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using String = std::string;
+using DWORD = uint32_t;
+using WORD = uint16_t;
+using UINT = unsigned;
+using BOOL = int;
+
+// A module handle is what dlopen returned for the library.
+using HMODULE = void*;
+using HINSTANCE = HMODULE;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HICON__;
+using HICON = HICON__*;
+using HANDLE = void*;
+
+// The module that contains Address (its dlopen handle, loaded with RTLD_NOLOAD).
+HMODULE ModuleFromAddress(const void* Address);
+String GetModuleFileName(HMODULE Module);
+
+// Resource types as stored in a module's resource section.
+constexpr const char* RT_GROUP_ICON = "GROUP_ICON";
+constexpr const char* RT_STRING = "STRING";
+constexpr const char* RT_RCDATA = "RCDATA";
+constexpr const char* RT_VERSION = "VERSION";
+constexpr const char* RT_PACKAGEINFO = "PACKAGEINFO";
+
+// Raw bytes of a resource; names without regard to case. False when absent.
+bool FindResourceData(HMODULE Module, const String& Type, const String& Name,
+                      std::vector<uint8_t>& Data);
+// Same, read from a module file without loading it.
+bool FindFileResourceData(const String& ModuleFileName, const String& Type, const String& Name,
+                          std::vector<uint8_t>& Data);
+
+// String-table entry; "" when missing.
+String LoadStr(HMODULE Module, UINT Ident);
+
+// Images: 32-bit with straight alpha, row-major, top-down.
+struct TPixelImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;  // 0xAARRGGBB
+};
+
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT LR_DEFAULTCOLOR = 0;
+// Loads an icon of an icon group, picking the image that fits cx by cy best
+// (the exact size, else the smallest larger, else the largest) and scaling it to
+// that size. nullptr when the group is missing.
+HANDLE LoadImage(HINSTANCE Module, const String& Name, UINT Type, int cx, int cy, UINT Flags);
+HICON CreateIconFromImage(const TPixelImage& Image);
+bool DestroyIcon(HICON Icon);
+const TPixelImage* GetIconImage(HICON Icon);
+
+HBITMAP CreateBitmapFromImage(const TPixelImage& Image);
+bool DeleteObject(HBITMAP Bitmap);
+// nullptr for a handle that is not (or no longer) a live bitmap.
+const TPixelImage* GetBitmapImage(HBITMAP Bitmap);
+
+// Version information read from the module file.
+struct VS_FIXEDFILEINFO {
+  DWORD dwSignature;
+  DWORD dwStrucVersion;
+  DWORD dwFileVersionMS;
+  DWORD dwFileVersionLS;
+  DWORD dwProductVersionMS;
+  DWORD dwProductVersionLS;
+  DWORD dwFileFlagsMask;
+  DWORD dwFileFlags;
+  DWORD dwFileOS;
+  DWORD dwFileType;
+  DWORD dwFileSubtype;
+  DWORD dwFileDateMS;
+  DWORD dwFileDateLS;
+};
+DWORD GetFileVersionInfoSize(const String& FileName, DWORD* Handle);
+BOOL GetFileVersionInfo(const String& FileName, DWORD Handle, DWORD Len, void* Data);
+// SubBlock "\\" gives the VS_FIXEDFILEINFO inside Data.
+BOOL VerQueryValue(const void* Block, const String& SubBlock, void** Buffer, UINT* Len);
+
+inline WORD HiWord(DWORD V) { return static_cast<WORD>(V >> 16); }
+inline WORD LoWord(DWORD V) { return static_cast<WORD>(V & 0xFFFF); }
+
+// The calling module's own handle. The anchor has internal linkage, so each
+// module that includes this header gets its own.
+namespace {
+[[maybe_unused]] const char VelmoranModuleAnchor = 0;
+[[maybe_unused]] inline HINSTANCE HInstance() { return ModuleFromAddress(&VelmoranModuleAnchor); }
+}  // namespace
