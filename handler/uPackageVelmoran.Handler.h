@@ -1,0 +1,121 @@
+#pragma once
+// Package control: the state of the running IDE's packages as this add-in has
+// changed them, and the switch that applies a project's settings when it
+// becomes active and undoes them when it is left or closed.
+//
+// Lifecycle: the IDE notifier creates the one handler in its constructor, calls
+// Initialize once, calls HandleProjectChange / HandleProjectClose as projects
+// become active or close, may call CheckLastUnloaded while it is being destroyed,
+// and then frees the handler. The handler decides nothing about *when* a switch
+// happens, loads and unloads nothing on its own destruction, and keeps no IDE
+// service: every use asks the service container again.
+//
+// Names of packages are compared without regard to case throughout. Lists of
+// names held in strings (LastRequired, LastUnloaded, CurrentRequired,
+// CurrentForbidden) are comma text.
+#include <memory>
+#include <unordered_set>
+
+#include "System.Classes.h"
+#include "ToolsAPI.h"
+#include "uPackageVelmoran.ApiHelper.h"
+
+class TVelmoranConfig;
+
+class TPackageHandler : public TObject {
+ public:
+  explicit TPackageHandler(const DelphiInterface<IServiceContainer>& AServiceContainer);
+  ~TPackageHandler() override;
+  TPackageHandler(const TPackageHandler&) = delete;
+  TPackageHandler& operator=(const TPackageHandler&) = delete;
+
+  // Learns the library suffix and the IDE's package directory, then applies the
+  // settings of the project already active (if any).
+  void Initialize();
+  // FileName: the project file (not its settings file) that has become active.
+  void HandleProjectChange(const String& FileName);
+  // Undoes what was done for the active project; FileName is not used.
+  void HandleProjectClose(const String& FileName);
+  // After the options dialog stored DefaultPath, ListRequired and ListForbidden:
+  // saves the settings; they take effect at the next switch.
+  void ConfigChanged();
+  // At shut-down: writes the packages unloaded for the active project back into
+  // the IDE's Known Packages key and deletes the ones loaded only for it.
+  void CheckLastUnloaded();
+
+  const String& GetBinDir() const { return FBinDir; }
+  // The default path with the project directory put in:
+  //   stored "" or "$(PROJECTDIR)"  => FProjectDir
+  //   stored "$(PROJECTDIR)\Bpl"    => FProjectDir + "\Bpl"
+  String GetCurrentDefaultPath();
+  const String& GetCurrentForbidden() const { return FCurrentForbidden; }
+  void SetCurrentForbidden(const String& Value) { FCurrentForbidden = Value; }
+  const String& GetCurrentRequired() const { return FCurrentRequired; }
+  void SetCurrentRequired(const String& Value) { FCurrentRequired = Value; }
+  // The stored form, as the options dialog shows and edits it.
+  String GetDefaultPath();
+  // Stores Value with its first occurrence of the project directory written as
+  // "$(PROJECTDIR)"; the project directory itself is stored as "".
+  //   project dir c:\proj:  "C:\Proj\Bpl" => "$(PROJECTDIR)\Bpl" ;  "C:\PROJ" => ""
+  void SetDefaultPath(const String& Value);
+  const String& GetLastRequired() const { return FLastRequired; }
+  void SetLastRequired(const String& Value) { FLastRequired = Value; }
+  const String& GetLastUnloaded() const { return FLastUnloaded; }
+  void SetLastUnloaded(const String& Value) { FLastUnloaded = Value; }
+  const String& GetLibSuffix() const { return FLibSuffix; }
+  // The settings' own live lists. The setters copy the lines in and resolve them
+  // into CurrentRequired / CurrentForbidden; nothing is loaded or saved.
+  TStrings* GetListForbidden();
+  void SetListForbidden(const TStrings* Value);
+  TStrings* GetListRequired();
+  void SetListRequired(const TStrings* Value);
+  // Created on first use, reused for every project.
+  TVelmoranConfig* GetVelmoranConfig();
+  DelphiInterface<IOTAModuleServices> GetOTAModuleServices();
+  DelphiInterface<IOTAPackageServices> GetOTAPackageServices();
+  DelphiInterface<IOTAServices> GetOTAServices();
+  const String& GetProjectDir() const { return FProjectDir; }
+  void SetProjectDir(const String& Value) { FProjectDir = Value; }
+
+ private:
+  // The switch.
+  void LoadPackageOptions(const String& AFileName);
+  void DisablePackages(const TStrings* APackageNames);
+  void EnablePackages(const TStrings* APackageNames);
+  void MakeRestoreList(const TStrings* AUnloadList);
+
+  // Names of packages.
+  String ExpandRootMacro(const String& Value);
+  String ResolvePackageName(const String& AEntry);
+  String ResolvePackageNames(const TStrings* AEntries);
+  bool MatchesPackageName(const String& AEntry, const String& AFileName);
+  bool FindPackageInfo(const String& AName, DelphiInterface<IOTAPackageInfo>& AInfo);
+  void ResolveLoadedPackages(const String& APackageNames, TStrings* AList);
+  void EnsurePath(const String& ADirectory);
+
+  // Dependants and the two filters.
+  void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList);
+  // AWalked: upper-cased names whose dependants this walk has taken already.
+  void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList,
+                           std::unordered_set<String>& AWalked);
+  void RemoveRuntimePackages(TStrings* AList);
+  void RemoveLoadedPackages(TStrings* AList);
+
+  String FBinDir;
+  String FCurrentForbidden;
+  String FCurrentRequired;
+  String FLastRequired;
+  String FLastUnloaded;
+  String FLibSuffix;
+  std::unique_ptr<TVelmoranConfig> FVelmoranConfig;
+  String FProjectDir;
+  // name=value: package file name as the IDE lists it = its description.
+  std::unique_ptr<TStringList> FRestoreList;
+  DelphiInterface<IServiceContainer> FServiceContainer;
+};
+
+// Sets a variable of the IDE process's environment; the outcome is not reported.
+void SetEnvironmentVar(const String& AName, const String& AValue);
+// True when at least one character of AChars occurs in AText.
+//   ContainsAnyChar("dcl*.bpl", "*?[") => true ;  ContainsAnyChar("dcl.bpl", "*?[") => false
+bool ContainsAnyChar(const String& AText, const String& AChars);
