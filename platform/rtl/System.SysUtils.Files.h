@@ -3,7 +3,11 @@
 // is a directory under the machine root (C: is ROOT/drive_c) and Z: is the host's
 // "/", as Wine maps it. A component is looked up exactly first, then without
 // regard to case, as on NTFS; a new file or directory keeps the case it is given.
-// ".." never leaves a drive's directory (C:\.. is C:\).
+// ".." never leaves a drive's directory (C:\.. is C:\). As in the file functions
+// of Windows, '/' separates like '\' here; a relative path is taken against
+// GetCurrentDir(); a name holding a NUL or on a UNC share denotes nothing.
+//   HostPathOf("C:\\Work\\..\\..\\x.txt") => "ROOT/drive_c/x.txt"
+//   HostPathOf("z:\\etc\\hosts") => "/etc/hosts"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +27,10 @@ String HostPathOf(const String& WindowsPath);
 bool FileExists(const String& FileName);  // symbolic links followed; false for dirs
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Directory);
+// false for a missing file, a directory or a read-only file (as on Windows).
 bool DeleteFile(const String& FileName);
-// false when OldName is missing or the move fails; an existing NewName is not replaced.
+// false when OldName is missing or the move fails; an existing NewName is not replaced,
+// unless it is OldName itself in another letter case (the case then changes).
 bool RenameFile(const String& OldName, const String& NewName);
 // True when both names denote the same existing file (letter case, "..", links).
 bool SameFile(const String& A, const String& B);
@@ -32,10 +38,16 @@ bool SameFile(const String& A, const String& B);
 std::vector<String> ListDirectory(const String& Directory);
 
 // Raises EFOpenError("Cannot open file \"NAME\". REASON") when the file cannot be read.
+// Only regular files are read: a directory, device or pipe of that name is refused.
 TBytes ReadAllBytes(const String& FileName);
+// As ReadAllBytes, but a missing file (or directory on its path) gives false
+// instead of an error, without a separate FileExists that could race the read.
+bool TryReadAllBytes(const String& FileName, TBytes& Data);
 // Writes whole and atomically: a temporary file in the same directory renamed over
-// the old one, so an interrupted save leaves the earlier file intact. Raises
-// EFCreateError("Cannot create file \"NAME\". REASON").
+// the old one, so an interrupted save leaves the earlier file intact. The file
+// keeps its permissions; a file with no write bit for anyone is read-only and is
+// refused (even for root, as Windows refuses it); a link is written through.
+// Raises EFCreateError("Cannot create file \"NAME\". REASON").
 void WriteAllBytesAtomic(const String& FileName, const TBytes& Data);
 
 // Test hook: the next N atomic writes fail just before the rename.

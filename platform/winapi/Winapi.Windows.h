@@ -23,9 +23,18 @@ struct HICON__;
 using HICON = HICON__*;
 using HANDLE = void*;
 
-// The module that contains Address (its dlopen handle, loaded with RTLD_NOLOAD).
+// The module that contains Address (its dlopen handle, loaded with RTLD_NOLOAD);
+// the main program's handle for an address in the executable, nullptr for an
+// address in no module.
 HMODULE ModuleFromAddress(const void* Address);
+// The Windows file name the host registered for Module, else the host path of
+// the loaded file in Z: form ("/a/b.so" => "Z:\\a\\b.so"); nullptr is the main
+// program; "" for a handle that is not a loaded module.
 String GetModuleFileName(HMODULE Module);
+// The IDE loads a package from its simulated drive and tells us the name it used,
+// so that the package sees its Windows file name as it would on Windows.
+void RegisterModuleFileName(HMODULE Module, const String& WindowsName);
+void UnregisterModuleFileName(HMODULE Module);
 
 // Resource types as stored in a module's resource section.
 constexpr const char* RT_GROUP_ICON = "GROUP_ICON";
@@ -34,14 +43,17 @@ constexpr const char* RT_RCDATA = "RCDATA";
 constexpr const char* RT_VERSION = "VERSION";
 constexpr const char* RT_PACKAGEINFO = "PACKAGEINFO";
 
-// Raw bytes of a resource; names without regard to case. False when absent.
+// Raw bytes of a resource; type and name without regard to case. False when
+// absent, and for a module file that cannot be read or is not a sound ELF file.
+// The layout of the resource section is in Winapi.ResourceFormat.h.
 bool FindResourceData(HMODULE Module, const String& Type, const String& Name,
                       std::vector<uint8_t>& Data);
-// Same, read from a module file without loading it.
+// Same, read from a module file (a Windows path) without loading it.
 bool FindFileResourceData(const String& ModuleFileName, const String& Type, const String& Name,
                           std::vector<uint8_t>& Data);
 
-// String-table entry; "" when missing.
+// String-table entry (resource STRING named by the decimal identifier, UTF-8
+// text); "" when missing.
 String LoadStr(HMODULE Module, UINT Ident);
 
 // Images: 32-bit with straight alpha, row-major, top-down.
@@ -60,6 +72,16 @@ HANDLE LoadImage(HINSTANCE Module, const String& Name, UINT Type, int cx, int cy
 HICON CreateIconFromImage(const TPixelImage& Image);
 bool DestroyIcon(HICON Icon);
 const TPixelImage* GetIconImage(HICON Icon);
+
+// Image sets: several images in one resource (an icon group's images, or a strip
+// of same-sized images such as the dialog's button images, RCDATA "BTNIMAGES").
+// False when the resource is absent or malformed.
+bool DecodeImageSet(const std::vector<uint8_t>& Data, std::vector<TPixelImage>& Images);
+bool LoadImageSet(HMODULE Module, const String& Type, const String& Name,
+                  std::vector<TPixelImage>& Images);
+// Resamples to Width by Height (area average when shrinking, bilinear when
+// growing), on premultiplied colour so transparent pixels do not bleed.
+TPixelImage ScaleImage(const TPixelImage& Image, int Width, int Height);
 
 HBITMAP CreateBitmapFromImage(const TPixelImage& Image);
 bool DeleteObject(HBITMAP Bitmap);
@@ -82,9 +104,16 @@ struct VS_FIXEDFILEINFO {
   DWORD dwFileDateMS;
   DWORD dwFileDateLS;
 };
+constexpr DWORD VS_FFI_SIGNATURE = 0xFEEF04BD;
+// Size of the version resource of the module file (a Windows path); 0 when the
+// file has none or it is malformed. *Handle (when given) is set to 0.
 DWORD GetFileVersionInfoSize(const String& FileName, DWORD* Handle);
+// Copies the version resource into Data. Fails (rather than truncating, which
+// would leave VerQueryValue reading past the buffer) when Len is too small.
 BOOL GetFileVersionInfo(const String& FileName, DWORD Handle, DWORD Len, void* Data);
-// SubBlock "\\" gives the VS_FIXEDFILEINFO inside Data.
+// SubBlock "\\" gives the VS_FIXEDFILEINFO inside Block; "\\StringFileInfo\\
+// 040904B0\\ProductVersion" and the like give a value of the block tree as stored
+// (text values are UTF-16, Len in characters). Block is what GetFileVersionInfo filled.
 BOOL VerQueryValue(const void* Block, const String& SubBlock, void** Buffer, UINT* Len);
 
 inline WORD HiWord(DWORD V) { return static_cast<WORD>(V >> 16); }

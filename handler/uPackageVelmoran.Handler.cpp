@@ -1,0 +1,454 @@
+#include "uPackageVelmoran.Handler.h"
+
+#include <utility>
+#include <vector>
+
+#include "System.Masks.h"
+#include "System.SysUtils.h"
+#include "System.Win.Registry.h"
+#include "uPackageVelmoran.Config.h"
+#include "uPackageVelmoran.Utils.h"
+
+namespace {
+
+const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
+const char* const ProjectDirMacro = "$(PROJECTDIR)";
+const char* const LibSuffixMacro = "$(LIBSUFFIX)";
+const char* const LibSuffixPlaceholder = "%LIBSUFFIX%";
+const char* const WildcardChars = "*?[";
+
+// An environment value that leads back to its own macro (A=$(A), or A=$(B) with
+// B=$(A)) would otherwise be expanded forever and freeze the IDE. No sane
+// installation nests macros anywhere near this deep.
+constexpr size_t MaxMacroNesting = 32;
+
+// The IDE's service, or an error the caller's guard treats like any other: a
+// missing service must not be called through an empty reference.
+template <class T>
+DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
+  if (!Service) throw Exception(Format("The IDE offers no %s", Name));
+  return Service;
+}
+
+bool HasDirectory(const String& AName) { return !ExtractFilePath(AName).empty(); }
+
+String CombinePath(const String& ADirectory, const String& AName) {
+  if (ADirectory.empty()) return AName;
+  return IncludeTrailingPathDelimiter(ADirectory) + AName;
+}
+
+}  // namespace
+
+void SetEnvironmentVar(const String& AName, const String& AValue) {
+  SetEnvironmentVariable(AName, AValue);
+}
+
+bool ContainsAnyChar(const String& AText, const String& AChars) {
+  for (char C : AChars) {
+    if (AText.find(C) != String::npos) return true;
+  }
+  return false;
+}
+
+TPackageHandler::TPackageHandler(const DelphiInterface<IServiceContainer>& AServiceContainer)
+    : FRestoreList(std::make_unique<TStringList>()), FServiceContainer(AServiceContainer) {}
+
+TPackageHandler::~TPackageHandler() {
+  FRestoreList.reset();
+  FVelmoranConfig.reset();
+  FServiceContainer.Release();
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+DelphiInterface<IOTAModuleServices> TPackageHandler::GetOTAModuleServices() {
+  return FServiceContainer ? FServiceContainer->GetOTAModuleServices() : nullptr;
+}
+
+DelphiInterface<IOTAPackageServices> TPackageHandler::GetOTAPackageServices() {
+  return FServiceContainer ? FServiceContainer->GetOTAPackageServices() : nullptr;
+}
+
+DelphiInterface<IOTAServices> TPackageHandler::GetOTAServices() {
+  return FServiceContainer ? FServiceContainer->GetOTAServices() : nullptr;
+}
+
+TVelmoranConfig* TPackageHandler::GetVelmoranConfig() {
+  if (!FVelmoranConfig) FVelmoranConfig = std::make_unique<TVelmoranConfig>();
+  return FVelmoranConfig.get();
+}
+
+String TPackageHandler::GetDefaultPath() { return GetVelmoranConfig()->GetDefaultPath(); }
+
+void TPackageHandler::SetDefaultPath(const String& Value) {
+  // Textual on purpose: the first occurrence is replaced even where it does not
+  // end at a separator, which is how the stored form has always been written.
+  String Stored = Value;
+  if (!FProjectDir.empty()) {
+    Stored = StringReplace(Stored, FProjectDir, ProjectDirMacro, rfIgnoreCase);
+  }
+  if (SameText(Stored, ProjectDirMacro)) Stored.clear();
+  GetVelmoranConfig()->SetDefaultPath(Stored);
+}
+
+String TPackageHandler::GetCurrentDefaultPath() {
+  String Path = GetVelmoranConfig()->GetDefaultPath();
+  if (Path.empty()) Path = ProjectDirMacro;
+  return StringReplace(Path, ProjectDirMacro, FProjectDir, rfIgnoreCase);
+}
+
+TStrings* TPackageHandler::GetListForbidden() { return GetVelmoranConfig()->GetListForbidden(); }
+
+TStrings* TPackageHandler::GetListRequired() { return GetVelmoranConfig()->GetListRequired(); }
+
+void TPackageHandler::SetListForbidden(const TStrings* Value) {
+  TStrings* List = GetListForbidden();
+  if (Value != List) {
+    if (Value) {
+      List->Assign(*Value);
+    } else {
+      List->Clear();
+    }
+  }
+  FCurrentForbidden = ResolvePackageNames(List);
+}
+
+void TPackageHandler::SetListRequired(const TStrings* Value) {
+  TStrings* List = GetListRequired();
+  if (Value != List) {
+    if (Value) {
+      List->Assign(*Value);
+    } else {
+      List->Clear();
+    }
+  }
+  FCurrentRequired = ResolvePackageNames(List);
+}
+
+// ---------------------------------------------------------------------------
+// The switch
+
+void TPackageHandler::LoadPackageOptions(const String& AFileName) {
+  // Resolution below needs the project directory and the default path just read.
+  FProjectDir = ExtractFileDir(AFileName);
+  GetVelmoranConfig()->LoadFromFile(AFileName);
+  FCurrentRequired = ResolvePackageNames(GetListRequired());
+  FCurrentForbidden = ResolvePackageNames(GetListForbidden());
+}
+
+void TPackageHandler::HandleProjectChange(const String& FileName) {
+  LoadPackageOptions(FileName);
+
+  // The new project's forbidden packages, each after its dependants.
+  TPackageList UnloadList;
+  ResolveLoadedPackages(FCurrentForbidden, &UnloadList);
+  // Forbidden and required at once: stays loaded, and is not remembered.
+  UnloadList.RemovePackages(FCurrentRequired);
+  MakeRestoreList(&UnloadList);
+
+  // Unload what the previous project required and what this one forbids. The
+  // runtime-only packages are unloaded too but never remembered for reloading.
+  TPackageList WorkList;
+  WorkList.AddPackages(FLastRequired);
+  WorkList.AddPackages(UnloadList);
+  RemoveRuntimePackages(&UnloadList);
+  DisablePackages(&WorkList);
+
+  // Bring back what the previous project unloaded, each package before its
+  // dependants, except what stays unloaded for this one.
+  WorkList.Clear();
+  WorkList.AddPackages(FLastUnloaded);
+  WorkList.Reverse();
+  WorkList.RemovePackages(UnloadList);
+  EnablePackages(&WorkList);
+
+  // Load what this project requires and the IDE does not list.
+  WorkList.Clear();
+  WorkList.AddPackages(FCurrentRequired);
+  RemoveLoadedPackages(&WorkList);
+  EnablePackages(&WorkList);
+
+  // Only now: an error above leaves the previous project's record intact, so a
+  // later switch or close still undoes it.
+  FLastRequired = WorkList.GetCommaText();
+  FLastUnloaded = UnloadList.GetCommaText();
+}
+
+void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
+  TPackageList List;
+  List.AddPackages(FLastRequired);
+  DisablePackages(&List);
+  FLastRequired.clear();
+
+  List.Clear();
+  List.AddPackages(FLastUnloaded);
+  List.Reverse();
+  EnablePackages(&List);
+  FLastUnloaded.clear();
+}
+
+void TPackageHandler::ConfigChanged() {
+  // What the handler loaded for this project stays its own to unload, and so do
+  // the newly required packages the IDE does not list yet. A required package
+  // the IDE lists already was installed by the user: counting it as ours would
+  // unload it, and take it out of Known Packages, when the project is left.
+  TPackageList NewlyRequired;
+  NewlyRequired.AddPackages(FCurrentRequired);
+  RemoveLoadedPackages(&NewlyRequired);
+  TPackageList Loaded;
+  Loaded.AddPackages(FLastRequired);
+  Loaded.AddPackages(NewlyRequired);
+  FLastRequired = Loaded.GetCommaText();
+  GetVelmoranConfig()->SaveToFile();
+}
+
+void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
+  for (const String& Name : *APackageNames) {
+    try {
+      Required(GetOTAPackageServices(), "package services")->UnloadPackage(Name);
+    } catch (const Exception&) {
+      // One package the IDE refuses must not keep the others loaded.
+    }
+  }
+}
+
+void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
+  for (const String& Name : *APackageNames) {
+    try {
+      // The IDE finds a package's runtime requirements along PATH only.
+      EnsurePath(ExtractFileDir(Name));
+      Required(GetOTAPackageServices(), "package services")->LoadPackage(Name);
+    } catch (const Exception&) {
+      // One package that fails to load must not keep the others out.
+    }
+  }
+}
+
+void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
+  FRestoreList->Clear();
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    if (Info->GetRuntimeOnly()) continue;
+    const String FileName = Info->GetFileName();
+    if (AUnloadList->IndexOf(FileName) >= 0) FRestoreList->SetValue(FileName, Info->GetDescription());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Names of packages
+
+String TPackageHandler::ExpandRootMacro(const String& Value) {
+  String Result = Value;
+  // The text a substitution put in, as [start, end) with its nesting depth. The
+  // scan always restarts at the beginning and everything before the macro it
+  // finds is free of macros, so these spans nest like a stack.
+  struct TSpan {
+    size_t End;
+    size_t Depth;
+  };
+  std::vector<TSpan> Spans;
+  for (;;) {
+    const size_t Start = Result.find("$(");
+    if (Start == String::npos) break;
+    const size_t Close = Result.find(')', Start);
+    // An unclosed "$(" stays as written; no macro can follow it then.
+    if (Close == String::npos) break;
+    while (!Spans.empty() && Spans.back().End <= Start) Spans.pop_back();
+    const size_t Depth = Spans.empty() ? 0 : Spans.back().Depth;
+    const String Name = Result.substr(Start + 2, Close - Start - 2);
+    if (Depth >= MaxMacroNesting) {
+      throw Exception(Format("The environment macro $(%s) expands into itself", Name.c_str()));
+    }
+    const String Replacement = GetEnvironmentVariable(Name);
+    const size_t MacroLength = Close + 1 - Start;
+    Result.replace(Start, MacroLength, Replacement);
+    for (TSpan& Span : Spans) {
+      // A span whose end fell inside the macro now ends with the replacement.
+      Span.End = Span.End >= Start + MacroLength ? Span.End - MacroLength + Replacement.size()
+                                                 : Start + Replacement.size();
+    }
+    Spans.push_back({Start + Replacement.size(), Depth + 1});
+  }
+  return Result;
+}
+
+String TPackageHandler::ResolvePackageName(const String& AEntry) {
+  String Result = StringReplace(AEntry, LibSuffixMacro, FLibSuffix, rfReplaceAll | rfIgnoreCase);
+  Result = ExpandRootMacro(Result);
+  Result = StringReplace(Result, LibSuffixPlaceholder, FLibSuffix, rfReplaceAll | rfIgnoreCase);
+  if (!Result.empty() && Result[0] == '+') return Result.substr(1);
+  if (IsRelativePath(Result)) return ExpandFileName(CombinePath(GetCurrentDefaultPath(), Result));
+  // The IDE's own packages are matched by their short file names.
+  if (SameText(ExtractFileDir(Result), FBinDir)) return ExtractFileName(Result);
+  return Result;
+}
+
+String TPackageHandler::ResolvePackageNames(const TStrings* AEntries) {
+  TStringList Names;
+  for (const String& Entry : *AEntries) Names.Add(ResolvePackageName(Entry));
+  return Names.GetCommaText();
+}
+
+bool TPackageHandler::MatchesPackageName(const String& AEntry, const String& AFileName) {
+  if (HasDirectory(AEntry)) return MatchesMask(AFileName, AEntry);
+  return MatchesMask(ExtractFileName(AFileName), ExtractFileName(AEntry));
+}
+
+bool TPackageHandler::FindPackageInfo(const String& AName,
+                                      DelphiInterface<IOTAPackageInfo>& AInfo) {
+  AInfo = nullptr;
+  const bool ByFileName = HasDirectory(AName);
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    if (SameText(AName, ByFileName ? Info->GetFileName() : Info->GetShortFileName())) {
+      AInfo = Info;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
+  if (APackageNames.empty()) return;
+  // Shared by every walk of this call: the list only grows, so a package whose
+  // dependants one walk has taken gives nothing new to the next.
+  std::unordered_set<String> Walked;
+  for (const String& Piece : SplitString(APackageNames, ',')) {
+    const String Name = AnsiDequotedStr(Piece);
+    if (ContainsAnyChar(Name, WildcardChars)) {
+      const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+      for (int I = 0; I < Count; ++I) {
+        DelphiInterface<IOTAPackageInfo> Info =
+            Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+        if (Info->GetIDEPackage()) continue;
+        if (MatchesPackageName(Name, Info->GetFileName())) {
+          GetPackagesToRemove(Info, AList, Walked);
+        }
+      }
+    } else {
+      DelphiInterface<IOTAPackageInfo> Info;
+      if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walked);
+    }
+  }
+}
+
+void TPackageHandler::EnsurePath(const String& ADirectory) {
+  // An empty entry in front would put the current directory first on the
+  // search path of every later load.
+  if (ADirectory.empty()) return;
+  const String Path = GetEnvironmentVariable("PATH");
+  for (const String& Piece : SplitString(Path, ';')) {
+    if (SameText(Piece, ADirectory)) return;
+  }
+  SetEnvironmentVar("PATH", ADirectory + ";" + Path);
+}
+
+// ---------------------------------------------------------------------------
+// Dependants
+
+void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
+                                          TStrings* AList) {
+  std::unordered_set<String> Walked;
+  GetPackagesToRemove(APackage, AList, Walked);
+}
+
+void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
+                                          TStrings* AList, std::unordered_set<String>& AWalked) {
+  const String OwnName = AnsiDequotedStr(APackage->GetFileName());
+  // A package met again along another path has had its dependants taken (and
+  // been appended) already, or is being walked further up: a cycle. Walking it
+  // again would add nothing, cost time exponential in the depth of a lattice of
+  // shared dependants, and never end on a cycle.
+  if (!AWalked.insert(UpperCase(OwnName)).second) return;
+  {
+    TStringList Dependants;
+    APackage->GetRequiredByPackages(&Dependants);
+    for (const String& Line : Dependants) {
+      DelphiInterface<IOTAPackageInfo> Info;
+      if (FindPackageInfo(AnsiDequotedStr(Line), Info)) GetPackagesToRemove(Info, AList, AWalked);
+    }
+  }
+  if (AList->IndexOf(OwnName) < 0) AList->Add(OwnName);
+}
+
+void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    if (!Info->GetRuntimeOnly()) continue;
+    const int Index = AList->IndexOf(Info->GetFileName());
+    if (Index >= 0) AList->Delete(Index);
+  }
+}
+
+void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    int Index = AList->IndexOf(Info->GetFileName());
+    if (Index >= 0) AList->Delete(Index);
+    // A bare name designates the package by its short file name, as
+    // FindPackageInfo reads it. Missing that would load an installed package
+    // "again", count it as ours, and unload it when the project is left.
+    const String ShortFileName = Info->GetShortFileName();
+    for (Index = 0; Index < AList->GetCount(); ++Index) {
+      const String Name = AList->Get(Index);
+      if (!HasDirectory(Name) && SameText(Name, ShortFileName)) {
+        AList->Delete(Index);
+        break;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and write-back
+
+void TPackageHandler::Initialize() {
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    const String Name = Info->GetName();
+    if (SameText(Name, "rtl")) {
+      const String Base = ChangeFileExt(Info->GetShortFileName(), "");
+      FLibSuffix = Base.size() > Name.size() ? Base.substr(Name.size()) : String();
+      break;
+    }
+  }
+
+  FBinDir = ExpandRootMacro("$(BDSBIN)");
+
+  DelphiInterface<IOTAProject> Project =
+      Required(GetOTAModuleServices(), "module services")->GetActiveProject();
+  if (Project) HandleProjectChange(Project->GetFileName());
+}
+
+void TPackageHandler::CheckLastUnloaded() {
+  // The destructor closes the key also when a write raises.
+  TRegistry Registry;
+  Registry.SetRootKey(HKEY_CURRENT_USER);
+  if (Registry.OpenKey(KnownPackagesKey, false)) {
+    // Written first, deleted second: a package in both ends without a value.
+    for (int I = 0; I < FRestoreList->GetCount(); ++I) {
+      Registry.WriteString(FRestoreList->GetName(I), FRestoreList->GetValueFromIndex(I));
+    }
+    if (!FLastRequired.empty()) {
+      for (const String& Piece : SplitString(FLastRequired, ',')) {
+        try {
+          Registry.DeleteValue(AnsiDequotedStr(Piece));
+        } catch (const Exception&) {
+          // A value that cannot be deleted is left as it stands.
+        }
+      }
+    }
+  }
+  Registry.CloseKey();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Splits one command line into words the way a shell would, with one bend for
+// Windows paths: a backslash escapes only a blank, a quote or '#', and stands
+// for itself before anything else, so C:\Work\App.dproj needs no doubling.
+//
+//   open C:\Work\App.dproj          => [open] [C:\Work\App.dproj]
+//   invoke "Package Velmoran"       => [invoke] [Package Velmoran]
+//   set Required 'a b|c' # comment  => [set] [Required] [a b|c]
+//   env X=it\'s                     => [env] [X=it's]
+//   set DefaultPath ""              => [set] [DefaultPath] []
+//
+// Single quotes take everything up to the next single quote literally. Double
+// quotes do too, except that \" stands for a double quote inside them. A '#'
+// at the start of a word begins a comment that runs to the end of the line.
+#include <string>
+#include <vector>
+
+#include "System.SysUtils.Exceptions.h"
+
+using String = std::string;
+
+// A line the tokenizer cannot split: an unclosed quote.
+class ECommandSyntaxError : public Exception {
+ public:
+  using Exception::Exception;
+  ~ECommandSyntaxError() override;
+  String ClassName() const override;
+};
+
+// The words of Line; an empty or comment-only line gives none.
+std::vector<String> TokenizeLine(const String& Line);
+
+// Writes a word back so that TokenizeLine reads it as that one word again.
+String QuoteWord(const String& Word);
