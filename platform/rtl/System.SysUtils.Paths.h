@@ -21,13 +21,19 @@ String ChangeFileExt(const String& FileName, const String& Extension);
 //   IncludeTrailingPathDelimiter("C:\\Work") => "C:\\Work\\"
 String IncludeTrailingPathDelimiter(const String& S);
 String ExcludeTrailingPathDelimiter(const String& S);
-// Not relative: "C:\\x", "\\x" (rooted), "\\\\server\\share". Relative: "x", "..\\x", "C:x".
+// Not relative: "C:\\x", "C:x" (it names a drive), "\\x" (rooted), "\\\\server\\share", "".
+// Relative: "x", "..\\x", "Bpl\\x.bpl".
 bool IsRelativePath(const String& Path);
 // Full path: dots resolved, a relative path taken against the current directory,
-// a rooted path without drive on the current drive; ".." never climbs above the root.
+// a rooted path without drive on the current drive; ".." never climbs above the root
+// (a drive, or \\\\server\\share); repeated separators collapse; a trailing one stays.
 //   ExpandFileName("C:\\Work\\Proj\\..\\Bpl\\x.bpl") => "C:\\Work\\Bpl\\x.bpl"
+//   ExpandFileName("x.bpl") with current dir C:\\Work => "C:\\Work\\x.bpl"
+//   ExpandFileName("\\x.bpl") with current dir D:\\Work => "D:\\x.bpl"
+//   ExpandFileName("C:\\..\\x") => "C:\\x" ; ExpandFileName("") => ""
 String ExpandFileName(const String& FileName);
 
-// The process's current directory, held as a Windows path (the host sets it).
+// The process's current directory, held as a Windows path (the host sets it); it
+// starts as C:\\ and is kept full, without a trailing separator except at a root.
 String GetCurrentDir();
 void SetCurrentDir(const String& Dir);
