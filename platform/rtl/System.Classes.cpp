@@ -277,7 +277,7 @@ int TStringList::Add(const String& S) {
       case dupIgnore:
         return Index;
       case dupError:
-        throw EStringListError("Duplicate entries not allowed");
+        throw EStringListError("String list does not allow duplicates");
       case dupAccept:
         // After the equal entries, so equal names keep the order they came in.
         while (Index < GetCount() && CompareText(FItems[static_cast<size_t>(Index)], S) == 0) {

@@ -89,7 +89,7 @@ TEST(StringList, SortedDuplicates) {
     L.Add("acme.bpl");
     FAIL() << "no error";
   } catch (const EStringListError& E) {
-    EXPECT_EQ(E.GetMessage(), "Duplicate entries not allowed");
+    EXPECT_EQ(E.GetMessage(), "String list does not allow duplicates");
   }
   EXPECT_EQ(L.ToVector(), Lines{"Acme.bpl"});
 
