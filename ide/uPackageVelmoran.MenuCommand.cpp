@@ -1,0 +1,68 @@
+// The Project-menu command "Package Velmoran": its icon in the IDE's image
+// list, its place above the project options, and the options dialog it opens.
+#include "PackageVelmoran.Form.h"
+#include "System.SysUtils.Exceptions.h"
+#include "uPackageVelmoran.Handler.h"
+#include "uPackageVelmoran.h"
+
+namespace {
+constexpr const char* CommandCaption = "Package Velmoran";
+constexpr const char* ImagesIdent = "PackageVelmoran";
+constexpr const char* IconResourceName = "PackageVelmoran";
+constexpr const char* OptionsItemName = "ProjectOptionsItem";
+constexpr int ModalResultOK = 1;
+}  // namespace
+
+TAction* TPackageNotifier::GetAction() {
+  if (!FAction) FAction = std::make_unique<TAction>(nullptr);
+  return FAction.get();
+}
+
+TFormPackageVelmoran* TPackageNotifier::GetForm() {
+  if (!FForm) FForm = std::make_unique<TFormPackageVelmoran>(nullptr);
+  return FForm.get();
+}
+
+TMenuItem* TPackageNotifier::GetMenuItem() {
+  if (!FMenuItem) FMenuItem = std::make_unique<TMenuItem>(nullptr);
+  return FMenuItem.get();
+}
+
+void TPackageNotifier::LoadImages() {
+  TIcon Icon;
+  // From this package's own module, not the IDE's executable; the loader picks
+  // the image of the group that fits the list's size best.
+  Icon.SetHandle(static_cast<HICON>(LoadImage(HInstance(), IconResourceName, IMAGE_ICON,
+                                              FImageList->GetWidth(), FImageList->GetHeight(),
+                                              LR_DEFAULTCOLOR)));
+  FImageList->AddIcon(Icon);
+}
+
+void TPackageNotifier::InstallMenuItem() {
+  FImageIndexOffset = GetNTAServices()->AddImages(FImageList.get(), ImagesIdent);
+  GetAction()->SetCaption(CommandCaption);
+  GetAction()->SetImageIndex(FImageIndexOffset);
+  GetAction()->OnExecute = [this](TObject* Sender) { ActionExecute(Sender); };
+  GetAction()->OnUpdate = [this](TObject* Sender) { ActionUpdate(Sender); };
+  GetMenuItem()->SetAction(GetAction());
+  GetNTAServices()->AddActionMenu(OptionsItemName, GetAction(), GetMenuItem(), false, false);
+}
+
+void TPackageNotifier::ActionUpdate(TObject* Sender) {
+  auto* Action = dynamic_cast<TAction*>(Sender);
+  if (!Action) throw EInvalidCast("Invalid class typecast");
+  Action->SetEnabled(static_cast<bool>(GetOTAModuleServices()->GetActiveProject()));
+}
+
+void TPackageNotifier::ActionExecute(TObject* /*Sender*/) {
+  // Disabled without an active project (ActionUpdate), so the handler holds
+  // the settings of the active one.
+  GetForm()->SetDefaultPath(FPackageHandler->GetDefaultPath());
+  GetForm()->SetListRequired(FPackageHandler->GetListRequired());
+  GetForm()->SetListForbidden(FPackageHandler->GetListForbidden());
+  if (GetForm()->ShowModal() != ModalResultOK) return;
+  FPackageHandler->SetDefaultPath(GetForm()->GetDefaultPath());
+  FPackageHandler->SetListRequired(GetForm()->GetListRequired());
+  FPackageHandler->SetListForbidden(GetForm()->GetListForbidden());
+  FPackageHandler->ConfigChanged();
+}
