@@ -1,6 +1,26 @@
 #include "uPackageVelmoran.Config.h"
 
+#include "System.IniFiles.h"
+#include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.h"
+
+namespace {
+
+const char* const SettingsExtension = ".velmrn";
+const char* const SectionSettings = "Settings";
+const char* const SectionRequired = "Required";
+const char* const SectionForbidden = "Forbidden";
+const char* const KeyDefaultPath = "DefaultPath";
+
+void AddSection(String& Text, const char* Name, const TStrings& Entries) {
+  Text += "[";
+  Text += Name;
+  Text += "]\r\n";
+  for (int I = 0; I < Entries.GetCount(); ++I) Text += Entries.Get(I) + "\r\n";
+  Text += "\r\n";
+}
+
+}  // namespace
 
 TVelmoranConfig::TVelmoranConfig()
     : FListForbidden(std::make_unique<TStringList>()),
@@ -12,11 +32,42 @@ TVelmoranConfig::~TVelmoranConfig() {
 }
 
 String TVelmoranConfig::SettingsFileName(const String& AFileName) {
-  return ChangeFileExt(AFileName, ".velmrn");
+  return ChangeFileExt(AFileName, SettingsExtension);
 }
 
-void TVelmoranConfig::LoadFromFile(const String& AFileName) { FFileName = AFileName; }
+void TVelmoranConfig::LoadFromFile(const String& AFileName) {
+  // Everything is read into locals first, so a file that cannot be read leaves
+  // the object exactly as it was.
+  const TMemIniFile Ini(SettingsFileName(AFileName));
+  const String DefaultPath = Ini.ReadString(SectionSettings, KeyDefaultPath, "");
+  TStringList Required;
+  TStringList Forbidden;
+  Ini.ReadSectionValues(SectionRequired, Required);
+  Ini.ReadSectionValues(SectionForbidden, Forbidden);
 
-void TVelmoranConfig::SaveToFile(const String& AFileName) { FFileName = AFileName; }
+  FDefaultPath = DefaultPath;
+  FListRequired->Assign(Required);
+  FListForbidden->Assign(Forbidden);
+  FFileName = AFileName;
+}
 
-void TVelmoranConfig::SaveToFile() { SaveToFile(FFileName); }
+void TVelmoranConfig::SaveToFile(const String& AFileName) {
+  String Text = "[";
+  Text += SectionSettings;
+  Text += "]\r\n";
+  Text += KeyDefaultPath;
+  Text += "=" + FDefaultPath + "\r\n\r\n";
+  AddSection(Text, SectionRequired, *FListRequired);
+  AddSection(Text, SectionForbidden, *FListForbidden);
+  // The file is replaced by a rename, never truncated in place: a crash or a
+  // full disk halfway through a save must not cost the user the settings they
+  // already had.
+  WriteAllBytesAtomic(SettingsFileName(AFileName), EncodeAnsi(Text));
+  FFileName = AFileName;
+}
+
+void TVelmoranConfig::SaveToFile() {
+  // A copy: SaveToFile(AFileName) assigns FFileName while the name is in use.
+  const String FileName = FFileName;
+  SaveToFile(FileName);
+}

@@ -1,0 +1,310 @@
+// The .reg file as regedit reads and writes it, so that the hive the stand-in
+// IDE keeps can be imported into a real registry and a real export loaded here.
+#include <cctype>
+#include <cstdio>
+
+#include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.Strings.h"
+#include "System.Win.Registry.Internal.h"
+#include "System.Win.Registry.h"
+
+namespace {
+
+using namespace Registry;
+using namespace Registry::Detail;
+
+const char* const Header5 = "Windows Registry Editor Version 5.00";
+const char* const Header4 = "REGEDIT4";
+const char* const RootName = "HKEY_CURRENT_USER";
+
+struct TLine {
+  String Text;
+  int Number;
+};
+
+// Lines end at CR LF, LF alone or CR alone, as any editor may leave them.
+std::vector<TLine> SplitLines(const String& Text) {
+  std::vector<TLine> Lines;
+  size_t Start = 0;
+  int Number = 1;
+  const size_t N = Text.size();
+  while (Start < N) {
+    size_t End = Text.find_first_of("\r\n", Start);
+    if (End == String::npos) End = N;
+    Lines.push_back({Text.substr(Start, End - Start), Number++});
+    if (End < N && Text[End] == '\r' && End + 1 < N && Text[End + 1] == '\n') ++End;
+    Start = End + 1;
+  }
+  return Lines;
+}
+
+class TParser {
+ public:
+  TParser(const String& FileName) : FFileName(FileName) {}
+  [[noreturn]] void Fail(int Line, const String& Reason) const {
+    throw ERegistryException(FFileName + ", line " + IntToStr(Line) + ": " + Reason);
+  }
+
+  // A quoted string from Pos (at the opening quote); '\\' and '\"' are the
+  // format's escapes, any other backslash is taken as it stands.
+  String Quoted(const String& S, size_t& Pos, int Line) const {
+    String Result;
+    for (size_t I = Pos + 1; I < S.size(); ++I) {
+      if (S[I] == '\\' && I + 1 < S.size() && (S[I + 1] == '\\' || S[I + 1] == '"')) {
+        Result += S[++I];
+      } else if (S[I] == '"') {
+        Pos = I + 1;
+        return Result;
+      } else {
+        Result += S[I];
+      }
+    }
+    Fail(Line, "a quoted string is not closed");
+  }
+
+ private:
+  String FFileName;
+};
+
+bool IsHexDigits(const String& S, size_t MaxLength) {
+  if (S.empty() || S.size() > MaxLength) return false;
+  for (char C : S) {
+    if (!std::isxdigit(static_cast<unsigned char>(C))) return false;
+  }
+  return true;
+}
+
+String Lower(String S) {
+  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return S;
+}
+
+// "hex(T):" or "hex:" data into its bytes; false when malformed.
+bool ParseHexBytes(const String& List, std::vector<uint8_t>& Bytes) {
+  Bytes.clear();
+  String Compact;
+  for (char C : List) {
+    if (C != ' ' && C != '\t') Compact += C;
+  }
+  if (Compact.empty()) return true;
+  if (Compact.back() == ',') Compact.pop_back();  // regedit may leave one at a break
+  for (const String& Piece : SplitString(Compact, ',')) {
+    if (!IsHexDigits(Piece, 2)) return false;
+    Bytes.push_back(static_cast<uint8_t>(std::stoul(Piece, nullptr, 16)));
+  }
+  return true;
+}
+
+String HexList(const std::vector<uint8_t>& Bytes) {
+  String S;
+  char Buf[4];
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    std::snprintf(Buf, sizeof Buf, "%02x", Bytes[I]);
+    if (I) S += ',';
+    S += Buf;
+  }
+  return S;
+}
+
+// Reads the data of one value (the text after '='). Sets Delete for "-".
+TValue ParseData(const TParser& P, const String& Name, const String& Data, int Line, bool& Delete) {
+  Delete = false;
+  TValue V{Name, "", true, ""};
+  if (Data == "-") {
+    Delete = true;
+    return V;
+  }
+  if (!Data.empty() && Data[0] == '"') {
+    size_t Pos = 0;
+    V.Data = P.Quoted(Data, Pos, Line);
+    if (!Trim(Data.substr(Pos)).empty()) P.Fail(Line, "unexpected text after the value's data");
+    return V;
+  }
+  const String Low = Lower(Data);
+  if (Low.rfind("dword:", 0) == 0) {
+    const String Digits = Trim(Low.substr(6));
+    if (!IsHexDigits(Digits, 8)) P.Fail(Line, "a dword value needs one to eight hex digits");
+    V.IsString = false;
+    V.RawText = "dword:" + String(8 - Digits.size(), '0') + Digits;
+    return V;
+  }
+  String Type;
+  size_t Colon = String::npos;
+  if (Low.rfind("hex:", 0) == 0) {
+    Colon = 3;
+  } else if (Low.rfind("hex(", 0) == 0) {
+    const size_t Close = Low.find("):", 4);
+    if (Close == String::npos || !IsHexDigits(Low.substr(4, Close - 4), 8))
+      P.Fail(Line, "a hex value needs its type as hex(N):");
+    Type = Low.substr(4, Close - 4);
+    while (Type.size() > 1 && Type[0] == '0') Type.erase(0, 1);
+    Colon = Close + 1;
+  } else {
+    P.Fail(Line, "the value's data is neither a quoted string, dword: nor hex:");
+  }
+  std::vector<uint8_t> Bytes;
+  if (!ParseHexBytes(Low.substr(Colon + 1), Bytes))
+    P.Fail(Line, "hex data must be two-digit hex bytes separated by commas");
+  if (Type == "1") {
+    // A string written in hex, as done for data a quoted string cannot hold.
+    if (Bytes.size() % 2 != 0) P.Fail(Line, "hex(1) data must have an even number of bytes");
+    V.Data = DecodeAs(Bytes, 0, TTextEncoding::Utf16LE);
+    if (!V.Data.empty() && V.Data.back() == '\0') V.Data.pop_back();
+    return V;
+  }
+  V.IsString = false;
+  V.RawText = (Type.empty() ? String("hex:") : "hex(" + Type + "):") + HexList(Bytes);
+  return V;
+}
+
+String DecodeRegText(const TBytes& Data) {
+  size_t BomLength = 0;
+  const TTextEncoding Encoding = DetectBom(Data, BomLength);
+  if (Encoding != TTextEncoding::Ansi) return DecodeAs(Data, BomLength, Encoding);
+  // Without a mark, a file that is valid UTF-8 is taken as UTF-8 (as this
+  // stand-in and most editors write it); anything else is an ANSI REGEDIT4 file.
+  return DecodeAs(Data, 0, IsValidUtf8(Data) ? TTextEncoding::Utf8 : TTextEncoding::Ansi);
+}
+
+String Escaped(const String& S) {
+  String R = "\"";
+  for (char C : S) {
+    if (C == '\\' || C == '"') R += '\\';
+    R += C;
+  }
+  return R + "\"";
+}
+
+bool NeedsHex(const String& S) { return S.find_first_of(String("\r\n\0", 3)) != String::npos; }
+
+// Bytes as regedit wraps them: a line stops near 80 columns with ",\" and the
+// next goes on indented by two blanks.
+String Wrapped(const String& Lead, const std::vector<uint8_t>& Bytes) {
+  String Out = Lead;
+  size_t Column = Lead.size();
+  char Buf[4];
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    std::snprintf(Buf, sizeof Buf, "%02x", Bytes[I]);
+    Out += Buf;
+    Column += 2;
+    if (I + 1 < Bytes.size()) {
+      Out += ',';
+      ++Column;
+      if (Column > 76) {
+        Out += "\\\r\n  ";
+        Column = 2;
+      }
+    }
+  }
+  return Out;
+}
+
+void CheckWritable(const String& Name, const char* What) {
+  if (Name.find_first_of(String("\r\n\0", 3)) != String::npos)
+    throw ERegistryException(String("The ") + What + " '" + Name +
+                             "' holds a line break and cannot be written to a .reg file");
+}
+
+}  // namespace
+
+namespace Registry {
+
+std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages) {
+  const TParser P(FileNameForMessages);
+  const std::vector<TLine> Lines = SplitLines(DecodeRegText(Data));
+  std::vector<TKey> Keys{TKey{"", {}}};
+  size_t I = 0;
+  while (I < Lines.size() && Trim(Lines[I].Text).empty()) ++I;
+  if (I == Lines.size()) P.Fail(1, "the file is empty, not a registry file");
+  const String Head = Trim(Lines[I].Text);
+  if (Head != Header5 && Head != Header4)
+    P.Fail(Lines[I].Number, String("not a registry file: the first line must be \"") + Header5 +
+                                "\" or \"" + Header4 + "\"");
+  ++I;
+  TKey* Current = nullptr;
+  bool InDeletedKey = false;
+  std::vector<String> Names;
+  for (; I < Lines.size(); ++I) {
+    const int Number = Lines[I].Number;
+    String Line = Trim(Lines[I].Text);
+    if (Line.empty() || Line[0] == ';') continue;
+    if (Line[0] == '[') {
+      if (Line.back() != ']') P.Fail(Number, "a key line must end with ']'");
+      String Path = Line.substr(1, Line.size() - 2);
+      const bool Delete = !Path.empty() && Path[0] == '-';
+      if (Delete) Path.erase(0, 1);
+      const size_t Slash = Path.find('\\');
+      const String Root = Path.substr(0, Slash);
+      if (!SameText(Root, RootName))
+        P.Fail(Number, "only keys of HKEY_CURRENT_USER can be loaded, not " + Root);
+      Path = Slash == String::npos ? "" : Path.substr(Slash + 1);
+      if (!SplitPath(Path, Names)) P.Fail(Number, "a key name is empty");
+      Current = nullptr;
+      InDeletedKey = Delete;
+      if (Delete) {
+        if (Path.empty()) P.Fail(Number, "the root key cannot be deleted");
+        RemoveKeyTree(Keys, Path);
+      } else {
+        // Found again by path: EnsureKey may have moved the vector's storage.
+        const String Stored = EnsureKey(Keys, Names).Path;
+        Current = FindKey(Keys, Stored);
+      }
+      continue;
+    }
+    String Name;
+    size_t Pos = 0;
+    if (Line[0] == '@') {
+      Pos = 1;
+    } else if (Line[0] == '"') {
+      Name = P.Quoted(Line, Pos, Number);
+    } else {
+      P.Fail(Number, "expected a key in [brackets] or a value \"name\"=data");
+    }
+    while (Pos < Line.size() && (Line[Pos] == ' ' || Line[Pos] == '\t')) ++Pos;
+    if (Pos >= Line.size() || Line[Pos] != '=') P.Fail(Number, "expected '=' after the value's name");
+    String DataText = Trim(Line.substr(Pos + 1));
+    // Hex data may go on over lines that end with a backslash.
+    while (!DataText.empty() && DataText.back() == '\\' && DataText[0] != '"' &&
+           I + 1 < Lines.size()) {
+      DataText.pop_back();
+      DataText += Trim(Lines[++I].Text);
+    }
+    bool DeleteValue = false;
+    TValue Value = ParseData(P, Name, DataText, Number, DeleteValue);
+    if (InDeletedKey) continue;  // regedit passes over the values of a deleted key
+    if (!Current) P.Fail(Number, "a value before the first key");
+    if (DeleteValue) {
+      RemoveValue(*Current, Name);
+    } else {
+      PutValue(*Current, Value);
+    }
+  }
+  return Keys;
+}
+
+TBytes FormatRegFile(const std::vector<TKey>& Keys) {
+  String Text = String(Header5) + "\r\n\r\n";
+  for (const TKey& Key : Keys) {
+    CheckWritable(Key.Path, "key");
+    Text += "[" + String(RootName) + (Key.Path.empty() ? "" : "\\" + Key.Path) + "]\r\n";
+    for (const TValue& V : Key.Values) {
+      CheckWritable(V.Name, "value name");
+      const String Lead = (V.Name.empty() ? String("@") : Escaped(V.Name)) + "=";
+      if (!V.IsString) {
+        Text += Lead + V.RawText + "\r\n";
+      } else if (NeedsHex(V.Data)) {
+        TBytes Wide = EncodeUtf16LEWithBom(V.Data);
+        Wide.erase(Wide.begin(), Wide.begin() + 2);
+        Wide.push_back(0);
+        Wide.push_back(0);
+        Text += Wrapped(Lead + "hex(1):", Wide) + "\r\n";
+      } else {
+        Text += Lead + Escaped(V.Data) + "\r\n";
+      }
+    }
+    Text += "\r\n";
+  }
+  return EncodeUtf16LEWithBom(Text);
+}
+
+}  // namespace Registry
