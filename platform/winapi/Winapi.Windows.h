@@ -111,9 +111,10 @@ DWORD GetFileVersionInfoSize(const String& FileName, DWORD* Handle);
 // Copies the version resource into Data. Fails (rather than truncating, which
 // would leave VerQueryValue reading past the buffer) when Len is too small.
 BOOL GetFileVersionInfo(const String& FileName, DWORD Handle, DWORD Len, void* Data);
-// SubBlock "\\" gives the VS_FIXEDFILEINFO inside Block; "\\StringFileInfo\\
-// 040904B0\\ProductVersion" and the like give a value of the block tree as stored
-// (text values are UTF-16, Len in characters). Block is what GetFileVersionInfo filled.
+// SubBlock "\\" gives the VS_FIXEDFILEINFO inside Block, and a path such as
+// "\\StringFileInfo\\040904E4\\ProductVersion" a value of the block tree as
+// stored (text values are UTF-16, Len in characters). Block is what
+// GetFileVersionInfo filled.
 BOOL VerQueryValue(const void* Block, const String& SubBlock, void** Buffer, UINT* Len);
 
 inline WORD HiWord(DWORD V) { return static_cast<WORD>(V >> 16); }
