@@ -39,6 +39,12 @@ void TBasicAction::Change() {
 
 TAction::~TAction() = default;
 
+bool TAction::Execute() {
+  Update();
+  if (!FEnabled) return false;
+  return TBasicAction::Execute();
+}
+
 void TAction::SetCaption(const String& Value) {
   if (FCaption == Value) return;
   FCaption = Value;

@@ -37,6 +37,9 @@ class TAction : public TBasicAction {
   void SetEnabled(bool Value);
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
+  // As the platform's actions do: the update handler runs first, and a
+  // disabled action does not execute (false).
+  bool Execute() override;
 
  private:
   String FCaption;

@@ -63,9 +63,11 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
   if (!Item || Item == this) throw EListError("Menu item cannot be inserted");
   for (TMenuItem* P = this; P; P = P->FParent)
     if (P == Item) throw EListError("Menu item cannot be inserted into itself");
-  if (Item->FParent) Item->FParent->Remove(Item);
-  if (Index < 0 || Index > GetCount())
+  // Checked before the item leaves its old parent, so a refused insert moves nothing.
+  int CountWithout = GetCount() - (Item->FParent == this ? 1 : 0);
+  if (Index < 0 || Index > CountWithout)
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  if (Item->FParent) Item->FParent->Remove(Item);
   FItems.insert(FItems.begin() + Index, Item);
   Item->FParent = this;
 }
@@ -89,6 +91,11 @@ TMenuItem* TMenuItem::Find(const String& AName) {
 
 void TMenuItem::Click() {
   if (!FAction) return;
+  // A TAction updates itself and checks its enabled state as it executes.
+  if (dynamic_cast<TAction*>(FAction)) {
+    FAction->Execute();
+    return;
+  }
   FAction->Update();
   if (GetEnabled()) FAction->Execute();
 }
