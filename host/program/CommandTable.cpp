@@ -17,6 +17,10 @@ const std::vector<TCommandInfo>& SessionCommands() {
       {"save-as", "PATH NEW", "save an open project under a new file name", 2, 2},
       {"notify", "CODE NAME", "send the IDE notifiers one file notification (CODE: 0-10 or a name)",
        2, 2},
+      {"projects", "", "list the open projects; * marks the active one", 0, 0},
+      {"load", "FILE", "load a package through the package services, as a user installs one",
+       1, 1},
+      {"unload", "FILE", "unload a package through the package services", 1, 1},
       {"packages", "[-l]", "list the loaded packages in load order (-l: with name, flags, "
        "description)", 0, 1},
       {"known", "", "list the Known Packages registry key", 0, 0},

@@ -32,7 +32,11 @@ class TStreamLineReader : public TLineReader {
       Line.pop_back();
     }
     if (FEcho != nullptr) {
-      *FEcho << Prompt << Line << '\n' << std::flush;
+      // Blank and comment lines read as the transcript's own text, not as
+      // commands typed at the prompt.
+      size_t First = Line.find_first_not_of(" \t");
+      bool Narrative = First == String::npos || Line[First] == '#';
+      *FEcho << (Narrative ? String() : Prompt) << Line << '\n' << std::flush;
     }
     return true;
   }

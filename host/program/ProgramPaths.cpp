@@ -1,0 +1,31 @@
+#include "ProgramPaths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+String ProgramDirectory() {
+  std::error_code Error;
+  fs::path Self = fs::read_symlink("/proc/self/exe", Error);
+  if (Error) {
+    return fs::current_path(Error).string();
+  }
+  return Self.parent_path().string();
+}
+
+String AddinModulePath() { return ProgramDirectory() + "/libPackageVelmoran.so"; }
+
+String DemoDirectory() {
+  std::error_code Error;
+  fs::path Beside = fs::path(ProgramDirectory()) / ".." / "share" / "velmoran-ide" / "demo";
+  if (fs::is_directory(Beside / "machine", Error)) {
+    return fs::weakly_canonical(Beside, Error).string();
+  }
+#ifdef VELMORAN_DEMO_SOURCE_DIR
+  if (fs::is_directory(fs::path(VELMORAN_DEMO_SOURCE_DIR) / "machine", Error)) {
+    return VELMORAN_DEMO_SOURCE_DIR;
+  }
+#endif
+  return "";
+}

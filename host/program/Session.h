@@ -1,0 +1,66 @@
+#pragma once
+// One IDE session: starts the stand-in IDE on a machine root, carries out the
+// command lines a TLineReader gives, prints what the add-in changes in the IDE
+// as it happens, and quits the IDE cleanly however the input ends.
+//
+// Where output goes: listings, the echoed script and the trace of the add-in's
+// calls to standard output (Out); messages, errors and the IDE's own console
+// to standard error (Err), so that a listing can be piped on its own.
+//
+// Errors: a command that cannot be carried out prints why. At a prompt the
+// session goes on; from a script or piped input the session stops reading,
+// quits the IDE as `quit` would, and Run returns 1. An error raised out of
+// the add-in is the IDE's to show (its console, "CLASS: MESSAGE") and the
+// session goes on either way, as in the real IDE.
+#include <iosfwd>
+#include <vector>
+
+#include "LineReader.h"
+#include "StandInIDE.h"
+
+struct TSessionOptions {
+  bool Quiet = false;  // no trace of the add-in's calls
+  String InputName;    // "FILE" for a script, "" for a prompt or standard input
+};
+
+class TSession {
+ public:
+  TSession(TStandInIDE& IDE, TLineReader& Reader, std::ostream& Out, std::ostream& Err,
+           TSessionOptions Options);
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // Starts the IDE, runs to `quit` or the end of the input, quits the IDE.
+  // 0, or 1 when the IDE did not start, a script command could not be carried
+  // out, or the shutdown failed.
+  int Run();
+
+  // The words Tab completes at the start of the line being typed now.
+  std::vector<String> CompletionWords() const;
+
+  // The prompt in front of a session command, and in front of a dialog line.
+  static const char* const CommandPrompt;
+  static const char* const DialogPrompt;
+
+ private:
+  enum class TOutcome { Go, Quit };
+  TOutcome Execute(const std::vector<String>& Words);
+  void ShowHelp(const std::vector<String>& Words);
+  void ShowEnvironment(const std::vector<String>& Words);
+  void Notify(const String& Code, const String& FileName);
+  void Invoke(const String& Caption);
+  bool ReadDialogLine(String& Line);
+  void PrintTrace(const TTraceEvent& Event);
+  void PrintConsole(const String& Message);
+  void Fail(const String& Message);
+
+  TStandInIDE& FIDE;
+  TLineReader& FReader;
+  std::ostream& FOut;
+  std::ostream& FErr;
+  TSessionOptions FOptions;
+  int FLineNumber = 0;
+  bool FFailed = false;
+  bool FInDialog = false;
+};

@@ -1,0 +1,147 @@
+// velmoran-ide: the stand-in RAD Studio IDE as a program.
+//
+//   velmoran-ide [--root DIR] [--script FILE] [--quiet]   run an IDE session
+//   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
+//   velmoran-ide init DIR                                 make a fresh demo machine
+//
+// Exit status: 0; 1 when the session or the machine could not be made to work
+// (a script command failed, the IDE did not start); 2 for a wrong command line.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "DemoMachine.h"
+#include "LineReader.h"
+#include "ProgramPaths.h"
+#include "Session.h"
+#include "StandInIDE.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Complain(const String& Message) {
+  std::cout << std::flush;
+  std::cerr << "velmoran-ide: " << Message << '\n';
+  return 1;
+}
+
+int RunSession(const String& Root, const String& Script, bool Quiet) {
+  std::error_code Error;
+  if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
+    return Complain("no IDE installation in " + Root +
+                    " (ide.ini is missing); make one with: velmoran-ide init DIR");
+  }
+  TStandInIDE IDE(fs::absolute(Root).lexically_normal().string());
+  TSessionOptions Options;
+  Options.Quiet = Quiet;
+
+  std::ifstream ScriptStream;
+  std::unique_ptr<TLineReader> Reader;
+  TSession* Current = nullptr;
+  if (!Script.empty()) {
+    ScriptStream.open(Script, std::ios::binary);
+    if (!ScriptStream) {
+      return Complain("cannot read the script " + Script + "; check its name.");
+    }
+    Options.InputName = Script;
+    Reader = MakeStreamLineReader(ScriptStream, &std::cout);
+  } else if (::isatty(STDIN_FILENO) != 0) {
+    Reader = MakeTerminalLineReader([&Current]() {
+      return Current != nullptr ? Current->CompletionWords() : std::vector<String>{};
+    });
+  } else {
+    Reader = MakeStreamLineReader(std::cin, &std::cout);
+  }
+  TSession Session(IDE, *Reader, std::cout, std::cerr, Options);
+  Current = &Session;
+  if (Reader->IsInteractive()) {
+    std::cerr << "velmoran-ide on " << IDE.GetRootDir()
+              << ": type help for the commands, quit to shut the IDE down.\n";
+  }
+  return Session.Run();
+}
+
+int MakeMachine(const String& Dir) {
+  try {
+    MakeDemoMachine(DemoDirectory(), AddinModulePath(), Dir);
+  } catch (const Exception& E) {
+    return Complain(E.GetMessage());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App App{"The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
+               "prompt, standard input or a script, on a simulated machine.",
+               "velmoran-ide"};
+  App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
+  String Root = ".";
+  String Script;
+  bool Quiet = false;
+  App.add_option("--root", Root, "The machine root, the directory holding ide.ini")
+      ->capture_default_str();
+  App.add_option("--script", Script, "Read the session's commands from FILE instead of the prompt")
+      ->type_name("FILE");
+  App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
+
+  String DemoDir;
+  CLI::App* Demo = App.add_subcommand(
+      "demo", "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
+              "session");
+  Demo->add_option("DIR", DemoDir, "A new or empty directory for the demo machine");
+  Demo->fallthrough();
+
+  String InitDir;
+  CLI::App* Init = App.add_subcommand("init", "Make a fresh demo machine in DIR");
+  Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
+  App.require_subcommand(0, 1);
+
+  try {
+    App.parse(argc, argv);
+  } catch (const CLI::ParseError& E) {
+    int Code = App.exit(E);
+    return Code == 0 ? 0 : 2;
+  }
+
+  if (*Demo || *Init) {
+    if (App.count("--root") > 0 || !Script.empty()) {
+      std::cerr << "velmoran-ide: --root and --script do not go with demo or init; the machine "
+                   "is the directory given to them.\n";
+      return 2;
+    }
+  }
+  if (*Init) {
+    int Status = MakeMachine(InitDir);
+    if (Status == 0) {
+      std::cerr << "Made a demo machine in " << InitDir
+                << "; start a session on it with: velmoran-ide --root " << InitDir << '\n';
+    }
+    return Status;
+  }
+  if (*Demo) {
+    if (DemoDir.empty()) {
+      try {
+        DemoDir = MakeTemporaryDirectory();
+      } catch (const Exception& E) {
+        return Complain(E.GetMessage());
+      }
+    }
+    int Status = MakeMachine(DemoDir);
+    if (Status != 0) {
+      return Status;
+    }
+    std::cerr << "Demo machine: " << DemoDir << '\n';
+    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet);
+    std::cout << std::flush;
+    std::cerr << "The demo machine stays in " << DemoDir
+              << "; try it yourself with: velmoran-ide --root " << DemoDir << '\n';
+    return Status;
+  }
+  return RunSession(Root, Script, Quiet);
+}
