@@ -1,0 +1,295 @@
+// The current user's hive: TRegistry on it, and .reg files written the way
+// regedit exports them and read back from every form regedit accepts.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "System.SysUtils.Encoding.h"
+#include "System.Win.Registry.h"
+
+using Registry::TKey;
+using Registry::TValue;
+
+namespace {
+
+const char* const KnownPackages = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
+
+TBytes Ansi(const String& S) { return TBytes(S.begin(), S.end()); }
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Registry::Clear(); }
+  void TearDown() override {
+    Registry::SetObserver(nullptr);
+    Registry::SetReadOnlyKey("");
+    Registry::Clear();
+    SetAnsiCodePage(1252);
+  }
+  static std::vector<String> ValueNames(TRegistry& R) {
+    TStringList L;
+    R.GetValueNames(L);
+    return L.ToVector();
+  }
+};
+
+TEST_F(RegistryTest, KeysAreFoundWithoutRegardToCaseAndCreatedOnlyWhenAsked) {
+  TRegistry R;
+  EXPECT_EQ(R.GetRootKey(), HKEY_CURRENT_USER);
+  EXPECT_FALSE(R.OpenKey(KnownPackages, false));
+  EXPECT_FALSE(R.KeyExists("Software"));
+
+  ASSERT_TRUE(R.OpenKey(String("\\") + KnownPackages, true));
+  EXPECT_EQ(R.GetCurrentPath(), KnownPackages);
+  R.CloseKey();
+  EXPECT_TRUE(R.KeyExists("software\\EMBARCADERO"));
+  ASSERT_TRUE(R.OpenKey("SOFTWARE\\embarcadero\\bds\\18.0\\known packages\\", false));
+  EXPECT_EQ(R.GetCurrentPath(), KnownPackages) << "the case first created is kept";
+
+  // Without a leading '\' a name is taken below the open key.
+  ASSERT_TRUE(R.OpenKey("Sub", true));
+  EXPECT_EQ(R.GetCurrentPath(), String(KnownPackages) + "\\Sub");
+  EXPECT_FALSE(R.OpenKey("\\Software\\\\x", true)) << "an empty name";
+
+  ASSERT_TRUE(R.OpenKey("\\Software\\Embarcadero\\BDS", false));
+  TStringList Keys;
+  R.GetKeyNames(Keys);
+  EXPECT_EQ(Keys.ToVector(), std::vector<String>{"18.0"});
+}
+
+TEST_F(RegistryTest, StringValuesKeepTheirOrderAndTheirFirstSpelling) {
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey(KnownPackages, true));
+  R.WriteString("C:\\Bpl\\b.bpl", "B");
+  R.WriteString("C:\\Bpl\\a.bpl", "A");
+  R.WriteString("c:\\bpl\\B.BPL", "B2");
+  EXPECT_EQ(ValueNames(R), (std::vector<String>{"C:\\Bpl\\b.bpl", "C:\\Bpl\\a.bpl"}));
+  EXPECT_EQ(R.ReadString("C:\\BPL\\b.bpl"), "B2");
+  EXPECT_TRUE(R.ValueExists("c:\\bpl\\a.bpl"));
+  EXPECT_EQ(R.ReadString("missing"), "");
+
+  EXPECT_TRUE(R.DeleteValue("C:\\BPL\\A.BPL"));
+  EXPECT_FALSE(R.DeleteValue("C:\\Bpl\\a.bpl"));
+  EXPECT_FALSE(R.ValueExists("C:\\Bpl\\a.bpl"));
+  EXPECT_EQ(ValueNames(R), std::vector<String>{"C:\\Bpl\\b.bpl"});
+
+  // A second object sees the same process-wide hive.
+  TRegistry Other;
+  ASSERT_TRUE(Other.OpenKeyReadOnly(KnownPackages));
+  EXPECT_EQ(Other.ReadString("C:\\Bpl\\b.bpl"), "B2");
+}
+
+TEST_F(RegistryTest, RefusedWritesRaiseAndRefusedDeletesReturnFalse) {
+  TRegistry R;
+  EXPECT_THROW(R.WriteString("x", "y"), ERegistryException) << "no key open";
+  EXPECT_THROW(R.ReadString("x"), ERegistryException);
+  EXPECT_FALSE(R.DeleteValue("x"));
+
+  ASSERT_TRUE(R.OpenKey(KnownPackages, true));
+  R.WriteString("kept", "1");
+  Registry::SetReadOnlyKey(String("\\") + "software\\embarcadero\\BDS\\18.0\\KNOWN PACKAGES");
+  try {
+    R.WriteString("new", "2");
+    ADD_FAILURE() << "no error";
+  } catch (const ERegistryException& E) {
+    EXPECT_EQ(E.GetMessage(), "Failed to set data for 'new'");
+  }
+  EXPECT_FALSE(R.DeleteValue("kept"));
+  EXPECT_EQ(ValueNames(R), std::vector<String>{"kept"});
+  Registry::SetReadOnlyKey("");
+
+  TRegistry ReadOnly;
+  ASSERT_TRUE(ReadOnly.OpenKeyReadOnly(KnownPackages));
+  EXPECT_THROW(ReadOnly.WriteString("x", "y"), ERegistryException);
+  EXPECT_FALSE(ReadOnly.DeleteValue("kept"));
+
+  // The hive replaced under an open key: writing there must not succeed silently.
+  Registry::Clear();
+  EXPECT_THROW(R.WriteString("x", "y"), ERegistryException);
+  EXPECT_FALSE(R.ValueExists("kept"));
+}
+
+TEST_F(RegistryTest, ANonStringValueIsNotReadAsAString) {
+  Registry::Restore({TKey{"K", {TValue{"n", "", false, "dword:00000001"}}}});
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey("K", false));
+  EXPECT_TRUE(R.ValueExists("n"));
+  EXPECT_THROW(R.ReadString("n"), ERegistryException);
+}
+
+TEST_F(RegistryTest, TheObserverHearsEveryChangeAfterItIsMade) {
+  std::vector<std::tuple<Registry::TChange, String, String, String>> Heard;
+  size_t ValuesSeen = 0;
+  Registry::SetObserver([&](Registry::TChange C, const String& Key, const String& Name,
+                            const String& Data) {
+    Heard.emplace_back(C, Key, Name, Data);
+    // The host saves from here: the hive must be readable and already changed.
+    for (const TKey& K : Registry::Snapshot()) ValuesSeen += K.Values.size();
+  });
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey("A\\B", true));
+  R.WriteString("n", "v");
+  R.DeleteValue("n");
+  R.DeleteValue("n");  // nothing changed, nothing heard
+  using C = Registry::TChange;
+  const std::vector<std::tuple<C, String, String, String>> Expected{
+      {C::CreateKey, "A", "", ""},
+      {C::CreateKey, "A\\B", "", ""},
+      {C::WriteValue, "A\\B", "n", "v"},
+      {C::DeleteValue, "A\\B", "n", ""},
+  };
+  EXPECT_EQ(Heard, Expected);
+  EXPECT_EQ(ValuesSeen, 1u) << "the write was visible to the observer";
+}
+
+TEST_F(RegistryTest, WritesTheFormatRegeditExports) {
+  const std::vector<TKey> Keys{
+      TKey{"", {}},
+      TKey{"Software", {TValue{"", "default", true, ""}}},
+      TKey{"Software\\K", {TValue{"C:\\My Bpl\\a \"b\".bpl", "Desc \\ \"q\"", true, ""},
+                           TValue{"n", "", false, "dword:0000002a"}}},
+  };
+  const String Expected =
+      "Windows Registry Editor Version 5.00\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER]\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software]\r\n"
+      "@=\"default\"\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\K]\r\n"
+      "\"C:\\\\My Bpl\\\\a \\\"b\\\".bpl\"=\"Desc \\\\ \\\"q\\\"\"\r\n"
+      "\"n\"=dword:0000002a\r\n"
+      "\r\n";
+  EXPECT_EQ(Registry::FormatRegFile(Keys), EncodeUtf16LEWithBom(Expected));
+}
+
+TEST_F(RegistryTest, AWrittenHiveReadsBackTheSame) {
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey(KnownPackages, true));
+  R.WriteString("C:\\Program Files (x86)\\Acme\\dclAcme150.bpl", "Acme \"Grid\" \\ Tools");
+  R.WriteString("caf\xC3\xA9 \xF0\x9F\x98\x80", "\xCE\xA9");
+  R.WriteString("lines", String("one\r\ntwo\nthree\0four", 18));  // only hex carries these
+  R.WriteString("", "");
+  ASSERT_TRUE(R.OpenKey("\\Software\\Other", true));
+  R.CloseKey();
+  const std::vector<TKey> Hive = Registry::Snapshot();
+  Registry::Restore({TKey{"Raw", {TValue{"bin", "", false, "hex(2):25,00,00,00"}}}});
+  std::vector<TKey> WithRaw = Registry::Snapshot();
+  WithRaw.insert(WithRaw.end(), Hive.begin() + 1, Hive.end());
+
+  const TBytes File = Registry::FormatRegFile(WithRaw);
+  EXPECT_EQ(Registry::ParseRegFile(File, "HKCU.reg"), WithRaw);
+  EXPECT_EQ(Registry::FormatRegFile(Registry::ParseRegFile(File, "HKCU.reg")), File);
+}
+
+TEST_F(RegistryTest, ReadsAHandWrittenRegedit4File) {
+  const String Text =
+      "REGEDIT4\n"
+      "\n"
+      "; written by hand, in the ANSI code page\n"
+      "[HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\18.0\\Known Packages]\n"
+      "\"C:\\\\Bpl\\\\dclAcme150.bpl\"=\"Acme \\\"Grid\\\" caf\xE9\"\n"
+      "\"$(BDS)\\\\bin\\\\dclstd250.bpl\" = \"Standard\"\n"
+      "\"Gone\"=\"x\"\n"
+      "\"Gone\"=-\n"
+      "\"Bin\"=hex:01,02,\\\n"
+      "  0a,FF\n"
+      "@=\"def\"\n"
+      "[HKEY_CURRENT_USER\\Software\\Old\\Sub]\n"
+      "\"a\"=\"b\"\n"
+      "[-HKEY_CURRENT_USER\\software\\old]\n"
+      "\"ignored\"=\"in a deleted key\"\n";
+  const std::vector<TKey> Keys = Registry::ParseRegFile(Ansi(Text), "HKCU.reg");
+  const std::vector<TKey> Expected{
+      TKey{"", {}},
+      TKey{"Software", {}},
+      TKey{"Software\\Embarcadero", {}},
+      TKey{"Software\\Embarcadero\\BDS", {}},
+      TKey{"Software\\Embarcadero\\BDS\\18.0", {}},
+      TKey{KnownPackages,
+           {TValue{"C:\\Bpl\\dclAcme150.bpl", "Acme \"Grid\" caf\xC3\xA9", true, ""},
+            TValue{"$(BDS)\\bin\\dclstd250.bpl", "Standard", true, ""},
+            TValue{"Bin", "", false, "hex:01,02,0a,ff"},
+            TValue{"", "def", true, ""}}},
+  };
+  EXPECT_EQ(Keys, Expected);
+}
+
+TEST_F(RegistryTest, ReadsUtf8AndUtf16BigEndian) {
+  const String Text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"n\"=\"caf\xC3\xA9\"\r\n";
+  const std::vector<TKey> Expected{TKey{"", {}}, TKey{"K", {TValue{"n", "caf\xC3\xA9", true, ""}}}};
+  EXPECT_EQ(Registry::ParseRegFile(Ansi(Text), "HKCU.reg"), Expected) << "UTF-8 without a mark";
+  EXPECT_EQ(Registry::ParseRegFile(Ansi("\xEF\xBB\xBF" + Text), "HKCU.reg"), Expected);
+  TBytes Be{0xFE, 0xFF};
+  const TBytes Le = EncodeUtf16LEWithBom(Text);
+  for (size_t I = 2; I + 1 < Le.size(); I += 2) {
+    Be.push_back(Le[I + 1]);
+    Be.push_back(Le[I]);
+  }
+  EXPECT_EQ(Registry::ParseRegFile(Be, "HKCU.reg"), Expected);
+}
+
+TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
+  const String Head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n";
+  struct {
+    String Text;
+    int Line;
+  } Cases[] = {
+      {"", 1},
+      {"REGEDIT5\r\n", 1},
+      {"\r\n\r\nnot a header\r\n", 3},
+      {"REGEDIT4\r\n\"v\"=\"before any key\"\r\n", 2},
+      {Head + "\"open=\"x\r\n", 4},
+      {Head + "\"n\"=\"open\r\n", 4},
+      {Head + "\"n\"\"x\"\r\n", 4},
+      {Head + "\"n\"=\"x\" trailing\r\n", 4},
+      {Head + "\"n\"=text\r\n", 4},
+      {Head + "\"n\"=dword:123456789\r\n", 4},
+      {Head + "\"n\"=hex:1,2,zz\r\n", 4},
+      {Head + "\"n\"=hex(1):41\r\n", 4},
+      {Head + "\"n\"=hex(x):00\r\n", 4},
+      {Head + "bare line\r\n", 4},
+      {Head + "[HKEY_CURRENT_USER\\Unclosed\r\n", 4},
+      {Head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", 4},
+      {Head + "[HKEY_CURRENT_USER\\A\\\\B]\r\n", 4},
+      {Head + "[-HKEY_CURRENT_USER]\r\n", 4},
+      {Head + "\"a\"=\"b\"\r\n\r\n\"n\"=hex:00,\\\r\n  01,\\\r\n  zz\r\n[x]\r\n", 6},
+  };
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey("Existing", true));
+  R.WriteString("v", "kept");
+  const std::vector<TKey> Before = Registry::Snapshot();
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    try {
+      Registry::ParseRegFile(Ansi(Case.Text), "C:\\Root\\HKCU.reg");
+      ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.GetMessage().rfind("C:\\Root\\HKCU.reg, line " + std::to_string(Case.Line) + ": ", 0),
+                0u)
+          << E.GetMessage();
+    }
+  }
+  EXPECT_EQ(Registry::Snapshot(), Before) << "parsing never touches the live hive";
+}
+
+TEST_F(RegistryTest, RestoreBringsAnyListIntoHiveForm) {
+  Registry::Restore({TKey{"A\\B", {TValue{"n", "1", true, ""}}},
+                     TKey{"a\\b", {TValue{"N", "2", true, ""}, TValue{"m", "3", true, ""}}}});
+  const std::vector<TKey> Expected{
+      TKey{"", {}},
+      TKey{"A", {}},
+      TKey{"A\\B", {TValue{"n", "2", true, ""}, TValue{"m", "3", true, ""}}},
+  };
+  EXPECT_EQ(Registry::Snapshot(), Expected);
+  EXPECT_THROW(Registry::Restore({TKey{"A\\\\B", {}}}), ERegistryException);
+  EXPECT_EQ(Registry::Snapshot(), Expected) << "a refused restore changes nothing";
+}
+
+TEST_F(RegistryTest, NamesWithLineBreaksAreRefusedRatherThanWrittenBroken) {
+  EXPECT_THROW(Registry::FormatRegFile({TKey{"K", {TValue{"a\nb", "x", true, ""}}}}),
+               ERegistryException);
+}
+
+}  // namespace
