@@ -1,0 +1,225 @@
+// The switch between projects and the close of the active one, seen from the
+// IDE: which packages are unloaded and loaded, in which order, and what the
+// handler remembers for undoing it.
+#include <gmock/gmock.h>
+
+#include "HandlerFixture.h"
+#include "System.SysUtils.h"
+
+using namespace fixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using TProjectSwitchTest = THandlerTest;
+
+TEST_F(TProjectSwitchTest, ForbiddenGoAfterTheirDependantsThenRequiredAreLoaded) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  StartIDE();
+
+  Handler().HandleProjectChange(ProjectA);
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclAcmeDB150.bpl", "unload dclAcme150.bpl",
+                                          "load dclWidget150.bpl"));
+  EXPECT_EQ(Handler().GetProjectDir(), "C:\\Work\\A");
+  EXPECT_EQ(Handler().GetCurrentRequired(), Widget);
+  EXPECT_EQ(Handler().GetCurrentForbidden(), Acme);
+  EXPECT_EQ(Handler().GetLastRequired(), Widget);
+  EXPECT_THAT(SplitComma(Handler().GetLastUnloaded()), ElementsAre(AcmeDB, Acme));
+  // The runtime package the forbidden one pulled in stays.
+  EXPECT_TRUE(IsListed("AcmeR150.bpl"));
+  EXPECT_FALSE(IsListed("dclAcme150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, LeavingForAProjectWithoutSettingsUndoesEverything) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectB);
+
+  // Reloaded in reverse: each package before the packages that depend on it.
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl", "load dclAcme150.bpl",
+                                          "load dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetLastRequired(), "");
+  EXPECT_EQ(Handler().GetLastUnloaded(), "");
+  EXPECT_EQ(Handler().GetProjectDir(), "C:\\Work\\B");
+  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl",
+                                    "dclstd150.bpl", "AcmeR150.bpl", "dclAcme150.bpl",
+                                    "dclAcmeDB150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, CloseUndoesOnceAndASecondCloseCallsNothing) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  const String Forbidden = Handler().GetCurrentForbidden();
+  IDE().ClearTrace();
+
+  Handler().HandleProjectClose(ProjectA);
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl", "load dclAcme150.bpl",
+                                          "load dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetLastRequired(), "");
+  EXPECT_EQ(Handler().GetLastUnloaded(), "");
+  // Closing keeps what was read for the project.
+  EXPECT_EQ(Handler().GetCurrentForbidden(), Forbidden);
+  EXPECT_EQ(Handler().GetProjectDir(), "C:\\Work\\A");
+
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectA);
+  EXPECT_THAT(PackageCalls(), IsEmpty());
+}
+
+TEST_F(TProjectSwitchTest, PackageBothForbiddenAndRequiredStaysAndIsNotRecorded) {
+  // Its dependant is still forbidden through it.
+  WriteSettings(ProjectA, "", {Acme}, {Acme});
+  StartIDE();
+
+  Handler().HandleProjectChange(ProjectA);
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetLastUnloaded(), AcmeDB);
+  EXPECT_EQ(Handler().GetLastRequired(), "");
+  EXPECT_TRUE(IsListed("dclAcme150.bpl"));
+
+  // Nor is it in what goes back into Known Packages.
+  IDE().ClearTrace();
+  Handler().CheckLastUnloaded();
+  EXPECT_THAT(KnownPackagesCalls(), ElementsAre(String("write ") + AcmeDB + "=Acme Data Access"));
+}
+
+TEST_F(TProjectSwitchTest, PackageRequiredByOneAndForbiddenByTheNextIsUnloadedOnce) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
+  WriteSettings(ProjectB, "", {}, {"+dclWidget150.bpl"});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectB);
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl"));
+  EXPECT_EQ(Handler().GetLastRequired(), "");
+  // Recorded as unloaded for B, so leaving B brings it back.
+  EXPECT_EQ(Handler().GetLastUnloaded(), Widget);
+
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectB);
+  EXPECT_THAT(PackageCalls(), ElementsAre("load dclWidget150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, RuntimeOnlyDependantIsUnloadedButNotRemembered) {
+  Machine().AddPackage("C:\\Acme\\Bpl\\AcmeReports150.bpl", "AcmeReports", "Acme Reports", true,
+                       false, {"rtl150.bpl", "dclAcmeDB150.bpl"});
+  WriteSettings(ProjectA, "", {}, {AcmeDB});
+  StartIDE();
+  ASSERT_TRUE(IDE().LoadPackage("C:\\Acme\\Bpl\\AcmeReports150.bpl"));
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectA);
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload AcmeReports150.bpl", "unload dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetLastUnloaded(), AcmeDB);
+
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectA);
+  EXPECT_THAT(PackageCalls(), ElementsAre("load dclAcmeDB150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, AFailingLoadOrUnloadDoesNotStopTheOthers) {
+  Machine().WriteFile("C:\\Acme\\Bpl\\dclBroken150.bpl", "not a package");
+  WriteSettings(ProjectA, "", {"+dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl",
+                               "Bpl\\dclWidget150.bpl"},
+                {});
+  StartIDE();
+  // As if an earlier project had loaded these: the first cannot go while
+  // dclAcmeDB150 requires it, the second is not listed at all.
+  Handler().SetLastRequired(String(Acme) + ",C:\\Gone\\dclGone150.bpl," + AcmeDB);
+
+  Handler().HandleProjectChange(ProjectA);
+
+  EXPECT_THAT(PackageCalls(),
+              ElementsAre("unload dclAcme150.bpl refused", "unload dclGone150.bpl refused",
+                          "unload dclAcmeDB150.bpl", "load dclMissing150.bpl failed",
+                          "load dclBroken150.bpl failed", "load dclWidget150.bpl"));
+  EXPECT_TRUE(IsListed("dclWidget150.bpl"));
+  // Recorded as if every load had worked.
+  EXPECT_THAT(SplitComma(Handler().GetLastRequired()),
+              ElementsAre("dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl", Widget));
+}
+
+TEST_F(TProjectSwitchTest, AFailingReloadDoesNotStopTheOthers) {
+  StartIDE();
+  ASSERT_TRUE(IDE().UnloadPackage(AcmeDB));
+  Handler().SetLastUnloaded(String(AcmeDB) + ",C:\\Gone\\dclGone150.bpl");
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectB);
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("load dclGone150.bpl failed", "load dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetLastUnloaded(), "");
+}
+
+TEST_F(TProjectSwitchTest, MalformedWildcardEndsTheSwitchAndKeepsWhatMustBeUndone) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  WriteSettings(ProjectB, "", {}, {"+dcl[a-"});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  const String LastRequired = Handler().GetLastRequired();
+  const String LastUnloaded = Handler().GetLastUnloaded();
+  IDE().ClearTrace();
+
+  EXPECT_THROW(Handler().HandleProjectChange(ProjectB), EMaskException);
+
+  EXPECT_THAT(PackageCalls(), IsEmpty());
+  EXPECT_EQ(Handler().GetLastRequired(), LastRequired);
+  EXPECT_EQ(Handler().GetLastUnloaded(), LastUnloaded);
+  EXPECT_EQ(Handler().GetProjectDir(), "C:\\Work\\B");
+  EXPECT_EQ(Handler().GetCurrentForbidden(), "dcl[a-");
+
+  // A still gets undone.
+  Handler().HandleProjectClose(ProjectB);
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl", "load dclAcme150.bpl",
+                                          "load dclAcmeDB150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, SwitchingTwiceToOneProjectRunsTheWholePassAgain) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectA);
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl", "load dclWidget150.bpl"));
+  EXPECT_EQ(Handler().GetLastRequired(), Widget);
+}
+
+TEST_F(TProjectSwitchTest, EmptyFileNameOnlyUndoesThePreviousProject) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange("");
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl", "load dclAcme150.bpl",
+                                          "load dclAcmeDB150.bpl"));
+  EXPECT_EQ(Handler().GetProjectDir(), "");
+  EXPECT_EQ(Handler().GetLastRequired(), "");
+  EXPECT_EQ(Handler().GetLastUnloaded(), "");
+}
+
+TEST_F(TProjectSwitchTest, StartUpAppliesTheActiveProject) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  // The handler is made while A is already open.
+  StartIDE();
+  IDE().Open(ProjectA);
+  TPackageHandler Second(CreateServiceContainer());
+  IDE().ClearTrace();
+
+  Second.Initialize();
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclAcmeDB150.bpl", "unload dclAcme150.bpl",
+                                          "load dclWidget150.bpl"));
+  EXPECT_EQ(Second.GetLibSuffix(), "150");
+  EXPECT_EQ(Second.GetBinDir(), BinDir);
+  EXPECT_EQ(Second.GetLastRequired(), Widget);
+}
