@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "StandInIDE.h"
+#include "System.SysUtils.Files.h"
 
 class TMachineBuilder {
  public:

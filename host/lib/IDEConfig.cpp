@@ -1,0 +1,103 @@
+#include "IDEConfig.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "IniText.h"
+#include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Strings.h"
+
+namespace {
+
+TBytes ReadHostFile(const String& HostPath) {
+  std::ifstream In(HostPath, std::ios::binary);
+  if (!In) throw EFOpenError("Cannot open file \"" + HostPath + "\". The file does not exist.");
+  std::ostringstream S;
+  S << In.rdbuf();
+  String Text = S.str();
+  return TBytes(Text.begin(), Text.end());
+}
+
+int ReadInt(const TIniText& Ini, const String& Name, int Default) {
+  const TIniEntry* E = Ini.Find("IDE", Name);
+  if (!E) return Default;
+  try {
+    size_t Used = 0;
+    int V = std::stoi(E->Value, &Used);
+    if (Used == E->Value.size()) return V;
+  } catch (const std::exception&) {
+  }
+  Ini.Fail(E->Line, Name + " must be a whole number, got '" + E->Value + "'");
+}
+
+bool ReadBool(const TIniText& Ini, const String& Name, bool Default) {
+  const TIniEntry* E = Ini.Find("IDE", Name);
+  if (!E) return Default;
+  if (E->Value == "0") return false;
+  if (E->Value == "1") return true;
+  Ini.Fail(E->Line, Name + " must be 0 or 1, got '" + E->Value + "'");
+}
+
+}  // namespace
+
+String ExpandMacros(const String& Text,
+                    const std::function<bool(const String& Name, String& Value)>& Lookup) {
+  String Result;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t Start = Text.find("$(", Pos);
+    if (Start == String::npos) break;
+    size_t Close = Text.find(')', Start + 2);
+    if (Close == String::npos) break;
+    Result.append(Text, Pos, Start - Pos);
+    String Value;
+    if (Lookup(Text.substr(Start + 2, Close - Start - 2), Value))
+      Result += Value;
+    else
+      Result.append(Text, Start, Close + 1 - Start);
+    Pos = Close + 1;
+  }
+  Result.append(Text, Pos, String::npos);
+  return Result;
+}
+
+TIDEConfig ReadIDEConfig(const String& IniHostPath) {
+  TIniText Ini = TIniText::Parse(DecodeText(ReadHostFile(IniHostPath)), IniHostPath);
+  if (!Ini.FindSection("IDE")) Ini.Fail(1, "the file has no [IDE] section");
+  TIDEConfig Config;
+  TIDEOptions& O = Config.Options;
+  O.BinDir = Ini.Value("IDE", "BinDir", O.BinDir);
+  O.RegistryKey = Ini.Value("IDE", "RegistryKey", O.RegistryKey);
+  O.CurrentDir = Ini.Value("IDE", "CurrentDir", O.CurrentDir);
+  O.CorePackages = Ini.Value("IDE", "CorePackages", O.CorePackages);
+  O.AnsiCodePage = ReadInt(Ini, "AnsiCodePage", O.AnsiCodePage);
+  O.QuoteFileNames = ReadBool(Ini, "QuoteFileNames", O.QuoteFileNames);
+  O.FirstNotifierIndex = ReadInt(Ini, "FirstNotifierIndex", O.FirstNotifierIndex);
+  O.ReleaseNotifiersLater = ReadBool(Ini, "ReleaseNotifiersLater", O.ReleaseNotifiersLater);
+  if (const TIniEntry* E = Ini.Find("IDE", "BinDir"); E && IsRelativePath(O.BinDir))
+    Ini.Fail(E->Line, "BinDir must be a full path, got '" + O.BinDir + "'");
+
+  auto& Env = Config.Environment;
+  if (const TIniSection* S = Ini.FindSection("Environment")) {
+    for (const TIniEntry& E : S->Entries) {
+      auto Lookup = [&Env](const String& Name, String& Value) {
+        for (const auto& [N, V] : Env)
+          if (SameText(N, Name)) {
+            Value = V;
+            return true;
+          }
+        return false;
+      };
+      String Value = ExpandMacros(E.Value, Lookup);
+      bool Replaced = false;
+      for (auto& [N, V] : Env)
+        if (SameText(N, E.Name)) {
+          V = Value;
+          Replaced = true;
+        }
+      if (!Replaced) Env.emplace_back(E.Name, Value);
+    }
+  }
+  return Config;
+}

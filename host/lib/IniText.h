@@ -1,0 +1,40 @@
+#pragma once
+// The INI text of the IDE's own files (ide.ini, package descriptions), read
+// strictly: unlike a project's settings file, a line the IDE cannot make sense
+// of is an installation fault the user must see, with the file and line.
+#include <vector>
+
+#include "System.SysUtils.Exceptions.h"
+
+struct TIniEntry {
+  String Name;
+  String Value;
+  int Line = 0;
+};
+
+struct TIniSection {
+  String Name;
+  int Line = 0;
+  std::vector<TIniEntry> Entries;
+};
+
+class TIniText {
+ public:
+  // Blank lines and lines starting with ';' or '#' are skipped; "[name]" opens a
+  // section; every other line must be "name=value" inside a section. Anything
+  // else raises EParserError("FILE(LINE): what is wrong").
+  static TIniText Parse(const String& Text, const String& FileNameForMessages);
+
+  const TIniSection* FindSection(const String& Name) const;  // without regard to case
+  // The first entry of that name in the section, or nullptr.
+  const TIniEntry* Find(const String& Section, const String& Name) const;
+  String Value(const String& Section, const String& Name, const String& Default) const;
+  const std::vector<TIniSection>& Sections() const { return FSections; }
+  const String& FileName() const { return FFileName; }
+  // EParserError("FILE(LINE): Message"), for callers that check values.
+  [[noreturn]] void Fail(int Line, const String& Message) const;
+
+ private:
+  String FFileName;
+  std::vector<TIniSection> FSections;
+};

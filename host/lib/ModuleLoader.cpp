@@ -1,0 +1,94 @@
+// Packages that are real shared libraries: loaded with the system loader,
+// registered, and on unload finalized before the loader drops them.
+#include <dlfcn.h>
+
+#include "StandInState.h"
+#include "System.SysUtils.Files.h"
+#include "System.SysUtils.Strings.h"
+
+namespace {
+
+using TEntryPoint = void (*)();
+
+TEntryPoint Symbol(HMODULE Handle, const char* Name) {
+  return reinterpret_cast<TEntryPoint>(dlsym(Handle, Name));
+}
+
+}  // namespace
+
+void TStandInState::OpenModule(TLoadedPackage& Package) {
+  String HostPath = HostPathOf(Package.FileName);
+  // Local binding keeps two modules' like-named symbols apart, as separate
+  // Windows modules are.
+  HMODULE Handle = dlopen(HostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!Handle) {
+    const char* Why = dlerror();
+    throw EPackageError(Why ? Why : "The module could not be loaded.");
+  }
+  RegisterModuleFileName(Handle, Package.FileName);
+  Package.Handle = Handle;
+}
+
+void TStandInState::RegisterModule(TLoadedPackage& Package) {
+  if (TEntryPoint Register = Symbol(Package.Handle, "Register"))
+    CallModule(&Package, [Register] { Register(); });
+}
+
+void TStandInState::FinalizeModule(TLoadedPackage& Package) {
+  Package.Finalizing = true;
+  if (TEntryPoint Finalize = Symbol(Package.Handle, "Finalize"))
+    CallModule(&Package, [Finalize] { Finalize(); });
+  // Whatever the module asked to be released later must go while its code is
+  // still loaded.
+  FlushReleases(&Package);
+  ReportDangling(Package);
+  HMODULE Handle = Package.Handle;
+  Package.Handle = nullptr;
+  dlclose(Handle);
+  UnregisterModuleFileName(Handle);
+}
+
+void TStandInState::ReportDangling(TLoadedPackage& Package) {
+  auto Report = [&](const String& What) {
+    ShowConsole("Dangling registration: " + What + " of " + Package.ShortFileName +
+                " is still registered after the package was unloaded.");
+  };
+  // Notifiers whose code is gone are never called or released again: even
+  // their destructor lives in the unloaded module.
+  for (auto& Entry : IDENotifiers.TakeModule(&Package)) {
+    Report("IDE notifier #" + IntToStr(Entry.Index));
+    new DelphiInterface<IOTAIDENotifier>(std::move(Entry.Item));
+  }
+  for (const auto& P : Projects)
+    for (auto& Entry : P->TakeModule(&Package)) {
+      Report("module notifier #" + IntToStr(Entry.Index) + " of " + P->FileName());
+      new DelphiInterface<IOTAModuleNotifier>(std::move(Entry.Item));
+    }
+  if (Group)
+    for (auto& Entry : Group->TakeModule(&Package)) {
+      Report("module notifier #" + IntToStr(Entry.Index) + " of " + Group->FileName());
+      new DelphiInterface<IOTAModuleNotifier>(std::move(Entry.Item));
+    }
+  for (const auto& Entry : About.Entries())
+    if (Entry.Module == &Package) Report("About box entry #" + IntToStr(Entry.Index));
+  for (auto It = InsertedItems.begin(); It != InsertedItems.end();) {
+    if (It->Module != &Package) {
+      ++It;
+      continue;
+    }
+    if (MenuHolds(MainMenu.get(), It->Item)) {
+      Report("menu item \"" + It->Item->GetCaption() + "\"");
+      // The item belongs to the module's heap; take it out of the menu so the
+      // menu never touches it again.
+      if (It->OwnedByIDE) {
+        It->Item->SetAction(nullptr);
+        delete It->Item;
+      } else if (It->Item->GetParent()) {
+        It->Item->GetParent()->Remove(It->Item);
+      }
+    }
+    It = InsertedItems.erase(It);
+  }
+  // The entries themselves are the IDE's copies and may stay on show.
+  About.ForgetModule(&Package);
+}

@@ -1,0 +1,124 @@
+#include "Projects.h"
+
+#include "StandInState.h"
+#include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.Files.h"
+#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Strings.h"
+
+TIDEModule::TIDEModule(TStandInState* AState, const String& AFileName)
+    : FState(AState), FFileName(AFileName) {
+  FNotifiers.Reset(AState ? AState->FirstIndex() : 0);
+}
+
+TIDEModule::~TIDEModule() = default;
+
+int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier) {
+  if (!FState) throw EIDECommandError("The module " + FFileName + " is closed.");
+  if (!ANotifier) throw EArgumentException("A module notifier must not be nil.");
+  int Index = FNotifiers.Add(ANotifier, FState->CurrentModule());
+  FState->AddTrace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index));
+  return Index;
+}
+
+void TIDEModule::RemoveNotifier(int Index) {
+  if (!FState) return;
+  TRegistrationTable<DelphiInterface<IOTAModuleNotifier>>::TEntry Entry;
+  bool Found = FNotifiers.Take(Index, Entry);
+  FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
+  if (Found)
+    FState->ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module,
+                            FState->Options.ReleaseNotifiersLater);
+}
+
+void TIDEModule::Notify(const std::function<void(IOTAModuleNotifier&)>& Call) {
+  if (!FState) return;
+  TStandInState* State = FState;
+  for (int Index : FNotifiers.Indexes()) {
+    auto* Entry = FNotifiers.Find(Index);
+    if (!Entry) continue;  // removed by a notifier called before it
+    // No extra reference is taken: a notifier that removes itself is released
+    // during its own call, as the IDE does it.
+    IOTAModuleNotifier* Notifier = Entry->Item.get();
+    State->CallModule(Entry->Module, [&] { Call(*Notifier); });
+  }
+}
+
+void TIDEModule::Destroy() {
+  if (!FState) return;
+  // Keep this object alive while its notifiers run: one of them may drop the
+  // last outside reference.
+  DelphiInterface<IOTAModule> Self(this);
+  Notify([](IOTAModuleNotifier& N) { N.Destroyed(); });
+  TStandInState* State = FState;
+  auto Rest = FNotifiers.TakeAll();
+  FState = nullptr;
+  for (auto& Entry : Rest)
+    State->ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+}
+
+int TProjectGroup::GetProjectCount() {
+  TStandInState* S = State();
+  return S ? static_cast<int>(S->Projects.size()) : 0;
+}
+
+DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
+  TStandInState* S = State();
+  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.size()))
+    throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return DelphiInterface<IOTAProject>(S->Projects[static_cast<size_t>(Index)].get());
+}
+
+DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
+  TStandInState* S = State();
+  return DelphiInterface<IOTAProject>(S ? S->Active : nullptr);
+}
+
+namespace {
+
+bool IsUsablePath(const String& Path) {
+  for (char C : Path)
+    if (static_cast<unsigned char>(C) < 32 || C == '<' || C == '>' || C == '|' || C == '"' ||
+        C == '*' || C == '?')
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<String> ReadGroupFile(const String& GroupFileName) {
+  TBytes Data;
+  try {
+    if (!TryReadAllBytes(GroupFileName, Data))
+      throw EIDECommandError("Cannot open " + GroupFileName + ": the file does not exist.");
+  } catch (const EIDECommandError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
+  }
+  String Text = DecodeText(Data);
+  String Dir = ExtractFilePath(GroupFileName);
+  std::vector<String> Result;
+  size_t Pos = 0;
+  int LineNo = 0;
+  auto Fail = [&](const String& Why) {
+    throw EIDECommandError(GroupFileName + "(" + IntToStr(LineNo) + "): " + Why);
+  };
+  while (Pos <= Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == String::npos) End = Text.size();
+    String Line = Trim(Text.substr(Pos, End - Pos));
+    Pos = End + 1;
+    ++LineNo;
+    if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+    if (!IsUsablePath(Line)) Fail("'" + Line + "' is not a file name");
+    String Project = ExpandFileName(IsRelativePath(Line) ? Dir + Line : Line);
+    if (SameText(Project, GroupFileName) || SameFile(Project, GroupFileName))
+      Fail("the group lists itself");
+    for (const String& Earlier : Result)
+      if (SameText(Earlier, Project)) Fail(Project + " is listed twice");
+    if (!FileExists(Project)) Fail("the project " + Project + " does not exist");
+    Result.push_back(Project);
+  }
+  return Result;
+}

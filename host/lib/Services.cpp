@@ -1,0 +1,136 @@
+#include "Services.h"
+
+#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Strings.h"
+
+namespace {
+
+// A package's information as the IDE reports it: taken when asked for, so it
+// stays readable even if the package is unloaded while a caller holds it.
+class TPackageInfo : public TInterfacedObject, public virtual IOTAPackageInfo {
+ public:
+  explicit TPackageInfo(TPackageRecord ARecord) : FRecord(std::move(ARecord)) {}
+  String GetFileName() override { return FRecord.FileName; }
+  String GetShortFileName() override { return FRecord.ShortFileName; }
+  String GetName() override { return FRecord.Name; }
+  String GetDescription() override { return FRecord.Description; }
+  bool GetRuntimeOnly() override { return FRecord.RunOnly; }
+  bool GetDesigntimeOnly() override { return false; }
+  bool GetIDEPackage() override { return FRecord.IDEPackage; }
+  bool GetLoaded() override { return true; }
+  void GetRequiredByPackages(TStrings* List) override {
+    if (!List) return;
+    List->Clear();
+    for (const String& Name : FRecord.RequiredBy) List->Add(Name);
+  }
+
+ private:
+  ~TPackageInfo() override = default;
+  TPackageRecord FRecord;
+};
+
+TPixelImage CopyBitmap(HBITMAP Bitmap) {
+  const TPixelImage* Image = Bitmap ? GetBitmapImage(Bitmap) : nullptr;
+  return Image ? *Image : TPixelImage{};
+}
+
+}  // namespace
+
+TStandInState& TIDEServices::State() {
+  if (!FState) throw EIDECommandError("The IDE has shut down.");
+  return *FState;
+}
+
+int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier) {
+  TStandInState& S = State();
+  if (!ANotifier) throw EArgumentException("An IDE notifier must not be nil.");
+  int Index = S.IDENotifiers.Add(ANotifier, S.CurrentModule());
+  S.AddTrace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index));
+  return Index;
+}
+
+void TIDEServices::RemoveNotifier(int Index) {
+  TStandInState& S = State();
+  TRegistrationTable<DelphiInterface<IOTAIDENotifier>>::TEntry Entry;
+  bool Found = S.IDENotifiers.Take(Index, Entry);
+  S.AddTrace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
+  // The IDE lets its notifiers go during RemoveNotifier; the add-in's
+  // teardown runs in that destructor.
+  if (Found) S.ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+}
+
+String TIDEServices::GetBaseRegistryKey() { return State().Options.RegistryKey; }
+
+int TIDEServices::AddImages(TCustomImageList* AImages, const String& Ident) {
+  return State().AddImages(AImages, Ident);
+}
+
+void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
+                                 bool IsAfter, bool IsChild) {
+  State().AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
+}
+
+DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
+  TStandInState& S = State();
+  String Name = AnsiDequotedStr(Trim(FileName));
+  if (Name.empty()) return nullptr;
+  Name = ExpandFileName(Name);
+  if (TProjectModule* P = S.FindProject(Name)) return DelphiInterface<IOTAModule>(P);
+  if (S.Group && SameText(S.Group->FileName(), Name))
+    return DelphiInterface<IOTAModule>(S.Group.get());
+  return nullptr;
+}
+
+DelphiInterface<IOTAProjectGroup> TIDEServices::MainProjectGroup() {
+  return DelphiInterface<IOTAProjectGroup>(State().Group.get());
+}
+
+DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
+  return DelphiInterface<IOTAProject>(State().Active);
+}
+
+int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.size()); }
+
+DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
+  TStandInState& S = State();
+  if (Index < 0 || Index >= static_cast<int>(S.Packages.size()))
+    throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return DelphiInterface<IOTAPackageInfo>(
+      new TPackageInfo(S.Record(*S.Packages[static_cast<size_t>(Index)])));
+}
+
+bool TIDEServices::LoadPackage(const String& FileName) {
+  return State().LoadPackage(FileName, true);
+}
+
+bool TIDEServices::UnloadPackage(const String& FileName) {
+  return State().UnloadPackage(FileName, true);
+}
+
+int TIDEServices::AddPluginInfo(const String& ATitle, const String& ADescription, HBITMAP AImage,
+                                bool, const String&, const String&) {
+  TStandInState& S = State();
+  TAboutEntry Entry;
+  Entry.Title = ATitle;
+  Entry.Description = ADescription;
+  Entry.Image = CopyBitmap(AImage);
+  int Index = S.About.Add(Entry, S.CurrentModule());
+  S.About.Find(Index)->Item.Index = Index;
+  S.AddTrace(TTraceKind::AboutAdd, ATitle, IntToStr(Index));
+  return Index;
+}
+
+void TIDEServices::RemovePluginInfo(int Index) {
+  TStandInState& S = State();
+  TRegistrationTable<TAboutEntry>::TEntry Entry;
+  bool Found = S.About.Take(Index, Entry);
+  S.AddTrace(TTraceKind::AboutRemove, Found ? Entry.Item.Title : IntToStr(Index),
+             IntToStr(Index), Found);
+}
+
+void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool,
+                                      const String&, const String&) {
+  if (!FState) throw EIDECommandError("The IDE has shut down.");
+  FState->Splash.push_back({ACaption, CopyBitmap(ABitmap)});
+  FState->AddTrace(TTraceKind::SplashAdd, ACaption, "");
+}

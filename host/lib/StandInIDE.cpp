@@ -1,0 +1,111 @@
+#include "StandInIDE.h"
+
+#include "StandInState.h"
+#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Strings.h"
+
+namespace {
+
+TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
+  if (!State || !State->Running) throw EIDECommandError("The IDE is not running.");
+  return *State;
+}
+
+}  // namespace
+
+TStandInIDE::TStandInIDE(const String& RootDir)
+    : FRootDir(RootDir), FState(std::make_unique<TStandInState>(RootDir)) {}
+
+TStandInIDE::~TStandInIDE() {
+  try {
+    FState->Quit();
+  } catch (const std::exception& E) {
+    FState->ShowConsole(String("Shut-down failed: ") + E.what());
+  }
+}
+
+void TStandInIDE::Start() {
+  if (FState->Running) throw EIDECommandError("The IDE is already running.");
+  FState->Start();
+}
+
+void TStandInIDE::Quit() { FState->Quit(); }
+
+void TStandInIDE::Restart() {
+  FState->Quit();
+  FState->Start();
+}
+
+bool TStandInIDE::IsRunning() const { return FState->Running; }
+const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
+
+void TStandInIDE::Open(const String& FileName) {
+  TStandInState& S = Started(FState);
+  if (SameText(ExtractFileExt(AnsiDequotedStr(Trim(FileName))), ".groupproj"))
+    S.OpenGroup(FileName);
+  else
+    S.OpenProject(FileName);
+}
+
+void TStandInIDE::Add(const String& FileName) { Started(FState).AddProject(FileName); }
+void TStandInIDE::Activate(const String& FileName) { Started(FState).ActivateProject(FileName); }
+void TStandInIDE::Close(const String& FileName) { Started(FState).Close(FileName); }
+void TStandInIDE::SaveAs(const String& FileName, const String& NewFileName) {
+  Started(FState).SaveAs(FileName, NewFileName);
+}
+void TStandInIDE::Notify(int Code, const String& FileName) {
+  Started(FState).NotifyIDE(static_cast<TOTAFileNotification>(Code), FileName);
+}
+void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).InvokeMenu(Caption); }
+
+bool TStandInIDE::LoadPackage(const String& FileName) {
+  return Started(FState).LoadPackage(FileName, true);
+}
+bool TStandInIDE::UnloadPackage(const String& FileName) {
+  return Started(FState).UnloadPackage(FileName, true);
+}
+
+std::vector<TPackageRecord> TStandInIDE::Packages() const {
+  std::vector<TPackageRecord> Result;
+  for (const auto& P : FState->Packages) Result.push_back(FState->Record(*P));
+  return Result;
+}
+
+std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
+  if (!FState->Running) return {};
+  return FState->KnownPackages();
+}
+
+std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).ProjectMenu(); }
+
+std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
+  std::vector<TAboutEntry> Result;
+  for (const auto& E : FState->About.Entries()) Result.push_back(E.Item);
+  return Result;
+}
+
+std::vector<TSplashEntry> TStandInIDE::SplashEntries() const { return FState->Splash; }
+TCustomImageList* TStandInIDE::ImageList() const { return FState->Images.get(); }
+TMenuItem* TStandInIDE::MainMenu() const { return FState->MainMenu.get(); }
+
+std::vector<String> TStandInIDE::OpenProjects() const {
+  std::vector<String> Result;
+  for (const auto& P : FState->Projects) Result.push_back(P->FileName());
+  return Result;
+}
+
+String TStandInIDE::ActiveProject() const {
+  return FState->Active ? FState->Active->FileName() : String();
+}
+
+String TStandInIDE::OpenGroup() const { return FState->Group ? FState->Group->FileName() : String(); }
+
+const std::vector<TTraceEvent>& TStandInIDE::Trace() const { return FState->TraceEvents; }
+void TStandInIDE::ClearTrace() { FState->TraceEvents.clear(); }
+void TStandInIDE::SetTraceSink(std::function<void(const TTraceEvent&)> Sink) {
+  FState->TraceSink = std::move(Sink);
+}
+const std::vector<String>& TStandInIDE::Console() const { return FState->ConsoleLines; }
+void TStandInIDE::SetConsole(std::function<void(const String&)> Sink) {
+  FState->ConsoleSink = std::move(Sink);
+}

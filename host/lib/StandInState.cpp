@@ -1,0 +1,159 @@
+// Start-up and shut-down of the stand-in IDE, and what it reports.
+#include "StandInState.h"
+
+#include "IDEConfig.h"
+#include "Services.h"
+#include "System.Classes.h"
+#include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.Environment.h"
+#include "System.SysUtils.Files.h"
+#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Strings.h"
+#include "System.Win.Registry.h"
+
+namespace {
+
+TStandInState* GActive = nullptr;
+DelphiInterface<TSplashServices> GSplash;
+
+void OnEnvironmentChange(const String& Name, const String&, const String& NewValue) {
+  if (GActive) GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
+}
+
+void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const String& Name,
+                      const String& Data) {
+  if (!GActive) return;
+  if (Change == Registry::TChange::WriteValue)
+    GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
+  else if (Change == Registry::TChange::DeleteValue)
+    GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
+  GActive->RegistryDirty = true;
+  GActive->SaveRegistry();
+}
+
+// Undoes whatever a start got to, so that a failed start leaves the process
+// as an IDE that never ran.
+void ClearGlobals() {
+  SetEnvironmentObserver(nullptr);
+  Registry::SetObserver(nullptr);
+  BorlandIDEServices = nullptr;
+  SplashScreenServices = nullptr;
+  if (GSplash) GSplash->Detach();
+  GSplash = nullptr;
+  Registry::Clear();
+  ClearEnvironmentBlock();
+  GActive = nullptr;
+}
+
+}  // namespace
+
+TStandInState* ActiveState() { return GActive; }
+
+TStandInState::TStandInState(const String& ARootDir) : RootDir(ARootDir) {}
+
+TStandInState::~TStandInState() {
+  if (Running) Quit();
+}
+
+void TStandInState::AddTrace(TTraceKind Kind, const String& Subject, const String& Detail,
+                             bool Ok) {
+  TTraceEvent E{Kind, Subject, Detail, Ok, ""};
+  if (TLoadedPackage* M = CurrentModule()) E.Module = M->ShortFileName;
+  TraceEvents.push_back(E);
+  if (TraceSink) TraceSink(E);
+}
+
+void TStandInState::ShowConsole(const String& Line) {
+  ConsoleLines.push_back(Line);
+  if (ConsoleSink) ConsoleSink(Line);
+}
+
+void TStandInState::ShowError(const String& ClassName, const String& Message) {
+  AddTrace(TTraceKind::Error, ClassName, Message, false);
+  ShowConsole(ClassName + ": " + Message);
+}
+
+void TStandInState::Start() {
+  if (GActive) throw EIDECommandError("Another stand-in IDE is running in this process.");
+  TraceEvents.clear();
+  ConsoleLines.clear();
+  TIDEConfig Config = ReadIDEConfig(RootDir + "/ide.ini");
+  Options = Config.Options;
+  try {
+    GActive = this;
+    ClearEnvironmentBlock();
+    for (const auto& [Name, Value] : Config.Environment) SetEnvironmentVariable(Name, Value);
+    SetMachineRoot(RootDir);
+    SetAnsiCodePage(Options.AnsiCodePage);
+    LoadRegistry();
+    SetCurrentDir(Options.CurrentDir);
+    IDENotifiers.Reset(Options.FirstNotifierIndex);
+    About.Reset(Options.FirstNotifierIndex);
+    BuildMainMenu();
+    Services = DelphiInterface<TIDEServices>(new TIDEServices(this));
+    BorlandIDEServices = DelphiInterface<IBorlandIDEServices>(Services.get());
+    GSplash = DelphiInterface<TSplashServices>(new TSplashServices(this));
+    SplashScreenServices = DelphiInterface<IOTASplashScreenServices>(GSplash.get());
+    SetEnvironmentObserver(OnEnvironmentChange);
+    Registry::SetObserver(OnRegistryChange);
+  } catch (...) {
+    if (Services) Services->Detach();
+    Services = nullptr;
+    MainMenu.reset();
+    Images.reset();
+    IDEActions.clear();
+    ClearGlobals();
+    throw;
+  }
+  Running = true;
+
+  auto StartLoad = [this](const String& FileName) {
+    try {
+      LoadPackage(FileName, false);
+    } catch (const Exception& E) {
+      ShowConsole(E.GetMessage());
+    }
+  };
+  TStringList Core;
+  Core.SetCommaText(Options.CorePackages);
+  for (int I = 0; I < Core.GetCount(); ++I)
+    if (!Core[I].empty()) StartLoad(Core[I]);
+  for (const auto& [Name, Data] : KnownPackages()) StartLoad(ExpandEnvironment(Name));
+}
+
+void TStandInState::Quit() {
+  if (!Running) return;
+  try {
+    CloseAll();
+  } catch (const Exception& E) {
+    ShowError(E.ClassName(), E.GetMessage());
+  }
+  // Design packages go last loaded first; dependants were loaded after what
+  // they require, so nothing is unloaded from under a package still listed.
+  while (!Packages.empty()) {
+    std::unique_ptr<TLoadedPackage> P = std::move(Packages.back());
+    Packages.pop_back();
+    if (!P->Info.RunOnly) AddTrace(TTraceKind::Unload, P->FileName, "");
+    if (P->Handle) FinalizeModule(*P);
+  }
+  FlushReleases();
+  // What test code or the user registered goes now; module registrations were
+  // taken back (or reported) when their module went.
+  for (auto& Entry : IDENotifiers.TakeAll())
+    ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+  About.Reset(Options.FirstNotifierIndex);
+  Splash.clear();
+  // Items that someone else made stay theirs to free; only the IDE's own go
+  // with the menu.
+  for (const TInsertedItem& I : InsertedItems)
+    if (!I.OwnedByIDE && MenuHolds(MainMenu.get(), I.Item)) I.Item->GetParent()->Remove(I.Item);
+  InsertedItems.clear();
+  MainMenu.reset();
+  Images.reset();
+  IDEActions.clear();
+  if (RegistryDirty) SaveRegistry();
+  if (Services) Services->Detach();
+  Services = nullptr;
+  ClearGlobals();
+  Running = false;
+}
