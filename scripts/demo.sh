@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo session of the stand-in IDE.
+# The README's main command: installs what is missing, builds the stand-in IDE
+# and the add-in, and runs the demo session on a fresh demo machine.
+# Usage: scripts/demo.sh [DIR] [--quiet]   (DIR: where the demo machine goes;
+# a new temporary directory when none is given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
-if [ -x build/release/bin/velmoran-ide ]; then
-  exec build/release/bin/velmoran-ide demo "$@"
-fi
-echo "velmoran-ide is not built yet; running the tests instead." >&2
-exec bash scripts/test.sh
+cmake --build --preset release --target velmoran-ide
+exec build/release/bin/velmoran-ide demo "$@"

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   String InitDir;
   CLI::App* Init = App.add_subcommand("init", "Make a fresh demo machine in DIR");
   Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
+  Init->fallthrough();
   App.require_subcommand(0, 1);
 
   try {

@@ -1,0 +1,79 @@
+// The command line of velmoran-ide: what it refuses, with which status and
+// message, and that a refused init or demo writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Temp = fs::temp_directory_path() /
+           ("velmoran-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Temp);
+    fs::create_directories(Temp / "full");
+    std::ofstream(Temp / "full" / "keep.txt") << "mine";
+  }
+  void TearDown() override { fs::remove_all(Temp); }
+  fs::path Temp;
+};
+
+}  // namespace
+
+TEST_F(CommandLineTest, RefusesWhatItCannotDoWithAStatusAndAMessage) {
+  const std::string Full = (Temp / "full").string();
+  struct TCase {
+    std::vector<std::string> Arguments;
+    int Status;
+    std::string Says;
+  };
+  const TCase Cases[] = {
+      {{"--root", (Temp / "none").string()}, 1, "ide.ini is missing"},
+      {{"--root", Full}, 1, "ide.ini is missing"},
+      {{"init", Full}, 1, "is not empty"},
+      {{"demo", Full}, 1, "is not empty"},
+      {{"init", (Temp / "full" / "keep.txt").string()}, 1, "is a file"},
+      {{"init"}, 2, "DIR"},
+      {{"frobnicate"}, 2, "frobnicate"},
+      {{"--frobnicate"}, 2, "frobnicate"},
+      {{"demo", "--root", Full}, 2, "do not go with demo"},
+      {{"init", (Temp / "x").string(), "--script", "s.txt"}, 2, "do not go with demo or init"},
+  };
+  for (const TCase& Case : Cases) {
+    std::string Line;
+    for (const std::string& Argument : Case.Arguments) {
+      Line += Argument + " ";
+    }
+    SCOPED_TRACE(Line);
+    TProgramResult Run = RunProgram(Case.Arguments);
+    EXPECT_EQ(Run.Status, Case.Status);
+    EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
+    EXPECT_EQ(Run.Out, "");
+  }
+  // Nothing was written into the directory that held the user's file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Temp / "full"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(Temp / "x"));
+}
+
+TEST_F(CommandLineTest, MissingScriptIsNamed) {
+  const std::string Root = (Temp / "machine").string();
+  ASSERT_EQ(RunProgram({"init", Root}).Status, 0);
+  TProgramResult Run = RunProgram({"--root", Root, "--script", (Temp / "nope.txt").string()});
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_NE(Run.Err.find("nope.txt"), std::string::npos) << Run.Err;
+}
+
+TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
+  TProgramResult Run = RunProgram({"--help"});
+  EXPECT_EQ(Run.Status, 0);
+  for (const char* Word : {"--root", "--script", "--quiet", "demo", "init"}) {
+    EXPECT_NE(Run.Out.find(Word), std::string::npos) << Word << " in:\n" << Run.Out;
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Each test gets a fresh demo machine, made by the program itself (`init`), in
+// a temporary directory that is removed when the test passes and kept, with
+// its path printed, when it fails.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ProgramRun.h"
+
+class DemoMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // ROOT/drive_c/... for a C: path of the machine.
+  std::string HostPath(const std::string& WindowsPath) const;
+  std::string ReadHostFile(const std::string& HostFile) const;
+  void WriteHostFile(const std::string& HostFile, const std::string& Text) const;
+  // Runs a session on the machine with Script as its --script file.
+  TProgramResult RunScript(const std::string& Script,
+                           const std::vector<std::string>& Extra = {}) const;
+  // The Known Packages key as ROOT/HKCU.reg holds it now, in key order.
+  std::vector<std::pair<std::string, std::string>> KnownPackagesOnDisk() const;
+
+  std::string Temp;  // the test's own directory
+  std::string Root;  // the machine root inside it
+};
+
+// The lines the demo machine's Known Packages key holds before any session.
+std::vector<std::pair<std::string, std::string>> InitialKnownPackages();
+
+// The part of a session transcript that one echoed command produced: from its
+// line "velmoran> COMMAND" up to the next command line (exclusive).
+std::string OutputOf(const std::string& Transcript, const std::string& Command,
+                     int Occurrence = 1);
+
+// Position of Needle in Haystack, or npos; with a gtest message naming both.
+::testing::AssertionResult AppearsInOrder(const std::string& Haystack,
+                                          const std::vector<std::string>& Needles);
+
+// Short Windows names used throughout the tests.
+extern const char* const Bpl;       // C:\Users\Public\Documents\Embarcadero\Studio\18.0\Bpl
+extern const char* const Projects;  // C:\Users\Public\Documents\Projects

@@ -1,0 +1,79 @@
+// The demo as a new user meets it: one command makes the machine and runs the
+// demo session, showing each kind of switch, and leaves the machine behind.
+#include <filesystem>
+
+#include "DemoMachineFixture.h"
+
+namespace {
+
+const std::string Grid3 = std::string(Bpl) + "\\dclTesseraGrid3_150.bpl";
+const std::string Export3 = std::string(Bpl) + "\\dclTesseraGridExport3_150.bpl";
+const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTesseraGrid4_150.bpl";
+const std::string Reports = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
+
+}  // namespace
+
+// The fixture's machine is not used: the demo makes its own.
+TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
+  const std::string Dir = Temp + "/demo";
+  TProgramResult Run = RunProgram({"demo", Dir});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "Demo machine: " + Dir + "\nThe demo machine stays in " + Dir +
+                         "; try it yourself with: velmoran-ide --root " + Dir + "\n");
+  Root = Dir;
+
+  // Start-up: the add-in registers itself and puts its command into the menu.
+  EXPECT_TRUE(AppearsInOrder(Run.Out, {"splash add \"Package Velmoran", "menu insert \"Package Velmoran\"",
+                                       "velmoran> packages -l"}));
+  // Inventory: dependants first, then the forbidden package, then the required
+  // package from the project's own folder, its folder put on PATH.
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "open Demo.groupproj"),
+                             {"unload " + Export3 + ": ok", "unload " + Grid3 + ": ok",
+                              "env PATH=" + std::string(Projects) + "\\Inventory\\Packages",
+                              "load " + Grid4 + ": ok"}));
+  // Billing: Inventory's package goes, what it unloaded comes back in reverse
+  // order, the IDE's database designers go, the report designers come.
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "activate Billing\\Billing.dproj"),
+                             {"unload " + Grid4 + ": ok", "dcldb150.bpl: ok",
+                              "load " + Grid3 + ": ok", "load " + Export3 + ": ok",
+                              "load " + Reports + ": ok"}));
+  // Tools has no settings: Billing is undone and nothing else happens.
+  const std::string Tools = OutputOf(Run.Out, "add Tools\\Tools.dproj");
+  EXPECT_TRUE(AppearsInOrder(Tools, {"unload " + Reports + ": ok", "dcldb150.bpl: ok"}));
+  EXPECT_EQ(Tools.find(Grid3), std::string::npos) << Tools;
+  // The dialog's settings are saved and apply at the next switch to Tools.
+  EXPECT_EQ(ReadHostFile(HostPath(std::string(Projects) + "\\Tools\\Tools.velmrn")),
+            "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n"
+            "+dclTesseraGridExport*\r\n\r\n");
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "activate Tools\\Tools.dproj"),
+                             {"unload " + Export3 + ": ok"}));
+  // Closing Tools brings the wizards back; Inventory is active again.
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "close Tools\\Tools.dproj"),
+                             {"load " + Export3 + ": ok", "unload " + Export3 + ": ok",
+                              "unload " + Grid3 + ": ok", "load " + Grid4 + ": ok"}));
+  // After the restart Known Packages is as it was before the session.
+  const std::string Known = OutputOf(Run.Out, "known");
+  for (const auto& [Name, Data] : InitialKnownPackages()) {
+    EXPECT_NE(Known.find(Name + "=" + Data + "\n"), std::string::npos) << Name << " in:\n" << Known;
+  }
+  EXPECT_EQ(Known.find("Tessera Grid 4"), std::string::npos) << Known;
+}
+
+TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
+  const std::filesystem::path Temp = std::filesystem::temp_directory_path() / "velmoran-e2e-tmpdir";
+  std::filesystem::remove_all(Temp);
+  std::filesystem::create_directories(Temp);
+  setenv("TMPDIR", Temp.c_str(), 1);
+  TProgramResult Run = RunProgram({"demo", "--quiet"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_NE(Run.Err.find("Demo machine: " + Temp.string() + "/velmoran-demo-"), std::string::npos)
+      << Run.Err;
+  EXPECT_EQ(Run.Out.find("  unload "), std::string::npos) << "--quiet was not taken";
+  int Machines = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(Temp)) {
+    Machines += std::filesystem::exists(Entry.path() / "ide.ini") ? 1 : 0;
+  }
+  EXPECT_EQ(Machines, 1);
+  std::filesystem::remove_all(Temp);
+}

@@ -1,0 +1,233 @@
+// Sessions of velmoran-ide on the demo machine, run from scripts and from
+// piped input, judged by what a user sees and what is left on disk.
+#include <algorithm>
+#include <filesystem>
+
+#include "DemoMachineFixture.h"
+
+namespace {
+
+using TValues = std::vector<std::pair<std::string, std::string>>;
+
+TValues Sorted(TValues Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values;
+}
+
+const std::string Grid3 = std::string(Bpl) + "\\dclTesseraGrid3_150.bpl";
+const std::string Export3 = std::string(Bpl) + "\\dclTesseraGridExport3_150.bpl";
+const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTesseraGrid4_150.bpl";
+const std::string Reports = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
+
+}  // namespace
+
+TEST_F(DemoMachineTest, QuitLeavesKnownPackagesAsTheyWereBeforeTheSession) {
+  struct TCase {
+    const char* What;
+    const char* Script;
+  };
+  // Each leaves a different project active at shutdown: one that unloaded
+  // installed packages, one that loaded a package of its own, none at all.
+  const TCase Cases[] = {
+      {"Inventory active", "open Demo.groupproj\nquit\n"},
+      {"Billing active", "open Billing\\Billing.dproj\nquit\n"},
+      {"input ends without quit", "open Demo.groupproj\nactivate Billing\\Billing.dproj\n"},
+      {"active project closed", "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\n"
+                                "quit\n"},
+      {"restart in between", "open Demo.groupproj\nrestart\nopen Billing\\Billing.dproj\nquit\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TProgramResult Run = RunScript(Case.Script);
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+  }
+}
+
+TEST_F(DemoMachineTest, SettingsEditedInTheDialogAreSavedAndUsedAtTheNextSwitch) {
+  WriteHostFile(HostPath(std::string(Projects) + "\\Scratch\\Scratch.dproj"), "<Project/>\r\n");
+  TProgramResult Run = RunScript(
+      "open Tools\\Tools.dproj\n"
+      "invoke \"Package Velmoran\"\n"
+      "set Required 'C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl'\n"
+      "set Forbidden +dclTesseraGridExport*\n"
+      "ok\n"
+      "add Scratch\\Scratch.dproj\n"
+      "activate Tools\\Tools.dproj\n"
+      "packages\n"
+      // A cancelled edit changes nothing, on disk or at the next switch.
+      "invoke \"Package Velmoran\"\n"
+      "set Forbidden +dclTesseraGrid3*\n"
+      "cancel\n"
+      "activate Scratch\\Scratch.dproj\n"
+      "activate Tools\\Tools.dproj\n"
+      "quit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(ReadHostFile(HostPath(std::string(Projects) + "\\Tools\\Tools.velmrn")),
+            "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n" + Reports +
+                "\r\n\r\n[Forbidden]\r\n+dclTesseraGridExport*\r\n\r\n");
+
+  const std::string Switch = OutputOf(Run.Out, "activate Tools\\Tools.dproj");
+  EXPECT_TRUE(AppearsInOrder(Switch, {"unload " + Export3 + ": ok", "load " + Reports + ": ok"}));
+  const std::string Listed = OutputOf(Run.Out, "packages");
+  EXPECT_NE(Listed.find(Reports + "\n"), std::string::npos) << Listed;
+  EXPECT_EQ(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
+  EXPECT_NE(Listed.find(Grid3 + "\n"), std::string::npos) << Listed;
+
+  const std::string Again = OutputOf(Run.Out, "activate Tools\\Tools.dproj", 2);
+  EXPECT_TRUE(AppearsInOrder(Again, {"unload " + Export3 + ": ok"}));
+  EXPECT_EQ(Again.find("unload " + Grid3), std::string::npos) << Again;
+}
+
+TEST_F(DemoMachineTest, BrokenSettingsFileIsShownAndThePreviousProjectIsStillUndone) {
+  struct TCase {
+    const char* What;
+    const char* ErrorClass;
+    bool AsDirectory;  // a settings "file" that is a directory cannot be read
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {"unclosed wildcard set", "EMaskException", false,
+       "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n+dcl[Tessera\r\n\r\n"},
+      {"unreadable settings file", "EFOpenError", true, ""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    if (&Case != &Cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    const std::string Broken = HostPath(std::string(Projects) + "\\Broken\\Broken.velmrn");
+    WriteHostFile(HostPath(std::string(Projects) + "\\Broken\\Broken.dproj"), "<Project/>\r\n");
+    WriteHostFile(HostPath(std::string(Projects) + "\\Scratch\\Scratch.dproj"), "<Project/>\r\n");
+    if (Case.AsDirectory) {
+      std::filesystem::create_directories(Broken);
+    } else {
+      WriteHostFile(Broken, Case.Text);
+    }
+    TProgramResult Run = RunScript(
+        "open Inventory\\Inventory.dproj\n"
+        "add Broken\\Broken.dproj\n"
+        "projects\n"
+        "add Scratch\\Scratch.dproj\n"
+        "packages\n"
+        "quit\n");
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_NE(Run.Err.find(Case.ErrorClass), std::string::npos) << Run.Err;
+    // The session went on after the error ...
+    EXPECT_NE(OutputOf(Run.Out, "projects").find("* " + std::string(Projects) +
+                                                 "\\Broken\\Broken.dproj"),
+              std::string::npos)
+        << Run.Out;
+    // ... and leaving the broken project still undid what Inventory had done.
+    const std::string Leave = OutputOf(Run.Out, "add Scratch\\Scratch.dproj");
+    EXPECT_TRUE(AppearsInOrder(Leave, {"unload " + Grid4 + ": ok", "load " + Grid3 + ": ok",
+                                       "load " + Export3 + ": ok"}));
+    const std::string Listed = OutputOf(Run.Out, "packages");
+    EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
+    EXPECT_EQ(Listed.find(Grid4 + "\n"), std::string::npos) << Listed;
+    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+  }
+}
+
+TEST_F(DemoMachineTest, ScriptCommandThatCannotBeCarriedOutEndsWithStatus1AfterCleanShutdown) {
+  struct TCase {
+    const char* Line;
+    const char* Says;  // part of the message on standard error
+  };
+  const TCase Cases[] = {
+      {"frobnicate", "Unknown session command \"frobnicate\""},
+      {"activate Nowhere\\None.dproj", "None.dproj"},
+      {"open", "usage: open PATH"},
+      {"load C:\\Nowhere\\missing.bpl", "Can't load package"},
+      {"unload rtl150.bpl", "refused to unload rtl150.bpl"},
+      {"invoke \"No Such Command\"", "No Such Command"},
+      {"packages -x", "usage: packages [-l]"},
+      {"open 'unclosed", "Unclosed single quote"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Line);
+    TProgramResult Run = RunScript("open Demo.groupproj\n" + std::string(Case.Line) +
+                                   "\npackages\nquit\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_NE(Run.Err.find("session.txt:2: "), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
+    // The script stops at the failing line, and the IDE shuts down as by quit:
+    // Inventory's changes are undone, Known Packages is whole.
+    EXPECT_EQ(Run.Out.find("velmoran> packages"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+  }
+}
+
+TEST_F(DemoMachineTest, PipedInputRunsLikeAScript) {
+  TProgramResult Run = RunProgram({"--root", Root}, "packages\nknown\n");
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_TRUE(AppearsInOrder(Run.Out, {"velmoran> packages\n", "\\bin\\rtl150.bpl\n",
+                                       "velmoran> known\n", Grid3 + "=Tessera Grid 3 Components\n"}));
+
+  TProgramResult Failing = RunProgram({"--root", Root}, "packages\nfrobnicate\nknown\n");
+  EXPECT_EQ(Failing.Status, 1);
+  EXPECT_NE(Failing.Err.find("line 2: "), std::string::npos) << Failing.Err;
+  EXPECT_EQ(Failing.Out.find("velmoran> known"), std::string::npos) << Failing.Out;
+}
+
+TEST_F(DemoMachineTest, QuietLeavesOutTheTraceButNotTheListings) {
+  const std::string Script = "open Demo.groupproj\npackages\n";
+  TProgramResult Loud = RunScript(Script);
+  TProgramResult Quiet = RunScript(Script, {"--quiet"});
+  ASSERT_EQ(Loud.Status, 0) << Loud.Err;
+  ASSERT_EQ(Quiet.Status, 0) << Quiet.Err;
+  EXPECT_NE(OutputOf(Loud.Out, "open Demo.groupproj").find("unload " + Export3 + ": ok"),
+            std::string::npos)
+      << Loud.Out;
+  EXPECT_EQ(OutputOf(Quiet.Out, "open Demo.groupproj"), "");
+  EXPECT_EQ(OutputOf(Quiet.Out, "packages"), OutputOf(Loud.Out, "packages"));
+}
+
+TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
+  TProgramResult Run = RunScript(
+      "menu\n"
+      "open Demo.groupproj\n"
+      "menu\n"
+      "projects\n"
+      "packages -l\n"
+      "env BDSBIN\n"
+      "env 'VELMORAN_X=$(BDS) stays; literal'\n"
+      "env VELMORAN_X\n"
+      "env VELMORAN_UNSET\n"
+      "splash\n"
+      "about\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+
+  // The command stands just above the options entry, disabled until a
+  // project is active.
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "menu", 1),
+                             {"[ ] Package Velmoran", "(ProjectOptionsItem)"}));
+  const std::string Menu = OutputOf(Run.Out, "menu", 2);
+  size_t Item = Menu.find("[x] Package Velmoran");
+  ASSERT_NE(Item, std::string::npos) << Menu;
+  size_t Next = Menu.find('\n', Item);
+  EXPECT_NE(Menu.find("(ProjectOptionsItem)", Next), std::string::npos) << Menu;
+  EXPECT_EQ(Menu.find('\n', Next + 1), Menu.find("(ProjectOptionsItem)", Next) +
+                                           std::string("(ProjectOptionsItem)").size())
+      << "the options entry is not the line right below the command:\n"
+      << Menu;
+
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "projects"),
+                             {"group " + std::string(Projects) + "\\Demo.groupproj\n",
+                              "* " + std::string(Projects) + "\\Inventory\\Inventory.dproj\n",
+                              "  " + std::string(Projects) + "\\Billing\\Billing.dproj\n"}));
+  const std::string Long = OutputOf(Run.Out, "packages -l");
+  EXPECT_NE(Long.find("TesseraGrid4R150.bpl  TesseraGrid4R  runtime  \"Tessera Grid 4 Runtime\"\n"
+                      "    required by: " + Grid4),
+            std::string::npos)
+      << Long;
+  EXPECT_EQ(OutputOf(Run.Out, "env BDSBIN"),
+            "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\n");
+  EXPECT_EQ(OutputOf(Run.Out, "env VELMORAN_X"), "$(BDS) stays; literal\n");
+  EXPECT_NE(Run.Err.find("VELMORAN_UNSET is not set."), std::string::npos) << Run.Err;
+  EXPECT_NE(OutputOf(Run.Out, "splash").find("Package Velmoran"), std::string::npos) << Run.Out;
+  EXPECT_NE(OutputOf(Run.Out, "about").find("Package Velmoran"), std::string::npos) << Run.Out;
+}
