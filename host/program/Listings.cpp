@@ -1,5 +1,6 @@
 #include "Listings.h"
 
+#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
 namespace {
@@ -44,8 +45,9 @@ String FormatPackages(const std::vector<TPackageRecord>& Packages, bool Long) {
       Result += "  " + Package.Name + "  " + Flags + "  \"" + Package.Description + "\"";
       if (!Package.RequiredBy.empty()) {
         String By;
+        // Short names: the full ones are on their own lines of the listing.
         for (const String& Name : Package.RequiredBy) {
-          By += (By.empty() ? "" : ", ") + Name;
+          By += (By.empty() ? "" : ", ") + ExtractFileName(Name);
         }
         Result += "\n    required by: " + By;
       }

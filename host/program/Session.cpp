@@ -118,6 +118,7 @@ int TSession::Run() {
   }
 
   String Line;
+  bool Quitting = false;
   while (!FFailed && FReader.ReadLine(CommandPrompt, Line)) {
     ++FLineNumber;
     try {
@@ -126,6 +127,7 @@ int TSession::Run() {
         continue;
       }
       if (Execute(Words) == TOutcome::Quit) {
+        Quitting = true;
         break;
       }
     } catch (const Exception& E) {
@@ -134,6 +136,9 @@ int TSession::Run() {
   }
   if (FFailed) {
     FErr << "Stopping here; the IDE shuts down as by quit.\n";
+  } else if (!Quitting && FReader.IsInteractive()) {
+    // Ctrl-D leaves the cursor behind the prompt.
+    FOut << '\n';
   }
 
   int Status = FFailed ? 1 : 0;

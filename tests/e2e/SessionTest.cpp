@@ -221,7 +221,7 @@ TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
                               "  " + std::string(Projects) + "\\Billing\\Billing.dproj\n"}));
   const std::string Long = OutputOf(Run.Out, "packages -l");
   EXPECT_NE(Long.find("TesseraGrid4R150.bpl  TesseraGrid4R  runtime  \"Tessera Grid 4 Runtime\"\n"
-                      "    required by: " + Grid4),
+                      "    required by: dclTesseraGrid4_150.bpl\n"),
             std::string::npos)
       << Long;
   EXPECT_EQ(OutputOf(Run.Out, "env BDSBIN"),
