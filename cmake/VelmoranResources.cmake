@@ -52,8 +52,9 @@ function(velmoran_add_resources TARGET SCRIPT)
     DEPFILE "${BLOCK}.d"
     COMMENT "Compiling resources ${SCRIPT_NAME} for ${TARGET}"
     VERBATIM)
-  add_custom_target(${TARGET}_resources DEPENDS "${BLOCK}")
-  add_dependencies(${TARGET} ${TARGET}_resources)
+  # A target of its own lets TARGET live in another directory than this call.
+  add_custom_target(${TARGET}_${SCRIPT_NAME}_resources DEPENDS "${BLOCK}")
+  add_dependencies(${TARGET} ${TARGET}_${SCRIPT_NAME}_resources)
 
   # The assembler pulls the block in; the section is allocated so it travels
   # with the module like a Windows module's resource section does.

@@ -139,8 +139,8 @@ class SourceParser {
       std::istringstream Words(Text);
       std::vector<std::string> W;
       for (std::string Word; Words >> Word;) {
-        // A colour starts with '#' as well; any other word that does starts a comment.
-        if (Word[0] == '#' && !IsColor(Word)) break;
+        // Colours start with '#' too, so only a '#' standing alone opens a comment.
+        if (Word == "#") break;
         W.push_back(Word);
       }
       if (W.empty()) continue;

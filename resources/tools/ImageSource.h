@@ -13,8 +13,9 @@
 //     line WIDTH COLOUR X Y X Y ...   a stroke with round ends and joins
 //   end
 //
-// A "#" word that is not a colour starts a comment. The images of a source are its images' renderings in
-// the order written (all sizes of the first image, then of the next).
+// "#" followed by a blank starts a comment. The images of a source are the
+// renderings of its images in the order written (every size of the first
+// image, then of the next).
 #include <cstdint>
 #include <string>
 #include <vector>
