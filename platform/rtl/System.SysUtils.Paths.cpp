@@ -10,7 +10,9 @@ constexpr char DriveDelim = ':';
 
 bool IsDelimiter(char C) { return C == PathDelim || C == DriveDelim; }
 bool IsDriveLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
-bool HasDrive(const String& S) { return S.size() >= 2 && IsDriveLetter(S[0]) && S[1] == DriveDelim; }
+bool HasDrive(const String& S) {
+  return S.size() >= 2 && IsDriveLetter(S[0]) && S[1] == DriveDelim;
+}
 bool IsUnc(const String& S) { return S.size() >= 2 && S[0] == PathDelim && S[1] == PathDelim; }
 
 // Position of the last '\' or ':', npos when there is none.
@@ -131,8 +133,9 @@ String ExpandFileName(const String& FileName) {
       // Windows keeps one current directory per drive; the stand-in keeps one,
       // so another drive's relative name starts at that drive's root.
       const bool SameDrive = HasDrive(Current) && ((Current[0] | 0x20) == (FileName[0] | 0x20));
-      Full = (SameDrive ? IncludeTrailingPathDelimiter(Current) : FileName.substr(0, 2) + PathDelim) +
-             FileName.substr(2);
+      Full =
+          (SameDrive ? IncludeTrailingPathDelimiter(Current) : FileName.substr(0, 2) + PathDelim) +
+          FileName.substr(2);
     } else if (FileName[0] == PathDelim) {
       String Root;
       String Rest;

@@ -46,7 +46,8 @@ TEST(PackageList, AddPackagesSkipsNamesPresentInAnyLetterCase) {
 
 TEST(PackageList, AddPackagesFromAListKeepsOrderAndDropsRepeats) {
   TPackageList L = ListOf({"C:\\Bpl\\b.bpl"});
-  L.AddPackages(StringsOf({"C:\\Bpl\\a.bpl", "c:\\bpl\\B.BPL", "C:\\Bpl\\c.bpl", "c:\\bpl\\a.bpl"}));
+  L.AddPackages(
+      StringsOf({"C:\\Bpl\\a.bpl", "c:\\bpl\\B.BPL", "C:\\Bpl\\c.bpl", "c:\\bpl\\a.bpl"}));
   EXPECT_EQ(L.ToVector(), (Lines{"C:\\Bpl\\b.bpl", "C:\\Bpl\\a.bpl", "C:\\Bpl\\c.bpl"}));
   L.AddPackages(L);  // adding itself changes nothing
   EXPECT_EQ(L.GetCount(), 3);

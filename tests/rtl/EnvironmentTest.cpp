@@ -35,7 +35,8 @@ TEST_F(Environment, NamesIgnoreCaseAndKeepTheirFirstSpellingAndOrder) {
   EXPECT_TRUE(SetEnvironmentVariable("PATH", "C:\\Bpl;C:\\Bin"));
   EXPECT_EQ(GetEnvironmentVariable("path"), "C:\\Bpl;C:\\Bin");
   EXPECT_EQ(GetEnvironmentVariable("BdsBin"), "C:\\RAD\\bin");
-  EXPECT_EQ(GetEnvironmentBlock(), (Block{{"Path", "C:\\Bpl;C:\\Bin"}, {"BDSBIN", "C:\\RAD\\bin"}}));
+  EXPECT_EQ(GetEnvironmentBlock(),
+            (Block{{"Path", "C:\\Bpl;C:\\Bin"}, {"BDSBIN", "C:\\RAD\\bin"}}));
 
   // Not ASCII-only: the one comparison of the runtime decides.
   EXPECT_TRUE(SetEnvironmentVariable("\xC3\xA9t\xC3\xA9", "1"));

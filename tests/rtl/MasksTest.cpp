@@ -32,7 +32,7 @@ TEST(Masks, MatchTable) {
       {"rtl150.bpl", "rtl???.bpl", true},
       {"rtl15.bpl", "rtl???.bpl", false},
       {"\xC3\xA9", "?", true},
-      {"\xE2\x82\xAC" "1", "??", true},
+      {"\xE2\x82\xAC!", "??", true},
       // sets, ranges and negation
       {"dclb.bpl", "dcl[abc].bpl", true},
       {"dclB.bpl", "dcl[abc].bpl", true},

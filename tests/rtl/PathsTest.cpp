@@ -81,9 +81,9 @@ TEST(Paths, TrailingDelimiterAndRelativeness) {
     String Path;
     bool Relative;
   } Cases[] = {
-      {"x", true},           {"x.bpl", true},           {"..\\Bpl\\x.bpl", true},
-      {".\\x", true},        {"/x", true},              {"Bpl\\x.bpl", true},
-      {"C:\\x", false},      {"c:x", false},            {"\\x", false},
+      {"x", true},           {"x.bpl", true}, {"..\\Bpl\\x.bpl", true},
+      {".\\x", true},        {"/x", true},    {"Bpl\\x.bpl", true},
+      {"C:\\x", false},      {"c:x", false},  {"\\x", false},
       {"\\\\srv\\s", false}, {"", false},
   };
   for (const auto& C : Cases) {
@@ -128,9 +128,22 @@ TEST(Paths, ExpandFileNameResolvesDotsAgainstTheCurrentDirectory) {
 // relative entry, then made full.
 TEST(Paths, RelativeEntryAgainstADefaultPath) {
   CurrentDirScope Scope("C:\\Elsewhere");
-  EXPECT_EQ(ExpandFileName("C:\\Work\\Proj\\..\\Bpl\\x.bpl"), "C:\\Work\\Bpl\\x.bpl");
+  const String Entry = "..\\Bpl\\x.bpl";
+  ASSERT_TRUE(IsRelativePath(Entry));
+  struct {
+    String DefaultPath, Expected;
+  } Cases[] = {
+      {"C:\\Work\\Proj", "C:\\Work\\Bpl\\x.bpl"},
+      {"C:\\Work\\Proj\\", "C:\\Work\\Bpl\\x.bpl"},
+      {"c:\\work\\proj\\.", "c:\\work\\Bpl\\x.bpl"},  // letter case is kept as given
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.DefaultPath);
+    EXPECT_EQ(ExpandFileName(IncludeTrailingPathDelimiter(C.DefaultPath) + Entry), C.Expected);
+  }
   // A default path that is itself relative is taken against the current directory.
-  EXPECT_EQ(ExpandFileName("Proj\\..\\Bpl\\x.bpl"), "C:\\Elsewhere\\Bpl\\x.bpl");
+  EXPECT_EQ(ExpandFileName(IncludeTrailingPathDelimiter("Proj") + Entry),
+            "C:\\Elsewhere\\Bpl\\x.bpl");
 }
 
 TEST(Paths, CurrentDirectoryIsHeldFullWithoutATrailingDelimiter) {
