@@ -25,6 +25,7 @@
 VELMORAN_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 
 // Virtual key codes the keyboard model knows.
+constexpr WORD vkBack = 8;
 constexpr WORD vkTab = 9;
 constexpr WORD vkReturn = 13;
 constexpr WORD vkEscape = 27;
@@ -77,6 +78,14 @@ using TFontStyles = TEnumSet<TFontStyle>;
 
 class TControl;
 class TWinControl;
+class TReader;
+struct TDfmValue;
+
+// Results of a modal form; a button's ModalResult closes its form with it.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
 
 // Sizes are at 96 pixels per inch, so Height -11 is Size 8 (text 13 high).
 class TFont : public TObject {
@@ -186,6 +195,9 @@ class TControl : public TComponent {
   bool IsLoading() const { return FLoading; }
   void BeginLoading() { FLoading = true; }
   virtual void Loaded();
+  // One property of the form resource; false for a name the control does not
+  // have. Dotted names reach the font and margins ("Font.Height").
+  virtual bool ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value);
 
   // Called by the margins and by the parent's layout.
   void MarginsChanged() { RequestAlign(); }
@@ -197,6 +209,7 @@ class TControl : public TComponent {
   void RequestAlign();
   void UpdateAnchorRules();
   bool FLoading = false;
+  bool FDestroying = false;
 
  private:
   friend class TWinControl;
@@ -273,8 +286,13 @@ class TWinControl : public TControl {
   // Keyboard input while focused.
   virtual void KeyPress(WORD Key);
   virtual void TypeText(const String& S);
+  // Enter or Esc offered to the control as the dialog's key (a default or
+  // cancel button takes it); Focused says whether it has the focus. True when
+  // the control acted on it.
+  virtual bool DialogKey(WORD Key, bool Focused);
 
   void Loaded() override;
+  bool ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value) override;
 
  protected:
   // The frame around the client area.
@@ -289,6 +307,10 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* AControl);
   void FixupTabList();
 
+  // Lays out one kind of aligned child and takes its room from Rect.
+  void AlignKind(TAlign Kind, TRect& Rect);
+  void AlignAnchored();
+
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   int FTabOrderRequested = -1;  // set while loading, applied by the parent
@@ -301,6 +323,21 @@ class TWinControl : public TControl {
   bool FAligning = false;
 };
 
+// A colour of a form resource: a name (clBtnFace) or a number.
+TColor ReadColor(TReader& Reader, const TDfmValue& Value);
+
 // The form that (eventually) holds the control; nullptr when none does.
-class TForm;
-TForm* GetParentForm(const TControl* AControl);
+class TCustomForm;
+TCustomForm* GetParentForm(const TControl* AControl);
+
+// Keeps a control's alignment suspended for a scope, resumed on every exit.
+class TAlignSuspension {
+ public:
+  explicit TAlignSuspension(TWinControl* AControl) : FControl(AControl) { FControl->DisableAlign(); }
+  ~TAlignSuspension() { FControl->EnableAlign(); }
+  TAlignSuspension(const TAlignSuspension&) = delete;
+  TAlignSuspension& operator=(const TAlignSuspension&) = delete;
+
+ private:
+  TWinControl* FControl;
+};

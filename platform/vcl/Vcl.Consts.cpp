@@ -1,0 +1,4 @@
+#include "Vcl.Consts.h"
+
+String SMsgDlgOK() { return "OK"; }
+String SMsgDlgCancel() { return "Cancel"; }
