@@ -55,7 +55,8 @@ THandleTable& Handles() {
 
 bool IsSound(const TPixelImage& Image) {
   return Image.Width >= 0 && Image.Height >= 0 &&
-         Image.Pixels.size() == static_cast<size_t>(Image.Width) * static_cast<size_t>(Image.Height);
+         Image.Pixels.size() ==
+             static_cast<size_t>(Image.Width) * static_cast<size_t>(Image.Height);
 }
 
 uint32_t Le32(const uint8_t* P) {
@@ -100,7 +101,8 @@ std::vector<TSample> ResampleAxis(const std::vector<TSample>& In, int Source, in
                                   bool Horizontal) {
   std::vector<TSample> Out(static_cast<size_t>(Target) * Lines);
   auto At = [&](int Size, int Line, int I) -> size_t {
-    return Horizontal ? static_cast<size_t>(Line) * Size + I : static_cast<size_t>(I) * Lines + Line;
+    return Horizontal ? static_cast<size_t>(Line) * Size + I
+                      : static_cast<size_t>(I) * Lines + Line;
   };
   const double Ratio = static_cast<double>(Source) / Target;
   for (int Line = 0; Line < Lines; ++Line) {
@@ -206,8 +208,7 @@ HANDLE LoadImage(HINSTANCE Module, const String& Name, UINT Type, int cx, int cy
   std::vector<TPixelImage> Images;
   if (!LoadImageSet(Module, RT_GROUP_ICON, Name, Images) || Images.empty()) return nullptr;
   // A zero size means the image's own size, of the image meant for the standard size.
-  const TPixelImage* Best =
-      BestFit(Images, cx ? cx : StandardIconSize, cy ? cy : StandardIconSize);
+  const TPixelImage* Best = BestFit(Images, cx ? cx : StandardIconSize, cy ? cy : StandardIconSize);
   int Width = cx ? cx : Best->Width;
   int Height = cy ? cy : Best->Height;
   return CreateIconFromImage(ScaleImage(*Best, Width, Height));

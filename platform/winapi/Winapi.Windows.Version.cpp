@@ -19,11 +19,11 @@ size_t Align4(size_t V) { return (V + 3) & ~static_cast<size_t>(3); }
 
 // One block of the tree, as offsets into the resource.
 struct TVersionNode {
-  size_t Start = 0, End = 0;          // the block, header included
-  String Key;                         // UTF-8
+  size_t Start = 0, End = 0;  // the block, header included
+  String Key;                 // UTF-8
   size_t ValueStart = 0;
   size_t ValueBytes = 0;
-  UINT ValueLength = 0;               // as stored: characters for text, else bytes
+  UINT ValueLength = 0;  // as stored: characters for text, else bytes
   size_t ChildrenStart = 0;
 };
 
@@ -67,7 +67,8 @@ bool ReadRoot(const uint8_t* Data, size_t Size, TVersionNode& Root) {
 bool FindVersionResource(const String& FileName, std::vector<uint8_t>& Data) {
   std::shared_ptr<const TResourceTable> Table = ReadWindowsFileResources(FileName);
   if (!Table) return false;
-  const TResourceEntry* Entry = Table->Find(RT_VERSION, VelmoranResourceFormat::VersionResourceName);
+  const TResourceEntry* Entry =
+      Table->Find(RT_VERSION, VelmoranResourceFormat::VersionResourceName);
   for (size_t I = 0; !Entry && I < Table->Entries.size(); ++I) {
     if (SameText(Table->Entries[I].Type, RT_VERSION)) Entry = &Table->Entries[I];
   }
@@ -108,8 +109,7 @@ BOOL VerQueryValue(const void* Block, const String& SubBlock, void** Buffer, UIN
     if (Part.empty()) continue;
     bool Found = false;
     TVersionNode Child;
-    for (size_t Pos = Node.ChildrenStart; !Found && Pos < Node.End;
-         Pos = Align4(Child.End)) {
+    for (size_t Pos = Node.ChildrenStart; !Found && Pos < Node.End; Pos = Align4(Child.End)) {
       if (!ReadNode(Data, Pos, Node.End, Child)) return 0;
       Found = SameText(Child.Key, Part);
     }

@@ -196,7 +196,8 @@ class SourceParser {
       for (size_t I = From; I < To; ++I) S.Numbers.push_back(Number(W[I]));
     };
     auto Want = [&](size_t Count) {
-      if (W.size() != Count) Fail("\"" + W[0] + "\" takes " + std::to_string(Count - 1) + " values");
+      if (W.size() != Count)
+        Fail("\"" + W[0] + "\" takes " + std::to_string(Count - 1) + " values");
     };
     if (W[0] == "rect") {
       Want(6);
@@ -214,7 +215,8 @@ class SourceParser {
       Numbers(1, 4);
       S.Paint = ParseColor(W[4]);
     } else if (W[0] == "polygon") {
-      if (W.size() < 8 || W.size() % 2 != 0) Fail("\"polygon\" takes a colour and three or more points");
+      if (W.size() < 8 || W.size() % 2 != 0)
+        Fail("\"polygon\" takes a colour and three or more points");
       S.Kind = ShapeKind::Polygon;
       S.Paint = ParseColor(W[1]);
       Numbers(2, W.size());

@@ -137,12 +137,24 @@ class Lexer {
       if (Pos >= Source.size()) break;
       char E = Source[Pos++];
       switch (E) {
-        case 'n': Value += '\n'; break;
-        case 'r': Value += '\r'; break;
-        case 't': Value += '\t'; break;
-        case '\\': Value += '\\'; break;
-        case '"': Value += '"'; break;
-        case '0': Value += '\0'; break;
+        case 'n':
+          Value += '\n';
+          break;
+        case 'r':
+          Value += '\r';
+          break;
+        case 't':
+          Value += '\t';
+          break;
+        case '\\':
+          Value += '\\';
+          break;
+        case '"':
+          Value += '"';
+          break;
+        case '0':
+          Value += '\0';
+          break;
         default:
           throw ScriptError(Where(File, Line) + "unknown escape '\\" + std::string(1, E) + "'");
       }

@@ -56,13 +56,17 @@ class Parser {
   }
   static std::string Describe(const Token& T) {
     switch (T.Kind) {
-      case TokenKind::Eof: return "the end of the script";
-      case TokenKind::String: return "\"" + T.Text + "\"";
-      default: return "'" + T.Text + "'";
+      case TokenKind::Eof:
+        return "the end of the script";
+      case TokenKind::String:
+        return "\"" + T.Text + "\"";
+      default:
+        return "'" + T.Text + "'";
     }
   }
   void Expect(TokenKind Kind, const char* What) {
-    if (Peek().Kind != Kind) Fail(Peek(), std::string("expected ") + What + ", found " + Describe(Peek()));
+    if (Peek().Kind != Kind)
+      Fail(Peek(), std::string("expected ") + What + ", found " + Describe(Peek()));
     Next();
   }
   std::string String() {
@@ -92,7 +96,8 @@ class Parser {
       Candidates.push_back(Given);
     } else {
       Candidates.push_back(fs::path(Script).parent_path() / Given);
-      for (const std::string& Dir : Options.IncludeDirs) Candidates.push_back(fs::path(Dir) / Given);
+      for (const std::string& Dir : Options.IncludeDirs)
+        Candidates.push_back(fs::path(Dir) / Given);
     }
     for (const fs::path& P : Candidates) {
       if (fs::is_regular_file(P, Error)) {
@@ -124,8 +129,8 @@ class Parser {
     const std::string Name = First.Text;
     const Token& TypeToken = Next();
     if (TypeToken.Kind != TokenKind::Name)
-      Fail(TypeToken, "expected a resource type after " + Describe(First) + ", found " +
-                          Describe(TypeToken));
+      Fail(TypeToken,
+           "expected a resource type after " + Describe(First) + ", found " + Describe(TypeToken));
     const std::string Type = Upper(TypeToken.Text);
     if (Type == "VERSIONINFO") return VersionInfo(First);
     if (Type == "ICON") return Add(First, "GROUP_ICON", Name, ImageSet());

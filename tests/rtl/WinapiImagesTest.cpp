@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 
@@ -58,12 +58,12 @@ TEST(WinapiLoadImage, PicksTheExactSizeElseTheSmallestLargerElseTheLargest) {
     int Size;         // of the icon returned
     uint32_t Colour;  // top left pixel, which tells the image it was made from
   } Cases[] = {
-      {16, 16, 0xFF100000}, {24, 24, 0xFF180000}, {32, 32, 0xFF200000}, {48, 48, 0xFF300000},
-      {20, 20, 0xFF180000},  // shrunk from 24
-      {8, 8, 0xFF100000},    // shrunk from 16
-      {40, 40, 0xFF300000},  // shrunk from 48
-      {64, 64, 0xFF300000},  // grown from the largest
-      {0, 32, 0xFF200000},   // no size: the standard icon's own size
+      {16, 16, 0xFF100000}, {24, 24, 0xFF180000}, {32, 32, 0xFF200000},
+      {48, 48, 0xFF300000}, {20, 20, 0xFF180000},  // shrunk from 24
+      {8, 8, 0xFF100000},                          // shrunk from 16
+      {40, 40, 0xFF300000},                        // shrunk from 48
+      {64, 64, 0xFF300000},                        // grown from the largest
+      {0, 32, 0xFF200000},                         // no size: the standard icon's own size
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Asked);
@@ -149,12 +149,28 @@ TEST(WinapiImageSet, DecodesWhatTheCompilerWritesAndRefusesAnythingElse) {
     std::vector<uint8_t> Data;
   } Bad[] = {
       {"empty", {}},
-      {"wrong magic", [&] { auto D = Good; D[0] = 'X'; return D; }()},
-      {"count larger than held", [&] { auto D = Good; D[4] = 3; return D; }()},
+      {"wrong magic",
+       [&] {
+         auto D = Good;
+         D[0] = 'X';
+         return D;
+       }()},
+      {"count larger than held",
+       [&] {
+         auto D = Good;
+         D[4] = 3;
+         return D;
+       }()},
       {"truncated pixels", std::vector<uint8_t>(Good.begin(), Good.end() - 1)},
-      {"trailing bytes", [&] { auto D = Good; D.push_back(0); return D; }()},
+      {"trailing bytes",
+       [&] {
+         auto D = Good;
+         D.push_back(0);
+         return D;
+       }()},
       {"zero width", ImageSet({TPixelImage{0, 1, {}}})},
-      {"side over the limit", [] {
+      {"side over the limit",
+       [] {
          std::vector<uint8_t> D = {'V', 'I', 'M', 'G'};
          Put32(D, 1);
          Put32(D, 0x10000);

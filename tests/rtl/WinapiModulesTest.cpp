@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 

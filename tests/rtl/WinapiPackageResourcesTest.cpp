@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.Windows.Internal.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 
@@ -125,7 +125,8 @@ TEST_F(ResourceCompiler, AFaultNamesTheFileAndLineAndLeavesTheOldOutputAlone) {
     const char* Script;
     const char* Message;
   } Cases[] = {
-      {"STRINGTABLE BEGIN\n 1 \"one\"\n 1 \"again\"\nEND\n", ":3: resource STRING 1 is defined twice"},
+      {"STRINGTABLE BEGIN\n 1 \"one\"\n 1 \"again\"\nEND\n",
+       ":3: resource STRING 1 is defined twice"},
       {"STRINGTABLE BEGIN\n 70000 \"x\"\nEND\n", ":2: number 70000 is too large"},
       {"\nX RCDATA \"missing.bin\"\n", ":2: file \"missing.bin\" not found"},
       {"X RCDATA BEGIN \"open\n", ":1: string is not closed"},

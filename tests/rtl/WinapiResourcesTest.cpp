@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.ResourceFormat.h"
 #include "Winapi.Windows.Internal.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 
@@ -23,8 +23,11 @@ TEST(WinapiResources, TheLoadedModuleAndItsFileGiveTheSameResources) {
   const struct {
     const char* Type;
     const char* Name;
-  } Cases[] = {{"RCDATA", "BLOB"}, {"rcdata", "blob"}, {"String", "65535"},
-               {RT_GROUP_ICON, "sizes"}, {RT_VERSION, "1"}};
+  } Cases[] = {{"RCDATA", "BLOB"},
+               {"rcdata", "blob"},
+               {"String", "65535"},
+               {RT_GROUP_ICON, "sizes"},
+               {RT_VERSION, "1"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(std::string(Case.Type) + " " + Case.Name);
     std::vector<uint8_t> FromModule, FromFile;
@@ -53,7 +56,9 @@ TEST(WinapiResources, WhatHoldsNoSuchResourceAnswersFalseAndLeavesTheBufferAlone
   const std::string Files[] = {
       FixturePath("Versioned"),  // has resources, but not this one
       FixturePath("Plain"),      // a module without a resource section
-      Scratch.File("text.bpl"), Scratch.File("empty.bpl"), Scratch.File("missing.bpl"),
+      Scratch.File("text.bpl"),
+      Scratch.File("empty.bpl"),
+      Scratch.File("missing.bpl"),
       "/proc/self",  // a directory
   };
   for (const std::string& File : Files) {

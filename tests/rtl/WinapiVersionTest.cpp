@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "WinapiTestSupport.h"
 #include "Winapi.Windows.h"
+#include "WinapiTestSupport.h"
 
 using namespace winapi_test;
 
@@ -25,7 +25,8 @@ std::string TextValue(const std::vector<uint8_t>& Block, const std::string& Path
   if (!VerQueryValue(Block.data(), Path, &Buffer, &Len)) return "<none>";
   std::u32string Text;
   const auto* Units = static_cast<const uint8_t*>(Buffer);
-  for (UINT I = 0; I + 1 < Len; ++I) Text += static_cast<char32_t>(Units[2 * I] | Units[2 * I + 1] << 8);
+  for (UINT I = 0; I + 1 < Len; ++I)
+    Text += static_cast<char32_t>(Units[2 * I] | Units[2 * I + 1] << 8);
   EXPECT_EQ(Units[2 * (Len - 1)] | Units[2 * (Len - 1) + 1], 0) << "text ends with its terminator";
   std::string Utf8;
   for (char32_t C : Text) {  // the fixture's texts stay within Latin-1
@@ -134,8 +135,8 @@ TEST(WinapiVersion, DamagedChildBlocksAnswerNoSuchValue) {
     if (Case.MakeText) Block[Child + 4] = 1;
     void* Buffer = nullptr;
     UINT Len = 0;
-    EXPECT_FALSE(VerQueryValue(Block.data(), "\\StringFileInfo\\040904E4\\ProductVersion",
-                               &Buffer, &Len));
+    EXPECT_FALSE(
+        VerQueryValue(Block.data(), "\\StringFileInfo\\040904E4\\ProductVersion", &Buffer, &Len));
     // The root is untouched, so its own value still reads.
     EXPECT_TRUE(VerQueryValue(Block.data(), "\\", &Buffer, &Len));
   }
