@@ -114,3 +114,10 @@ TEST_F(PackageResources, TheDialogsButtonImagesAreSixSixteenPixelImages) {
   EXPECT_NE(Images[3].Pixels, Images[4].Pixels);
   EXPECT_NE(Images[4].Pixels, Images[5].Pixels);
 }
+
+TEST_F(PackageResources, TheDialogsLayoutIsTheFormFileAsWritten) {
+  std::vector<uint8_t> Data;
+  ASSERT_TRUE(FindResourceData(Module.Handle(), RT_RCDATA, "TFormPackageVelmoran", Data));
+  EXPECT_EQ(Data,
+            ReadHostFile(std::string(VELMORAN_SOURCE_DIR) + "/forms/PackageVelmoran.Form.dfm"));
+}
