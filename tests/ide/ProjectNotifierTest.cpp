@@ -1,0 +1,142 @@
+// The project notifiers: the settings file following a project saved under a
+// new name, detaching when a project closes or the add-in goes, in either of
+// the IDE's release orders, and the known-packages write-back at shutdown.
+#include "AddinMachine.h"
+
+namespace addin_test {
+namespace {
+
+using ProjectRename = AddinMachine;
+
+const std::string OneSettings = SettingsForbidding(AlphaPath);
+
+TEST_F(ProjectRename, MovesTheSettingsFileOverAnOldOneAndTheProjectStaysWatched) {
+  Builder->WriteFile("C:\\Other\\Tool.velmrn", "stale");
+  IDE->Open(OnePath);
+  IDE->SaveAs(OnePath, "C:\\Other\\Tool.dproj");
+  EXPECT_FALSE(Builder->FileExists("C:\\Work\\One.velmrn"));
+  EXPECT_EQ(Builder->ReadFile("C:\\Other\\Tool.velmrn"), OneSettings);
+
+  // The notifier is recorded under the new name: closing detaches it there.
+  IDE->ClearTrace();
+  IDE->Close("C:\\Other\\Tool.dproj");
+  auto Removed = Events(TTraceKind::NotifierRemove);
+  ASSERT_FALSE(Removed.empty());
+  EXPECT_EQ(Removed[0].Subject, "C:\\Other\\Tool.dproj");
+  EXPECT_TRUE(Removed[0].Ok);
+  ExpectNoErrorRaised();
+}
+
+TEST_F(ProjectRename, WithoutASettingsFileNothingIsMovedOrDeleted) {
+  std::filesystem::remove(std::filesystem::path(Root.Path()) / "drive_c" / "Work" / "One.velmrn");
+  Builder->WriteFile("C:\\Other\\Tool.velmrn", "kept");
+  IDE->Open(OnePath);
+  IDE->SaveAs(OnePath, "C:\\Other\\Tool.dproj");
+  EXPECT_EQ(Builder->ReadFile("C:\\Other\\Tool.velmrn"), "kept");
+  ExpectNoErrorRaised();
+}
+
+TEST_F(ProjectRename, ALetterCaseChangeKeepsTheSettingsFileUnderItsNewCase) {
+  IDE->Open(OnePath);
+  IDE->SaveAs(OnePath, "C:\\Work\\ONE.dproj");
+  auto Names = DriveListing("Work");
+  EXPECT_NE(std::find(Names.begin(), Names.end(), "ONE.velmrn"), Names.end());
+  EXPECT_EQ(std::find(Names.begin(), Names.end(), "One.velmrn"), Names.end());
+  EXPECT_EQ(Builder->ReadFile("C:\\Work\\ONE.velmrn"), OneSettings);
+  ExpectNoErrorRaised();
+}
+
+TEST_F(ProjectRename, AFailedMoveIsReportedAndTheProjectKeepsItsOldSettingsFile) {
+  Builder->MakeDirectory("C:\\Other\\Tool.velmrn");  // in the way of the move
+  IDE->Open(OnePath);
+  IDE->ClearTrace();
+  IDE->SaveAs(OnePath, "C:\\Other\\Tool.dproj");
+  auto Errors = Events(TTraceKind::Error);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].Detail.find("One.velmrn"), String::npos) << Errors[0].Detail;
+  EXPECT_EQ(Builder->ReadFile("C:\\Work\\One.velmrn"), OneSettings);
+}
+
+// Both orders in which the IDE may release a detached project notifier, with
+// registrations numbered from 0 or from 1.
+struct ReleaseCase {
+  bool Later;
+  int FirstIndex;
+};
+
+class ProjectNotifierRelease : public AddinMachine,
+                               public ::testing::WithParamInterface<ReleaseCase> {
+ protected:
+  std::vector<std::pair<String, String>> Options() const override {
+    return {{"ReleaseNotifiersLater", GetParam().Later ? "1" : "0"},
+            {"FirstNotifierIndex", IntToStr(GetParam().FirstIndex)}};
+  }
+};
+
+TEST_P(ProjectNotifierRelease, ClosingAProjectDetachesItsNotifier) {
+  IDE->Open(OnePath);
+  IDE->Add(TwoPath);
+  IDE->Close(OnePath);
+  IDE->Close(TwoPath);
+  ExpectEveryNotifierRemoved();
+  // Reopened, it is watched again.
+  IDE->Open(OnePath);
+  IDE->Close(OnePath);
+  ExpectEveryNotifierRemoved();
+  ExpectNoErrorRaised();
+}
+
+TEST_P(ProjectNotifierRelease, UnloadingTheAddinDetachesTheNotifiersOfOpenProjects) {
+  IDE->Open(GroupPath);
+  IDE->SaveAs(TwoPath, "C:\\Work\\Three.dproj");
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  auto Added = Events(TTraceKind::NotifierAdd);
+  ASSERT_EQ(Added.size(), 2u);  // One and Two; the IDE notifier was added at start
+  std::vector<String> Detached;
+  for (const TTraceEvent& E : Events(TTraceKind::NotifierRemove))
+    if (E.Ok && E.Subject != "IDE") Detached.push_back(E.Subject);
+  std::sort(Detached.begin(), Detached.end());
+  EXPECT_EQ(Detached, (std::vector<String>{"C:\\Work\\One.dproj", "C:\\Work\\Three.dproj"}));
+  // The projects go on without the add-in.
+  IDE->Close(GroupPath);
+  ExpectNoErrorRaised();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ProjectNotifierRelease,
+                         ::testing::Values(ReleaseCase{false, 0}, ReleaseCase{true, 0},
+                                           ReleaseCase{false, 1}, ReleaseCase{true, 1}),
+                         [](const auto& Info) {
+                           return std::string(Info.param.Later ? "Later" : "During") +
+                                  "From" + std::to_string(Info.param.FirstIndex);
+                         });
+
+// The add-in loaded while One is open: the start-up applies One's settings,
+// and One's close is not seen as leaving the active project.
+class ShutdownWriteBack : public AddinMachine {
+ protected:
+  bool InstallAtStart() const override { return false; }
+  void OpenOneThenLoadTheAddin() {
+    IDE->Open(OnePath);
+    ASSERT_TRUE(IDE->LoadPackage(AddinPath));
+    ASSERT_FALSE(IsListed("dclAlpha.bpl"));
+    ASSERT_FALSE(IsKnown(AlphaPath));
+  }
+};
+
+TEST_F(ShutdownWriteBack, RunsWhenNoProjectNotifierIsLeft) {
+  OpenOneThenLoadTheAddin();
+  IDE->Close(OnePath);  // detaches One's notifier
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  EXPECT_TRUE(IsKnown(AlphaPath));
+  ExpectNoErrorRaised();
+}
+
+TEST_F(ShutdownWriteBack, IsSkippedWhileAProjectNotifierIsStillAttached) {
+  OpenOneThenLoadTheAddin();
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  EXPECT_FALSE(IsKnown(AlphaPath));
+  ExpectNoErrorRaised();
+}
+
+}  // namespace
+}  // namespace addin_test
