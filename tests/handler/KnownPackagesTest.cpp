@@ -103,9 +103,10 @@ TEST_F(TCheckLastUnloadedTest, WritesTheUnloadedThenDeletesTheLoaded) {
 
   Handler().CheckLastUnloaded();
 
+  // The restore list follows the IDE's package list, where dclAcme150 came first.
   EXPECT_THAT(KnownPackagesCalls(),
-              ElementsAre(String("write ") + AcmeDB + "=Acme Data Access",
-                          String("write ") + Acme + "=Acme Components",
+              ElementsAre(String("write ") + Acme + "=Acme Components",
+                          String("write ") + AcmeDB + "=Acme Data Access",
                           String("delete ") + Widget));
   ASSERT_TRUE(FindKnown(Acme, Data));
   EXPECT_EQ(Data, "Acme Components");
