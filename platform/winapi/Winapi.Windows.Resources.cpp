@@ -90,7 +90,8 @@ TElfResult FindResourceSection(const String& HostPath, std::vector<uint8_t>& Sec
   if (ShEntSize < MinEntSize) return TElfResult::Bad;
 
   auto ReadHeader = [&](uint64_t Index, TSectionHeader& H) {
-    if (Index > (Reader.FileSize() - ShOff) / ShEntSize) return false;
+    // Offsets from the file are checked before any arithmetic on them can wrap.
+    if (ShOff > Reader.FileSize() || Index > (Reader.FileSize() - ShOff) / ShEntSize) return false;
     uint64_t Base = ShOff + Index * ShEntSize;
     return Reader.Number(Base, 4, H.Name) && Reader.Number(Base + 4, 4, H.Type) &&
            Reader.Number(Base + (Is64 ? 0x18 : 0x10), Word, H.Offset) &&
@@ -211,8 +212,8 @@ bool ParseResourceSection(const uint8_t* Data, size_t Size, TResourceTable& Tabl
       uint32_t Total = Le32(Data + Pos + 8);
       if (Total < Fmt::BlockHeaderSize || Total > Left) return false;
       if (!ParseBlock(Data + Pos, Total, Table)) return false;
-      size_t Step = (static_cast<size_t>(Total) + Fmt::BlockAlignment - 1) /
-                    Fmt::BlockAlignment * Fmt::BlockAlignment;
+      size_t Step = (static_cast<size_t>(Total) + Fmt::BlockAlignment - 1) / Fmt::BlockAlignment *
+                    Fmt::BlockAlignment;
       Pos += std::min(Step, Left);
       continue;
     }
