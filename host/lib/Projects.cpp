@@ -27,7 +27,7 @@ void TIDEModule::RemoveNotifier(int Index) {
   bool Found = FNotifiers.Take(Index, Entry);
   FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
-    FState->ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module,
+    FState->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module,
                             FState->Options.ReleaseNotifiersLater);
 }
 
@@ -54,7 +54,7 @@ void TIDEModule::Destroy() {
   auto Rest = FNotifiers.TakeAll();
   FState = nullptr;
   for (auto& Entry : Rest)
-    State->ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+    State->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
 int TProjectGroup::GetProjectCount() {

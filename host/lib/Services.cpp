@@ -56,7 +56,7 @@ void TIDEServices::RemoveNotifier(int Index) {
   S.AddTrace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
   // The IDE lets its notifiers go during RemoveNotifier; the add-in's
   // teardown runs in that destructor.
-  if (Found) S.ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+  if (Found) S.ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
 String TIDEServices::GetBaseRegistryKey() { return State().Options.RegistryKey; }

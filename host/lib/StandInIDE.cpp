@@ -4,6 +4,9 @@
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
+EIDECommandError::~EIDECommandError() = default;
+String EIDECommandError::ClassName() const { return "EIDECommandError"; }
+
 namespace {
 
 TStandInState& Started(const std::unique_ptr<TStandInState>& State) {

@@ -140,7 +140,7 @@ void TStandInState::Quit() {
   // What test code or the user registered goes now; module registrations were
   // taken back (or reported) when their module went.
   for (auto& Entry : IDENotifiers.TakeAll())
-    ReleaseNotifier(DelphiInterface<IOTANotifier>(Entry.Item), Entry.Module, false);
+    ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
   About.Reset(Options.FirstNotifierIndex);
   Splash.clear();
   // Items that someone else made stay theirs to free; only the IDE's own go

@@ -145,6 +145,15 @@ class TStandInState {
   DelphiInterface<TIDEServices> Services;
 };
 
+// The reference a registration held, as the notifier base the release works on;
+// the registration's own reference is dropped, so the count is unchanged.
+template <class T>
+DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
+  DelphiInterface<IOTANotifier> Result(Held);
+  Held.Release();
+  return Result;
+}
+
 // Whether Item is anywhere below Root (only pointers are compared, so a freed
 // item is never touched).
 bool MenuHolds(TMenuItem* Root, const TMenuItem* Item);

@@ -1,0 +1,229 @@
+// What every command tells the IDE notifiers and the module notifiers, in
+// order, and how registrations are indexed and released.
+#include "HostFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+const String A = "C:\\Work\\A\\A.dproj";
+const String B = "C:\\Work\\B\\B.dproj";
+const String C = "C:\\Work\\C\\C.dproj";
+const String G = "C:\\Work\\All.groupproj";
+const String H = "C:\\Work\\Other.groupproj";
+
+}  // namespace
+
+class TNotificationTest : public THostTest {
+ protected:
+  void SetUp() override {
+    THostTest::SetUp();
+    BuildDefaultMachine();
+    for (const String& P : {A, B, C}) Machine().AddProject(P);
+    Machine().AddGroup(G, {"A\\A.dproj", "B\\B.dproj"});
+    Machine().AddGroup(H, {"C\\C.dproj", "C:\\Work\\A\\A.dproj"});
+    StartIDE();
+    AddRecorder(Log);
+  }
+  // A recording module notifier on the open project P.
+  void Watch(const String& P) {
+    DelphiInterface<IOTAModule> M = ModuleServices()->FindModule(P);
+    ASSERT_TRUE(M) << P;
+    M->AddNotifier(DelphiInterface<IOTAModuleNotifier>(new TRecordingModuleNotifier(Log, P)));
+  }
+  TLog Log;
+  TLog Other;  // for a second recorder; members outlive the IDE, which frees recorders last
+};
+
+TEST_F(TNotificationTest, OpenClosesWhatWasOpenBeforeAnnouncingTheNewProject) {
+  IDE().Open(A);
+  Watch(A);
+  IDE().Open(B);
+  EXPECT_THAT(Log, ElementsAre("opening " + A, "opened " + A, "active " + A,  //
+                               "opening " + B, "closing " + A, "destroyed " + A,
+                               "freed module " + A, "opened " + B, "active " + B));
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre(B));
+  EXPECT_EQ(IDE().ActiveProject(), B);
+}
+
+TEST_F(TNotificationTest, GroupOpenWhileAnotherGroupIsOpen) {
+  IDE().Open(H);
+  Watch(C);
+  Log.clear();
+  IDE().Open(G);
+  EXPECT_THAT(Log, ElementsAre("opening " + G,                                          //
+                               "closing " + C, "destroyed " + C, "freed module " + C,  //
+                               "closing " + A,                                         //
+                               "opening " + A, "opened " + A,                          //
+                               "opening " + B, "opened " + B,                          //
+                               "opened " + G, "active " + A));
+  EXPECT_EQ(IDE().OpenGroup(), G);
+  DelphiInterface<IOTAProjectGroup> Group = ModuleServices()->MainProjectGroup();
+  ASSERT_TRUE(Group);
+  ASSERT_EQ(Group->GetProjectCount(), 2);
+  EXPECT_EQ(Group->GetProjects(1)->GetFileName(), B);
+  EXPECT_EQ(Group->GetActiveProject()->GetFileName(), A);
+}
+
+TEST_F(TNotificationTest, AddActivateCloseAndSaveAs) {
+  IDE().Open(G);
+  Log.clear();
+  IDE().Add(C);
+  IDE().Activate(B);
+  Watch(B);
+  IDE().SaveAs(B, "C:\\Work\\B\\B2.dproj");
+  IDE().Close("C:\\Work\\B\\B2.dproj");  // the active one: the first remaining follows
+  IDE().Close(C);                        // not active: no change of the active project
+  const String B2 = "C:\\Work\\B\\B2.dproj";
+  EXPECT_THAT(Log, ElementsAre("opening " + C, "opened " + C, "active " + C,  //
+                               "active " + B,                                 //
+                               "renamed " + B2,                               //
+                               "closing " + B2, "destroyed " + B, "freed module " + B,
+                               "active " + A,  //
+                               "closing " + C));
+  EXPECT_TRUE(Machine().FileExists(B2));
+  EXPECT_TRUE(Machine().FileExists(B));
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A));
+}
+
+TEST_F(TNotificationTest, CloseGroupAndQuitCloseEverythingWithoutSwitching) {
+  IDE().Open(G);
+  Log.clear();
+  IDE().Close(G);
+  EXPECT_THAT(Log, ElementsAre("closing " + A, "closing " + B, "closing " + G));
+  EXPECT_EQ(IDE().OpenGroup(), "");
+  IDE().Open(A);
+  IDE().Add(B);
+  Log.clear();
+  IDE().Quit();
+  EXPECT_THAT(Log, ElementsAre("closing " + A, "closing " + B, "freed ide"));
+}
+
+TEST_F(TNotificationTest, NotifyPassesAnyCodeAndNameThrough) {
+  IDE().Notify(7, "whatever.bpl");
+  IDE().Notify(3, "");
+  EXPECT_THAT(Log, ElementsAre("code 7 whatever.bpl", "code 3 "));
+}
+
+TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
+  Machine().AddGroup("C:\\Work\\Self.groupproj", {"A\\A.dproj", "Self.groupproj"});
+  Machine().AddGroup("C:\\Work\\Bad.groupproj", {"A\\A.dproj", "", "A\\Missing.dproj"});
+  Machine().AddGroup("C:\\Work\\Twice.groupproj", {"A\\A.dproj", "a\\a.DPROJ"});
+  Machine().AddGroup("C:\\Work\\Junk.groupproj", {"A\\A.dproj", "<?>"});
+  IDE().Open(A);
+  Log.clear();
+  const struct {
+    std::function<void()> Run;
+    const char* Expected;
+  } Cases[] = {
+      {[&] { IDE().Open("C:\\Work\\Self.groupproj"); }, "Self.groupproj(2): the group lists itself"},
+      {[&] { IDE().Open("C:\\Work\\Bad.groupproj"); }, "Bad.groupproj(3): the project C:\\Work\\A\\Missing.dproj does not exist"},
+      {[&] { IDE().Open("C:\\Work\\Twice.groupproj"); }, "Twice.groupproj(2): C:\\Work\\a\\a.DPROJ is listed twice"},
+      {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); }, "Junk.groupproj(2): '<?>' is not a file name"},
+      {[&] { IDE().Open("C:\\Work\\None.dproj"); }, "does not exist"},
+      {[&] { IDE().Activate(B); }, "is not open"},
+      {[&] { IDE().Close(B); }, "is not open"},
+      {[&] { IDE().Add(A); }, "is already open"},
+      {[&] { IDE().SaveAs(B, "C:\\Work\\X.dproj"); }, "is not open"},
+      {[&] { IDE().SaveAs(A, "C:\\No\\Such\\Dir\\X.dproj"); }, "Cannot save"},
+      {[&] { IDE().InvokeMenu("No Such Command"); }, "There is no menu command"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Expected);
+    try {
+      Case.Run();
+      ADD_FAILURE() << "carried out";
+    } catch (const EIDECommandError& E) {
+      EXPECT_THAT(E.GetMessage(), HasSubstr(Case.Expected));
+    }
+  }
+  EXPECT_TRUE(Log.empty()) << Log.front();
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A));
+}
+
+TEST_F(TNotificationTest, ErrorsOutOfANotifierAreShownAndTheOthersStillHearIt) {
+  TLog& Second = Other;
+  auto* Thrower = new TRecordingIDENotifier(Log, "thrower");
+  Thrower->OnNotify = [](TOTAFileNotification, const String&) {
+    throw EIntfCastError("Interface not supported");
+  };
+  Services()->AddNotifier(DelphiInterface<IOTAIDENotifier>(Thrower));
+  AddRecorder(Second, "second");
+  IDE().Notify(9, A);
+  EXPECT_THAT(IDE().Console(), ElementsAre("EIntfCastError: Interface not supported"));
+  EXPECT_THAT(Second, ElementsAre("active " + A));
+  EXPECT_EQ(IDE().Trace().back().Kind, TTraceKind::Error);
+}
+
+TEST_F(TNotificationTest, IndexesStartAtTheConfiguredValueAndAreNeverReused) {
+  TLog L;  // outlives every IDE below: a restart frees what it still holds
+  for (int First : {0, 1}) {
+    SCOPED_TRACE(First);
+    IDE().Quit();
+    Machine().SetOption("FirstNotifierIndex", std::to_string(First));
+    StartIDE();
+    L.clear();
+    int I1 = AddRecorder(L, "one");
+    int I2 = AddRecorder(L, "two");
+    EXPECT_EQ(I1, First);
+    EXPECT_EQ(I2, First + 1);
+    Services()->RemoveNotifier(I1);
+    EXPECT_THAT(L, ElementsAre("freed one"));  // released during the call
+    Services()->RemoveNotifier(I1);             // a second removal is harmless
+    EXPECT_FALSE(IDE().Trace().back().Ok);
+    EXPECT_EQ(AddRecorder(L, "three"), First + 2);
+    IDE().Open(A);
+    DelphiInterface<IOTAModule> M = ModuleServices()->FindModule(A);
+    EXPECT_EQ(M->AddNotifier(DelphiInterface<IOTAModuleNotifier>(new TModuleNotifierObject())),
+              First);
+    DelphiInterface<IOTAAboutBoxServices> About;
+    ASSERT_TRUE(Supports<IOTAAboutBoxServices>(BorlandIDEServices, About));
+    EXPECT_EQ(About->AddPluginInfo("T", "D", nullptr), First);
+    IDE().Close(A);
+  }
+  IDE().Quit();  // frees the recorders while L still exists
+}
+
+// A module notifier that removes itself in Destroyed, as an add-in detaches
+// from a closing project: released inside RemoveNotifier by default, after the
+// notification returns with ReleaseNotifiersLater=1.
+TEST_F(TNotificationTest, SelfRemovingModuleNotifierIsReleasedDuringOrAfterRemoveNotifier) {
+  TLog L;
+  for (bool Later : {false, true}) {
+    SCOPED_TRACE(Later);
+    IDE().Quit();
+    Machine().SetOption("ReleaseNotifiersLater", Later ? "1" : "0");
+    StartIDE();
+    IDE().Open(A);
+    L.clear();
+    DelphiInterface<IOTAModule> M = ModuleServices()->FindModule(A);
+    auto* N = new TRecordingModuleNotifier(L, A);
+    int Index = M->AddNotifier(DelphiInterface<IOTAModuleNotifier>(N));
+    N->Module = M;
+    N->Index = Index;
+    M = nullptr;
+    IDE().Close(A);
+    if (Later)
+      EXPECT_THAT(L, ElementsAre("destroyed " + A, "removed " + A, "freed module " + A));
+    else
+      EXPECT_THAT(L, ElementsAre("destroyed " + A, "freed module " + A, "removed " + A));
+  }
+  IDE().Quit();
+}
+
+TEST_F(TNotificationTest, ModulesFoundByNameWithoutRegardToCase) {
+  IDE().Open(G);
+  EXPECT_TRUE(ModuleServices()->FindModule("c:\\work\\a\\a.DPROJ"));
+  DelphiInterface<IOTAModule> Group = ModuleServices()->FindModule(G);
+  ASSERT_TRUE(Group);
+  DelphiInterface<IOTAProject> AsProject;
+  EXPECT_FALSE(Supports<IOTAProject>(Group, AsProject));
+  EXPECT_THROW(InterfaceCast<IOTAProject>(Group), EIntfCastError);
+  EXPECT_FALSE(ModuleServices()->FindModule(C));
+  EXPECT_EQ(ModuleServices()->GetActiveProject()->GetFileName(), A);
+  IDE().Close(G);
+  EXPECT_FALSE(ModuleServices()->GetActiveProject());
+  EXPECT_FALSE(ModuleServices()->MainProjectGroup());
+}
