@@ -1,6 +1,9 @@
-// The Project-menu command: where it stands, how it looks, when it is enabled.
+// The Project-menu command: where it stands, how it looks, when it is enabled,
+// and the options dialog it opens, worked by a driver standing for the user.
 #include "AddinMachine.h"
+#include "Vcl.Forms.h"
 #include "Vcl.ImgList.h"
+#include "Vcl.StdCtrls.h"
 
 namespace addin_test {
 namespace {
@@ -51,6 +54,93 @@ TEST_F(MenuCommand, IsEnabledExactlyWhileAProjectIsActive) {
   IDE->Close(OnePath);
   ASSERT_TRUE(FindCommand(IDE->ProjectMenu(), Command));
   EXPECT_FALSE(Command.Entry.Enabled);
+}
+
+// What the user saw in the dialog and then did.
+struct Shown {
+  TCustomForm* Form = nullptr;
+  String DefaultPath;
+  String Required;
+  String Forbidden;
+};
+
+template <class T>
+T* Component(TCustomForm& Form, const char* Name) {
+  auto* Found = dynamic_cast<T*>(Form.FindComponent(Name));
+  EXPECT_NE(Found, nullptr) << Name;
+  return Found;
+}
+
+class OptionsDialog : public AddinMachine {
+ protected:
+  void SetUp() override {
+    AddinMachine::SetUp();
+    // Not the canonical form, so that a save shows in the file.
+    Builder->WriteFile("C:\\Work\\One.velmrn",
+                       "[Forbidden]\r\n" + std::string(AlphaPath) + "\r\n[Settings]\r\nDefaultPath=Bpl\r\n");
+    IDE->Open(OnePath);
+  }
+
+  // Chooses the command; Act works the dialog once it is up.
+  Shown Invoke(const std::function<void(TCustomForm&)>& Act) {
+    Shown Seen;
+    TModalDriverFunc Driver([&](TCustomForm& Form) {
+      Seen.Form = &Form;
+      Seen.DefaultPath = Component<TEdit>(Form, "edtDefaultPath")->GetText();
+      Seen.Required = Component<TMemo>(Form, "memRequired")->GetLines()->GetCommaText();
+      Seen.Forbidden = Component<TMemo>(Form, "memForbidden")->GetLines()->GetCommaText();
+      Act(Form);
+    });
+    TModalDriverScope Scope(&Driver);
+    IDE->InvokeMenu("Package Velmoran");
+    return Seen;
+  }
+
+  static void Press(TCustomForm& Form, const char* Button) {
+    Component<TButton>(Form, Button)->Click();
+  }
+
+  std::string SettingsFile() const { return Builder->ReadFile("C:\\Work\\One.velmrn"); }
+};
+
+TEST_F(OptionsDialog, ShowsTheActiveProjectsSettingsAndOKWithoutEditsSavesThem) {
+  Shown Seen = Invoke([](TCustomForm& Form) { Press(Form, "btnOK"); });
+  ASSERT_NE(Seen.Form, nullptr);
+  EXPECT_EQ(Seen.DefaultPath, "Bpl");
+  EXPECT_EQ(Seen.Required, "");
+  EXPECT_EQ(Seen.Forbidden, AlphaPath);
+  EXPECT_EQ(SettingsFile(), "[Settings]\r\nDefaultPath=Bpl\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" +
+                                std::string(AlphaPath) + "\r\n\r\n");
+  ExpectNoErrorRaised();
+}
+
+TEST_F(OptionsDialog, EditsConfirmedWithOKAreSavedAndTakeEffectAtTheNextSwitch) {
+  Invoke([](TCustomForm& Form) {
+    Component<TMemo>(Form, "memForbidden")->GetLines()->SetText(BetaPath);
+    Press(Form, "btnOK");
+  });
+  EXPECT_NE(SettingsFile().find(BetaPath), std::string::npos) << SettingsFile();
+  EXPECT_EQ(SettingsFile().find(AlphaPath), std::string::npos) << SettingsFile();
+  IDE->Close(OnePath);
+  IDE->ClearTrace();
+  IDE->Open(OnePath);
+  EXPECT_EQ(PackageMoves(), (std::vector<std::string>{"unload dclBeta.bpl"}));
+  ExpectNoErrorRaised();
+}
+
+TEST_F(OptionsDialog, CancelLeavesSettingsAndFileAloneAndTheNextShowIsRefilled) {
+  const std::string Before = SettingsFile();
+  Shown First = Invoke([](TCustomForm& Form) {
+    Component<TEdit>(Form, "edtDefaultPath")->SetText("C:\\Typed");
+    Press(Form, "btnCancel");
+  });
+  EXPECT_EQ(SettingsFile(), Before);
+
+  Shown Second = Invoke([](TCustomForm& Form) { Form.Close(); });
+  EXPECT_EQ(Second.Form, First.Form);  // the same dialog, kept for reuse
+  EXPECT_EQ(Second.DefaultPath, "Bpl");
+  EXPECT_EQ(SettingsFile(), Before);
+  ExpectNoErrorRaised();
 }
 
 }  // namespace
