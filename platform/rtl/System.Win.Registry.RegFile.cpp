@@ -239,6 +239,7 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
         P.Fail(Number, "only keys of HKEY_CURRENT_USER can be loaded, not " + Root);
       Path = Slash == String::npos ? "" : Path.substr(Slash + 1);
       if (!SplitPath(Path, Names)) P.Fail(Number, "a key name is empty");
+      if (Path.find('\0') != String::npos) P.Fail(Number, "a key name holds a NUL character");
       Current = nullptr;
       InDeletedKey = Delete;
       if (Delete) {
@@ -257,6 +258,7 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
       Pos = 1;
     } else if (Line[0] == '"') {
       Name = P.Quoted(Line, Pos, Number);
+      if (Name.find('\0') != String::npos) P.Fail(Number, "a value name holds a NUL character");
     } else {
       P.Fail(Number, "expected a key in [brackets] or a value \"name\"=data");
     }
