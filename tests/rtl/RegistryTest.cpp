@@ -254,7 +254,7 @@ TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
       {Head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", 4},
       {Head + "[HKEY_CURRENT_USER\\A\\\\B]\r\n", 4},
       {Head + "[-HKEY_CURRENT_USER]\r\n", 4},
-      {Head + String("[HKEY_CURRENT_USER\\A\0B]\r\n", 24), 4},
+      {Head + String("[HKEY_CURRENT_USER\\A\0B]\r\n", 25), 4},
       {Head + String("\"a\0b\"=\"x\"\r\n", 11), 4},
       {Head + String("[HKEY_CURRENT_USER\\A\0B]\r\n", 23), 4},
       {Head + String("\"a\0b\"=\"x\"\r\n", 12), 4},
