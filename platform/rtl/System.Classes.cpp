@@ -243,32 +243,32 @@ void TStringList::Put(int Index, const String& S) {
   if (FSorted) RaiseSortedError();
   CheckIndex(Index);
   FItems[static_cast<size_t>(Index)] = S;
-  Changed();
+  ChangedUnlessUpdating();
 }
 
 void TStringList::Insert(int Index, const String& S) {
   if (FSorted) RaiseSortedError();
   if (Index < 0 || Index > GetCount()) RaiseIndexError(Index);
   FItems.insert(FItems.begin() + Index, S);
-  Changed();
+  ChangedUnlessUpdating();
 }
 
 void TStringList::Delete(int Index) {
   CheckIndex(Index);
   FItems.erase(FItems.begin() + Index);
-  Changed();
+  ChangedUnlessUpdating();
 }
 
 void TStringList::Clear() {
   if (FItems.empty()) return;
   FItems.clear();
-  Changed();
+  ChangedUnlessUpdating();
 }
 
 int TStringList::Add(const String& S) {
   if (!FSorted) {
     FItems.push_back(S);
-    Changed();
+    ChangedUnlessUpdating();
     return GetCount() - 1;
   }
   int Index = 0;
@@ -287,7 +287,7 @@ int TStringList::Add(const String& S) {
     }
   }
   FItems.insert(FItems.begin() + Index, S);
-  Changed();
+  ChangedUnlessUpdating();
   return Index;
 }
 
@@ -326,7 +326,7 @@ void TStringList::SetSorted(bool Value) {
   if (Value) {
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const String& A, const String& B) { return CompareText(A, B) < 0; });
-    Changed();
+    ChangedUnlessUpdating();
   }
   FSorted = Value;
 }

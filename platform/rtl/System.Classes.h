@@ -79,7 +79,11 @@ class TStrings : public TObject {
   const_iterator end() const { return const_iterator(this, GetCount()); }
 
  protected:
+  // Called once per change, or once at the outermost EndUpdate for a batch.
   virtual void Changed() {}
+  void ChangedUnlessUpdating() {
+    if (FUpdateCount == 0) Changed();
+  }
   int FUpdateCount = 0;
 };
 

@@ -173,3 +173,28 @@ TEST(StringList, AssignAndAddStrings) {
   S.Assign(TStringList{"b", "a"});
   EXPECT_EQ(S.ToVector(), (Lines{"a", "b"}));
 }
+
+// A memo box or any other owner hears of a batch once, not once per line.
+TEST(StringList, ABatchReportsOneChange) {
+  class TCounting : public TStringList {
+   public:
+    int Changes = 0;
+
+   protected:
+    void Changed() override { ++Changes; }
+  } L;
+  L.Add("a");
+  EXPECT_EQ(L.Changes, 1);
+  L.SetCommaText("x,y,z");
+  EXPECT_EQ(L.Changes, 2);
+  L.SetText("p\r\nq\r\n");
+  L.Assign(TStringList{"1", "2", "3"});
+  L.AddStrings(TStringList{"4", "5"});
+  EXPECT_EQ(L.Changes, 5);
+  L.BeginUpdate();
+  L.Add("b");
+  L.Delete(0);
+  EXPECT_EQ(L.Changes, 5);
+  L.EndUpdate();
+  EXPECT_EQ(L.Changes, 6);
+}
