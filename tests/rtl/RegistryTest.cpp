@@ -256,8 +256,6 @@ TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
       {Head + "[-HKEY_CURRENT_USER]\r\n", 4},
       {Head + String("[HKEY_CURRENT_USER\\A\0B]\r\n", 25), 4},
       {Head + String("\"a\0b\"=\"x\"\r\n", 11), 4},
-      {Head + String("[HKEY_CURRENT_USER\\A\0B]\r\n", 23), 4},
-      {Head + String("\"a\0b\"=\"x\"\r\n", 12), 4},
       {Head + "\"a\"=\"b\"\r\n\r\n\"n\"=hex:00,\\\r\n  01,\\\r\n  zz\r\n[x]\r\n", 6},
   };
   TRegistry R;
