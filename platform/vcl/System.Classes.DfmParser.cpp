@@ -234,21 +234,19 @@ class TDfmParser {
     return Value;
   }
 
-  // Quoted pieces and #NNN codes, joined; a '+' continues the string with the
-  // next piece, on the same line or a later one. #NNN are UTF-16 code units, so
-  // a surrogate pair written as two codes is one character.
+  // Quoted pieces and #NNN codes written together, joined; a '+' continues the
+  // string with the next piece, on the same line or a later one. #NNN are
+  // UTF-16 code units, so a surrogate pair written as two codes is one
+  // character.
   String ParseString() {
     std::u32string Result;
-    bool HadPiece = false;
     char32_t PendingHigh = 0;
     auto Flush = [&] {
       if (PendingHigh) Result += U'\uFFFD';
       PendingHigh = 0;
     };
     for (;;) {
-      SkipBlanks();
       char C = Peek();
-      if (C == '\'' || C == '#') HadPiece = true;
       if (C == '\'') {
         Flush();
         ++FPos;
@@ -267,7 +265,9 @@ class TDfmParser {
           Piece += FText[FPos++];
         }
         Result += Utf8ToUtf32(Piece);
-      } else if (C == '#') {
+        continue;
+      }
+      if (C == '#') {
         ++FPos;
         TDfmValue Code = ParseNumber();
         if (Code.Kind != TDfmValue::vkInteger || Code.Integer < 0 || Code.Integer > 0xFFFF)
@@ -287,13 +287,20 @@ class TDfmParser {
           Flush();
           Result += Unit;
         }
-      } else if (C == '+' && HadPiece) {
-        ++FPos;
-        SkipBlanks();
-        if (Peek() != '\'' && Peek() != '#') Fail("String expected");
-      } else {
+        continue;
+      }
+      // Not a piece: a '+' after blanks continues the string, anything else ends it.
+      const size_t Save = FPos;
+      const int SaveLine = FLine;
+      SkipBlanks();
+      if (Peek() != '+') {
+        FPos = Save;
+        FLine = SaveLine;
         break;
       }
+      ++FPos;
+      SkipBlanks();
+      if (Peek() != '\'' && Peek() != '#') Fail("String expected");
     }
     Flush();
     return Utf32ToUtf8(Result);

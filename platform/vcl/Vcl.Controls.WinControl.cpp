@@ -43,6 +43,17 @@ int TWinControl::GetClientHeight() const {
   return std::max(0, GetHeight() - Insets.Top - Insets.Bottom);
 }
 
+// Measured from the frame, not from the client size, which stops at 0.
+void TWinControl::SetClientWidth(int Value) {
+  const TRect Insets = GetNonClientInsets();
+  SetWidth(Value + Insets.Left + Insets.Right);
+}
+
+void TWinControl::SetClientHeight(int Value) {
+  const TRect Insets = GetNonClientInsets();
+  SetHeight(Value + Insets.Top + Insets.Bottom);
+}
+
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const int OldWidth = GetClientWidth();
   const int OldHeight = GetClientHeight();

@@ -161,8 +161,8 @@ class TControl : public TComponent {
   // The client area: the whole control, less any frame a windowed control has.
   virtual int GetClientWidth() const { return FWidth; }
   virtual int GetClientHeight() const { return FHeight; }
-  void SetClientWidth(int Value);
-  void SetClientHeight(int Value);
+  virtual void SetClientWidth(int Value);
+  virtual void SetClientHeight(int Value);
   TRect GetClientRect() const { return {0, 0, GetClientWidth(), GetClientHeight()}; }
 
   TAlign GetAlign() const { return FAlign; }
@@ -251,6 +251,8 @@ class TWinControl : public TControl {
 
   int GetClientWidth() const override;
   int GetClientHeight() const override;
+  void SetClientWidth(int Value) override;
+  void SetClientHeight(int Value) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   // A bevel kind other than bkNone frames the chosen edges with an inner and an
