@@ -123,7 +123,7 @@ class Parser {
 
   void Statement() {
     const Token& First = Next();
-    if (First.Kind == TokenKind::Name && First.Text == "STRINGTABLE") return StringTable(First);
+    if (First.Kind == TokenKind::Name && First.Text == "STRINGTABLE") return StringTable();
     if (First.Kind != TokenKind::Name && First.Kind != TokenKind::Number)
       Fail(First, "expected a resource name, found " + Describe(First));
     const std::string Name = First.Text;
@@ -159,8 +159,7 @@ class Parser {
     return EncodeImageSet(Images);
   }
 
-  void StringTable(const Token& At) {
-    (void)At;
+  void StringTable() {
     Expect(TokenKind::Begin, "BEGIN");
     while (Peek().Kind == TokenKind::Number) {
       const Token& Id = Peek();
