@@ -1,5 +1,7 @@
 #include "uPackageVelmoran.Handler.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,49 @@ String CombinePath(const String& ADirectory, const String& AName) {
 }
 
 }  // namespace
+
+// Nothing loads or unloads while the Forbidden names are resolved and their
+// dependants walked, so the package list can be read once for the whole pass
+// and each name found at once. Scanning the list for every name instead made a
+// switch cost the list's length times the number of packages walked. First
+// occurrence wins, as in a scan from index 0; keys are upper-cased as the
+// case-insensitive comparison does it.
+class TPackageHandler::TPassIndex {
+ public:
+  explicit TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices) {
+    const int Count = AServices->GetPackageCount();
+    for (int I = 0; I < Count; ++I) {
+      DelphiInterface<IOTAPackageInfo> Info = AServices->GetPackage(I);
+      FByFileName.emplace(UpperCase(Info->GetFileName()), Info);
+      FByShortFileName.emplace(UpperCase(Info->GetShortFileName()), Info);
+    }
+  }
+  DelphiInterface<IOTAPackageInfo> Find(const String& AName) const {
+    const auto& Map = HasDirectory(AName) ? FByFileName : FByShortFileName;
+    const auto It = Map.find(UpperCase(AName));
+    return It == Map.end() ? nullptr : It->second;
+  }
+
+ private:
+  std::unordered_map<String, DelphiInterface<IOTAPackageInfo>> FByFileName;
+  std::unordered_map<String, DelphiInterface<IOTAPackageInfo>> FByShortFileName;
+};
+
+// Holds the index for one pass and drops it on every exit, so that a later
+// pass, after loads and unloads, reads the list anew.
+class TPackageHandler::TPassIndexScope {
+ public:
+  explicit TPassIndexScope(TPackageHandler& AHandler) : FHandler(AHandler) {
+    FHandler.FPassIndex = std::make_unique<TPassIndex>(
+        Required(FHandler.GetOTAPackageServices(), "package services"));
+  }
+  ~TPassIndexScope() { FHandler.FPassIndex.reset(); }
+  TPassIndexScope(const TPassIndexScope&) = delete;
+  TPassIndexScope& operator=(const TPassIndexScope&) = delete;
+
+ private:
+  TPackageHandler& FHandler;
+};
 
 void SetEnvironmentVar(const String& AName, const String& AValue) {
   SetEnvironmentVariable(AName, AValue);
@@ -227,13 +272,17 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
 
 void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
   FRestoreList->Clear();
+  if (AUnloadList->GetCount() == 0) return;
+  // One look-up per package rather than a scan of the unload list for each.
+  std::unordered_set<String> Unloaded;
+  for (const String& Name : *AUnloadList) Unloaded.insert(UpperCase(Name));
   const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
   for (int I = 0; I < Count; ++I) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     if (Info->GetRuntimeOnly()) continue;
     const String FileName = Info->GetFileName();
-    if (AUnloadList->IndexOf(FileName) >= 0) FRestoreList->SetValue(FileName, Info->GetDescription());
+    if (Unloaded.count(UpperCase(FileName))) FRestoreList->SetValue(FileName, Info->GetDescription());
   }
 }
 
@@ -300,6 +349,10 @@ bool TPackageHandler::MatchesPackageName(const String& AEntry, const String& AFi
 bool TPackageHandler::FindPackageInfo(const String& AName,
                                       DelphiInterface<IOTAPackageInfo>& AInfo) {
   AInfo = nullptr;
+  if (FPassIndex) {
+    AInfo = FPassIndex->Find(AName);
+    return static_cast<bool>(AInfo);
+  }
   const bool ByFileName = HasDirectory(AName);
   const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
   for (int I = 0; I < Count; ++I) {
@@ -315,6 +368,7 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
 
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
   if (APackageNames.empty()) return;
+  const TPassIndexScope Index(*this);
   // Shared by every walk of this call: the list only grows, so a package whose
   // dependants one walk has taken gives nothing new to the next.
   std::unordered_set<String> Walked;

@@ -101,6 +101,10 @@ class TPackageHandler : public TObject {
   void RemoveRuntimePackages(TStrings* AList);
   void RemoveLoadedPackages(TStrings* AList);
 
+  // The IDE's package list as one resolution pass reads it; see FindPackageInfo.
+  class TPassIndex;
+  class TPassIndexScope;
+
   String FBinDir;
   String FCurrentForbidden;
   String FCurrentRequired;
@@ -112,6 +116,8 @@ class TPackageHandler : public TObject {
   // name=value: package file name as the IDE lists it = its description.
   std::unique_ptr<TStringList> FRestoreList;
   DelphiInterface<IServiceContainer> FServiceContainer;
+  // Set only while ResolveLoadedPackages runs.
+  std::unique_ptr<TPassIndex> FPassIndex;
 };
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.

@@ -60,7 +60,12 @@ void AppendUtf8(String& Out, char32_t Cp) {
   }
 }
 
-char32_t Upper(char32_t Cp) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(Cp))); }
+// ASCII is most of every file name compared, and its simple upper-case mapping
+// is a-z alone; asking ICU for each of those characters dominated long scans.
+char32_t Upper(char32_t Cp) {
+  if (Cp < 0x80) return Cp >= 'a' && Cp <= 'z' ? Cp - ('a' - 'A') : Cp;
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(Cp)));
+}
 
 // The key a unit is compared by without regard to case. A malformed byte keys
 // above every code point and by its own value, so two different malformed
