@@ -204,7 +204,9 @@ bool LoadImageSet(HMODULE Module, const String& Type, const String& Name,
 
 HANDLE LoadImage(HINSTANCE Module, const String& Name, UINT Type, int cx, int cy, UINT Flags) {
   (void)Flags;  // default colour handling is the only one there is: 32 bits with alpha
-  if (Type != IMAGE_ICON || cx < 0 || cy < 0) return nullptr;
+  // A size no icon can have fails here rather than as a huge allocation.
+  const int MaxSide = static_cast<int>(Fmt::MaxImageSide);
+  if (Type != IMAGE_ICON || cx < 0 || cy < 0 || cx > MaxSide || cy > MaxSide) return nullptr;
   std::vector<TPixelImage> Images;
   if (!LoadImageSet(Module, RT_GROUP_ICON, Name, Images) || Images.empty()) return nullptr;
   // A zero size means the image's own size, of the image meant for the standard size.

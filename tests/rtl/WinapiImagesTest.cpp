@@ -94,6 +94,7 @@ TEST(WinapiLoadImage, NothingToLoadGivesNoHandle) {
   EXPECT_EQ(LoadImage(Module.Handle(), "BLOB", IMAGE_ICON, 16, 16, 0), nullptr);  // RCDATA
   EXPECT_EQ(LoadImage(Module.Handle(), "SIZES", IMAGE_ICON + 1, 16, 16, 0), nullptr);
   EXPECT_EQ(LoadImage(Module.Handle(), "SIZES", IMAGE_ICON, -16, 16, 0), nullptr);
+  EXPECT_EQ(LoadImage(Module.Handle(), "SIZES", IMAGE_ICON, 16, 1 << 30, 0), nullptr);
   TLoadedModule Plain(FixturePath("Plain"));
   EXPECT_EQ(LoadImage(Plain.Handle(), "SIZES", IMAGE_ICON, 16, 16, 0), nullptr);
 }
