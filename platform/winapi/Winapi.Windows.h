@@ -67,8 +67,9 @@ constexpr UINT IMAGE_ICON = 1;
 constexpr UINT LR_DEFAULTCOLOR = 0;
 // Loads an icon of an icon group, picking the image that fits cx by cy best
 // (the exact size, else the smallest larger, else the largest) and scaling it to
-// that size. nullptr when the group is missing or the size is negative or above
-// 4096.
+// that size; a size of 0 keeps the own size of the image meant for the standard
+// icon size (32). nullptr when the group is missing or a size is negative or
+// above 4096.
 HANDLE LoadImage(HINSTANCE Module, const String& Name, UINT Type, int cx, int cy, UINT Flags);
 HICON CreateIconFromImage(const TPixelImage& Image);
 bool DestroyIcon(HICON Icon);
