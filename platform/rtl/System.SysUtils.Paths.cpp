@@ -65,7 +65,11 @@ String Normalise(const String& Root, const String& Rest) {
   for (const String& Part : Parts) Result += PathDelim + Part;
   // A trailing separator is kept, so "C:\Work\" stays a directory name; a
   // trailing "." or ".." names the directory itself, without one.
-  if (Parts.empty() || (!Rest.empty() && Rest.back() == PathDelim)) Result += PathDelim;
+  // A bare UNC prefix ("\\server\") may end in one already.
+  const bool EndsInDelim = !Result.empty() && Result.back() == PathDelim;
+  if ((Parts.empty() && !EndsInDelim) || (!Parts.empty() && Rest.back() == PathDelim)) {
+    Result += PathDelim;
+  }
   return Result;
 }
 

@@ -115,12 +115,17 @@ TEST(Paths, ExpandFileNameResolvesDotsAgainstTheCurrentDirectory) {
       {"E:x.bpl", "E:\\x.bpl"},
       {"C:", "C:\\"},
       {"\\\\srv\\share\\a\\..\\..\\x", "\\\\srv\\share\\x"},
+      {"\\\\srv\\share", "\\\\srv\\share\\"},
+      {"\\\\srv", "\\\\srv\\"},
+      {"\\\\", "\\\\"},
       {"C:\\a/..\\x", "C:\\a/..\\x"},  // "a/.." is one plain component
       {"", ""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(ExpandFileName(C.Name), C.Expected);
+    // A full name is its own full name.
+    EXPECT_EQ(ExpandFileName(C.Expected), C.Expected);
   }
 }
 
