@@ -32,7 +32,9 @@ DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
   return Service;
 }
 
-bool HasDirectory(const String& AName) { return !ExtractFilePath(AName).empty(); }
+// As !ExtractFilePath(AName).empty(), without building the path: the directory
+// part ends at the last '\' or ':'.
+bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
 
 String CombinePath(const String& ADirectory, const String& AName) {
   if (ADirectory.empty()) return AName;
@@ -431,6 +433,7 @@ void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>
 }
 
 void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
+  if (AList->GetCount() == 0) return;
   const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
   for (int I = 0; I < Count; ++I) {
     DelphiInterface<IOTAPackageInfo> Info =
@@ -442,6 +445,7 @@ void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
 }
 
 void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
+  if (AList->GetCount() == 0) return;
   const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
   for (int I = 0; I < Count; ++I) {
     DelphiInterface<IOTAPackageInfo> Info =
