@@ -62,7 +62,9 @@ const TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section) con
   return nullptr;
 }
 
-bool TMemIniFile::SectionExists(const String& Section) const { return FindSection(Section) != nullptr; }
+bool TMemIniFile::SectionExists(const String& Section) const {
+  return FindSection(Section) != nullptr;
+}
 
 String TMemIniFile::ReadString(const String& Section, const String& Ident,
                                const String& Default) const {

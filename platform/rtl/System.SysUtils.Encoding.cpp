@@ -24,7 +24,8 @@ using TConverter = std::unique_ptr<UConverter, TConverterCloser>;
 // ICU knows the Windows code pages as "windows-N" (which also covers 65001,
 // UTF-8) and the older DOS and IBM ones as "cpN".
 TConverter OpenCodePage(int CodePage) {
-  for (const String& Name : {"windows-" + std::to_string(CodePage), "cp" + std::to_string(CodePage)}) {
+  for (const String& Name :
+       {"windows-" + std::to_string(CodePage), "cp" + std::to_string(CodePage)}) {
     UErrorCode Error = U_ZERO_ERROR;
     TConverter C(ucnv_open(Name.c_str(), &Error));
     if (U_SUCCESS(Error) && C) return C;
@@ -35,7 +36,8 @@ TConverter OpenCodePage(int CodePage) {
 TConverter OpenConverter(const char* Name) {
   UErrorCode Error = U_ZERO_ERROR;
   TConverter C(ucnv_open(Name, &Error));
-  if (U_FAILURE(Error) || !C) throw EEncodingError(Format("The %s converter is not available", Name));
+  if (U_FAILURE(Error) || !C)
+    throw EEncodingError(Format("The %s converter is not available", Name));
   return C;
 }
 
@@ -62,7 +64,8 @@ std::u16string ToUtf16(UConverter* C, const uint8_t* Data, size_t Size) {
     N = ucnv_toUChars(C, Out.data(), static_cast<int32_t>(Out.size()), Source,
                       static_cast<int32_t>(Size), &Error);
   }
-  if (U_FAILURE(Error)) throw EEncodingError(Format("Text cannot be decoded (%s)", u_errorName(Error)));
+  if (U_FAILURE(Error))
+    throw EEncodingError(Format("Text cannot be decoded (%s)", u_errorName(Error)));
   Out.resize(static_cast<size_t>(N));
   return Out;
 }
@@ -75,7 +78,8 @@ String Utf16ToUtf8(const std::u16string& Text) {
   // An unpaired surrogate that slipped through becomes U+FFFD here.
   u_strToUTF8WithSub(Out.data(), static_cast<int32_t>(Out.size()), &N, Text.data(),
                      static_cast<int32_t>(Text.size()), 0xFFFD, nullptr, &Error);
-  if (U_FAILURE(Error)) throw EEncodingError(Format("Text cannot be converted (%s)", u_errorName(Error)));
+  if (U_FAILURE(Error))
+    throw EEncodingError(Format("Text cannot be converted (%s)", u_errorName(Error)));
   Out.resize(static_cast<size_t>(N));
   return Out;
 }
@@ -87,7 +91,8 @@ std::u16string Utf8ToUtf16(const String& Text) {
   int32_t N = 0;
   u_strFromUTF8WithSub(Out.data(), static_cast<int32_t>(Out.size()), &N, Text.data(),
                        static_cast<int32_t>(Text.size()), 0xFFFD, nullptr, &Error);
-  if (U_FAILURE(Error)) throw EEncodingError(Format("Text cannot be converted (%s)", u_errorName(Error)));
+  if (U_FAILURE(Error))
+    throw EEncodingError(Format("Text cannot be converted (%s)", u_errorName(Error)));
   Out.resize(static_cast<size_t>(N));
   return Out;
 }
@@ -171,7 +176,8 @@ TBytes EncodeAnsi(const String& Text) {
   int32_t N = ucnv_fromUChars(C.get(), reinterpret_cast<char*>(Out.data()),
                               static_cast<int32_t>(Out.size()), Wide.data(),
                               static_cast<int32_t>(Wide.size()), &Error);
-  if (U_FAILURE(Error)) throw EEncodingError(Format("Text cannot be encoded (%s)", u_errorName(Error)));
+  if (U_FAILURE(Error))
+    throw EEncodingError(Format("Text cannot be encoded (%s)", u_errorName(Error)));
   Out.resize(static_cast<size_t>(N));
   return Out;
 }

@@ -307,8 +307,7 @@ bool RenameFile(const String& OldName, const String& NewName) {
     return ::rename(Old.HostPath.c_str(), Target.c_str()) == 0;
   }
   // Never replace a file that appeared since the lookup.
-  if (::renameat2(AT_FDCWD, Old.HostPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) ==
-      0)
+  if (::renameat2(AT_FDCWD, Old.HostPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (LStatExists(Target)) return false;

@@ -263,7 +263,8 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
       P.Fail(Number, "expected a key in [brackets] or a value \"name\"=data");
     }
     while (Pos < Line.size() && (Line[Pos] == ' ' || Line[Pos] == '\t')) ++Pos;
-    if (Pos >= Line.size() || Line[Pos] != '=') P.Fail(Number, "expected '=' after the value's name");
+    if (Pos >= Line.size() || Line[Pos] != '=')
+      P.Fail(Number, "expected '=' after the value's name");
     String DataText = Trim(Line.substr(Pos + 1));
     // Hex data may go on over lines that end with a backslash.
     while (!DataText.empty() && DataText.back() == '\\' && DataText[0] != '"' &&

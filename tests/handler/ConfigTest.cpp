@@ -131,10 +131,20 @@ TEST_F(ConfigTest, SaveAndLoadKeepWhatTheFormatCanHold) {
       {"blanks around the first '=' removed", "", {"a = b = c"}, {}, "", {"a=b = c"}, {}},
       {"empty and ';' entries vanish", "", {"", ";x", "a"}, {";"}, "", {"a"}, {}},
       {"a header-like entry takes the entries after it",
-       "", {"a", "[Forbidden]", "b"}, {"c"}, "", {"a"}, {"b"}},
+       "",
+       {"a", "[Forbidden]", "b"},
+       {"c"},
+       "",
+       {"a"},
+       {"b"}},
       {"quotes kept", "\"C:\\My Pkg\"", {"\"x y.bpl\""}, {}, "\"C:\\My Pkg\"", {"\"x y.bpl\""}, {}},
-      {"ANSI characters survive", "C:\\Caf\xC3\xA9", {"\xC3\xA9t\xC3\xA9.bpl"}, {},
-       "C:\\Caf\xC3\xA9", {"\xC3\xA9t\xC3\xA9.bpl"}, {}},
+      {"ANSI characters survive",
+       "C:\\Caf\xC3\xA9",
+       {"\xC3\xA9t\xC3\xA9.bpl"},
+       {},
+       "C:\\Caf\xC3\xA9",
+       {"\xC3\xA9t\xC3\xA9.bpl"},
+       {}},
       {"others become '?'", "C:\\\xCE\xA9", {"\xE4\xB8\xAD.bpl"}, {}, "C:\\?", {"?.bpl"}, {}},
   };
   for (const auto& Case : Cases) {
@@ -156,19 +166,28 @@ TEST_F(ConfigTest, ReadsHandEditedFiles) {
     String Path;
     Lines Required, Forbidden;
   } Cases[] = {
-      {"any letter case", "[settings]\r\ndefaultpath=C:\\Pkg\r\n[REQUIRED]\r\na\r\n[forBIDden]\r\nb\r\n",
-       "C:\\Pkg", {"a"}, {"b"}},
+      {"any letter case",
+       "[settings]\r\ndefaultpath=C:\\Pkg\r\n[REQUIRED]\r\na\r\n[forBIDden]\r\nb\r\n",
+       "C:\\Pkg",
+       {"a"},
+       {"b"}},
       {"only Settings", "[Settings]\r\nDefaultPath=C:\\Pkg\r\n", "C:\\Pkg", {}, {}},
       {"other sections, keys and comments ignored",
-       "top=1\r\n[Other]\r\nDefaultPath=no\r\n[Settings]\r\n; c\r\nName=x\r\n DefaultPath = p = q \r\n"
+       "top=1\r\n[Other]\r\nDefaultPath=no\r\n[Settings]\r\n; c\r\nName=x\r\n DefaultPath = p = q "
+       "\r\n"
        "[Required]\r\n; skipped\r\nk=v\r\n",
-       "p = q", {"k=v"}, {}},
+       "p = q",
+       {"k=v"},
+       {}},
       {"a value after the first '='", "[Settings]\r\nDefaultPath==x=\r\n", "=x=", {}, {}},
       {"CR only", "[Settings]\rDefaultPath=p\r[Required]\ra\rb", "p", {"a", "b"}, {}},
       {"a repeated section or key: the first wins",
-       "[Settings]\nDefaultPath=first\nDefaultPath=second\n[Required]\na\n[Settings]\nDefaultPath=third\n"
+       "[Settings]\nDefaultPath=first\nDefaultPath=second\n[Required]\na\n[Settings]\nDefaultPath="
+       "third\n"
        "[required]\nb\n",
-       "first", {"a"}, {}},
+       "first",
+       {"a"},
+       {}},
       {"UTF-8 mark", Bom8 + "[Settings]\r\nDefaultPath=\xCE\xA9\r\n", "\xCE\xA9", {}, {}},
       {"UTF-16 LE mark", Utf16LE("[Required]\r\n\xC3\xA9"), "", {"\xC3\xA9"}, {}},
       {"UTF-16 BE mark", Utf16BE("[Required]\nx\n"), "", {"x"}, {}},

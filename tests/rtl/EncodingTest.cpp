@@ -28,12 +28,19 @@ TEST_F(EncodingTest, DecodesByMarkElseInTheAnsiCodePage) {
       {"empty", {}, ""},
       {"ANSI", B("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC"},
       {"ANSI byte Windows leaves unassigned", B({0x81}), "\xC2\x81"},
-      {"UTF-8 mark", B("\xEF\xBB\xBF" "caf\xC3\xA9"), "caf\xC3\xA9"},
+      {"UTF-8 mark",
+       B("\xEF\xBB\xBF"
+         "caf\xC3\xA9"),
+       "caf\xC3\xA9"},
       {"UTF-8 mark only", B("\xEF\xBB\xBF"), ""},
       {"UTF-16 LE", B({0xFF, 0xFE, 'A', 0, 0xE9, 0, 0xAC, 0x20}), "A\xC3\xA9\xE2\x82\xAC"},
       {"UTF-16 BE", B({0xFE, 0xFF, 0, 'A', 0, 0xE9}), "A\xC3\xA9"},
       {"UTF-16 LE surrogate pair", B({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},
-      {"invalid UTF-8 after a mark", B("\xEF\xBB\xBF" "a\xFF" "b"), "a" + Replacement + "b"},
+      {"invalid UTF-8 after a mark",
+       B("\xEF\xBB\xBF"
+         "a\xFF"
+         "b"),
+       "a" + Replacement + "b"},
       {"odd UTF-16 byte count", B({0xFF, 0xFE, 'A', 0, 'B'}), "A" + Replacement},
       {"unpaired surrogate", B({0xFF, 0xFE, 0x00, 0xD8, 'A', 0}), Replacement + "A"},
       {"NUL bytes kept", B(String("a\0b", 3)), String("a\0b", 3)},
@@ -63,8 +70,14 @@ TEST_F(EncodingTest, EncodesAnsiWithQuestionMarksForWhatIsMissing) {
       {"Latin-1 and euro", "caf\xC3\xA9 \xE2\x82\xAC", B("caf\xE9 \x80")},
       {"Greek omega", "\xCE\xA9", B("?")},
       {"no best fit for A macron", "\xC4\x80", B("?")},
-      {"CJK between ASCII", "a\xE4\xB8\xAD" "b", B("a?b")},
-      {"invalid UTF-8 inside", "a\xFF" "b", B("a?b")},
+      {"CJK between ASCII",
+       "a\xE4\xB8\xAD"
+       "b",
+       B("a?b")},
+      {"invalid UTF-8 inside",
+       "a\xFF"
+       "b",
+       B("a?b")},
       {"empty", "", {}},
   };
   for (const auto& Case : Cases) {

@@ -65,24 +65,25 @@ TEST_F(FilesTest, MapsDrivesAndKeepsDotDotInsideTheDrive) {
       {"C:\\", Root + "/drive_c"},
       {"c:", Root + "/drive_c"},
       {"C:\\Work\\App.dproj", C("Work/App.dproj")},
-      {"C:\\WORK\\app.DPROJ", C("Work/App.dproj")},           // found in the case on disk
-      {"C:\\work\\New File.TXT", C("Work/New File.TXT")},     // missing: kept as given
+      {"C:\\WORK\\app.DPROJ", C("Work/App.dproj")},        // found in the case on disk
+      {"C:\\work\\New File.TXT", C("Work/New File.TXT")},  // missing: kept as given
       {"C:\\Missing\\Deeper\\x", C("Missing/Deeper/x")},
       {"C:\\..\\..\\x.txt", C("x.txt")},
       {"C:\\Work\\..\\..\\..\\etc\\passwd", C("etc/passwd")},
-      {"C:/Work/../../x", C("x")},                            // '/' separates too
+      {"C:/Work/../../x", C("x")},  // '/' separates too
       {"C:\\Work\\.\\App.dproj", C("Work/App.dproj")},
       {"D:\\x", Root + "/drive_d/x"},
       {"Z:\\etc\\hosts", "/etc/hosts"},
       {"Z:\\..\\etc", "/etc"},
-      {"\\\\server\\share\\x", ""},                           // no shares on this machine
+      {"\\\\server\\share\\x", ""},  // no shares on this machine
       {"", ""},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Windows);
     EXPECT_EQ(HostPathOf(Case.Windows), Case.Host);
   }
-  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 23)), "") << "a NUL must not cut the name";
+  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 23)), "")
+      << "a NUL must not cut the name";
 }
 
 TEST_F(FilesTest, DrivesOtherThanZAreMissingWithoutARoot) {
@@ -156,7 +157,8 @@ TEST_F(FilesTest, ReadingReportsWhatCannotBeRead) {
 
   fs::create_directories(C("Work/Dir.velmrn"));
   ::mkfifo(C("Work/Pipe.velmrn").c_str(), 0666);
-  for (const char* Name : {"C:\\Work\\Dir.velmrn", "C:\\Work\\Pipe.velmrn", "C:\\Work\\Missing.velmrn"}) {
+  for (const char* Name :
+       {"C:\\Work\\Dir.velmrn", "C:\\Work\\Pipe.velmrn", "C:\\Work\\Missing.velmrn"}) {
     SCOPED_TRACE(Name);
     try {
       ReadAllBytes(Name);
@@ -218,7 +220,8 @@ TEST_F(FilesTest, AtomicWriteFailuresLeaveTheEarlierFile) {
   }
   EXPECT_EQ(Get(C("Work/ReadOnly.velmrn")), "kept");
   EXPECT_EQ(Get(C("Work/App.velmrn")), "kept");
-  EXPECT_EQ(Entries(C("Work")), (std::vector<String>{"App.velmrn", "Dir.velmrn", "ReadOnly.velmrn"}))
+  EXPECT_EQ(Entries(C("Work")),
+            (std::vector<String>{"App.velmrn", "Dir.velmrn", "ReadOnly.velmrn"}))
       << "no temporary file is left behind";
   // The hook only spends what it was given.
   WriteAllBytesAtomic("C:\\Work\\App.velmrn", Bytes("saved"));

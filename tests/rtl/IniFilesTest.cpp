@@ -28,9 +28,11 @@ TEST(IniFilesTest, SectionLinesFollowTheReadingRules) {
     Lines List;
   } Cases[] = {
       {"trimmed, blank and ';' lines skipped",
-       "[List]\r\n  a  \r\n\r\n; note\r\n\t;also\r\nb\x01\r\n", {"a", "b"}},
+       "[List]\r\n  a  \r\n\r\n; note\r\n\t;also\r\nb\x01\r\n",
+       {"a", "b"}},
       {"blanks around the first '=' dropped, later ones kept",
-       "[List]\r\nname = value = more \r\n=x\r\ny=\r\n", {"name=value = more", "=x", "y="}},
+       "[List]\r\nname = value = more \r\n=x\r\ny=\r\n",
+       {"name=value = more", "=x", "y="}},
       {"section name trimmed and any case", "[  LIST ]\r\na\r\n", {"a"}},
       {"lines before the first section skipped", "a\r\nb=c\r\n[List]\r\nd\r\n", {"d"}},
       {"a header-like line opens a section", "[List]\r\na\r\n[x]\r\nb\r\n[list2]\r\n", {"a"}},
@@ -62,7 +64,8 @@ TEST(IniFilesTest, ReadStringTakesTheFirstMatchingKey) {
       "[settings]\r\n"
       "Late=1\r\n");
   EXPECT_EQ(Ini.ReadString("SETTINGS", "DefaultPath", "none"), "\"C:\\Pkg\" = x");
-  EXPECT_EQ(Ini.ReadString("Settings", "NoEquals", "none"), "none") << "a line without '=' is no key";
+  EXPECT_EQ(Ini.ReadString("Settings", "NoEquals", "none"), "none")
+      << "a line without '=' is no key";
   EXPECT_EQ(Ini.ReadString("Settings", "Late", "none"), "none") << "the repeated section is hidden";
   EXPECT_EQ(Ini.ReadString("Missing", "DefaultPath", "none"), "none");
   EXPECT_TRUE(Ini.SectionExists("SeTTings"));

@@ -119,12 +119,12 @@ TEST_F(RegistryTest, ANonStringValueIsNotReadAsAString) {
 TEST_F(RegistryTest, TheObserverHearsEveryChangeAfterItIsMade) {
   std::vector<std::tuple<Registry::TChange, String, String, String>> Heard;
   size_t ValuesSeen = 0;
-  Registry::SetObserver([&](Registry::TChange C, const String& Key, const String& Name,
-                            const String& Data) {
-    Heard.emplace_back(C, Key, Name, Data);
-    // The host saves from here: the hive must be readable and already changed.
-    for (const TKey& K : Registry::Snapshot()) ValuesSeen += K.Values.size();
-  });
+  Registry::SetObserver(
+      [&](Registry::TChange C, const String& Key, const String& Name, const String& Data) {
+        Heard.emplace_back(C, Key, Name, Data);
+        // The host saves from here: the hive must be readable and already changed.
+        for (const TKey& K : Registry::Snapshot()) ValuesSeen += K.Values.size();
+      });
   TRegistry R;
   ASSERT_TRUE(R.OpenKey("A\\B", true));
   R.WriteString("n", "v");
@@ -145,8 +145,9 @@ TEST_F(RegistryTest, WritesTheFormatRegeditExports) {
   const std::vector<TKey> Keys{
       TKey{"", {}},
       TKey{"Software", {TValue{"", "default", true, ""}}},
-      TKey{"Software\\K", {TValue{"C:\\My Bpl\\a \"b\".bpl", "Desc \\ \"q\"", true, ""},
-                           TValue{"n", "", false, "dword:0000002a"}}},
+      TKey{"Software\\K",
+           {TValue{"C:\\My Bpl\\a \"b\".bpl", "Desc \\ \"q\"", true, ""},
+            TValue{"n", "", false, "dword:0000002a"}}},
   };
   const String Expected =
       "Windows Registry Editor Version 5.00\r\n"
@@ -209,15 +210,15 @@ TEST_F(RegistryTest, ReadsAHandWrittenRegedit4File) {
       TKey{KnownPackages,
            {TValue{"C:\\Bpl\\dclAcme150.bpl", "Acme \"Grid\" caf\xC3\xA9", true, ""},
             TValue{"$(BDS)\\bin\\dclstd250.bpl", "Standard", true, ""},
-            TValue{"Bin", "", false, "hex:01,02,0a,ff"},
-            TValue{"", "def", true, ""}}},
+            TValue{"Bin", "", false, "hex:01,02,0a,ff"}, TValue{"", "def", true, ""}}},
   };
   EXPECT_EQ(Keys, Expected);
 }
 
 TEST_F(RegistryTest, ReadsUtf8AndUtf16BigEndian) {
   const String Text =
-      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"n\"=\"caf\xC3\xA9\"\r\n";
+      "Windows Registry Editor Version "
+      "5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"n\"=\"caf\xC3\xA9\"\r\n";
   const std::vector<TKey> Expected{TKey{"", {}}, TKey{"K", {TValue{"n", "caf\xC3\xA9", true, ""}}}};
   EXPECT_EQ(Registry::ParseRegFile(Ansi(Text), "HKCU.reg"), Expected) << "UTF-8 without a mark";
   EXPECT_EQ(Registry::ParseRegFile(Ansi("\xEF\xBB\xBF" + Text), "HKCU.reg"), Expected);
@@ -268,8 +269,9 @@ TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
       Registry::ParseRegFile(Ansi(Case.Text), "C:\\Root\\HKCU.reg");
       ADD_FAILURE() << "no error";
     } catch (const ERegistryException& E) {
-      EXPECT_EQ(E.GetMessage().rfind("C:\\Root\\HKCU.reg, line " + std::to_string(Case.Line) + ": ", 0),
-                0u)
+      EXPECT_EQ(
+          E.GetMessage().rfind("C:\\Root\\HKCU.reg, line " + std::to_string(Case.Line) + ": ", 0),
+          0u)
           << E.GetMessage();
     }
   }
