@@ -10,6 +10,19 @@ namespace {
 
 using TEntryPoint = void (*)();
 
+// What a module left registered when it went: its code is gone, so none of it
+// may ever run again, not even a destructor. It stays reachable here instead
+// of being freed.
+std::vector<const void*>& Graveyard() {
+  static auto* Kept = new std::vector<const void*>();
+  return *Kept;
+}
+
+template <class T>
+void Bury(DelphiInterface<T>&& Reference) {
+  Graveyard().push_back(new DelphiInterface<T>(std::move(Reference)));
+}
+
 TEntryPoint Symbol(HMODULE Handle, const char* Name) {
   return reinterpret_cast<TEntryPoint>(dlsym(Handle, Name));
 }
@@ -57,17 +70,17 @@ void TStandInState::ReportDangling(TLoadedPackage& Package) {
   // their destructor lives in the unloaded module.
   for (auto& Entry : IDENotifiers.TakeModule(&Package)) {
     Report("IDE notifier #" + IntToStr(Entry.Index));
-    new DelphiInterface<IOTAIDENotifier>(std::move(Entry.Item));
+    Bury(std::move(Entry.Item));
   }
   for (const auto& P : Projects)
     for (auto& Entry : P->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + P->FileName());
-      new DelphiInterface<IOTAModuleNotifier>(std::move(Entry.Item));
+      Bury(std::move(Entry.Item));
     }
   if (Group)
     for (auto& Entry : Group->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + Group->FileName());
-      new DelphiInterface<IOTAModuleNotifier>(std::move(Entry.Item));
+      Bury(std::move(Entry.Item));
     }
   for (const auto& Entry : About.Entries())
     if (Entry.Module == &Package) Report("About box entry #" + IntToStr(Entry.Index));
@@ -85,6 +98,7 @@ void TStandInState::ReportDangling(TLoadedPackage& Package) {
         delete It->Item;
       } else if (It->Item->GetParent()) {
         It->Item->GetParent()->Remove(It->Item);
+        Graveyard().push_back(It->Item);
       }
     }
     It = InsertedItems.erase(It);

@@ -71,7 +71,8 @@ DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
 
 DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
   TStandInState* S = State();
-  return DelphiInterface<IOTAProject>(S ? S->Active : nullptr);
+  if (!S || !S->Active) return nullptr;
+  return DelphiInterface<IOTAProject>(S->Active);
 }
 
 namespace {

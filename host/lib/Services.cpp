@@ -82,11 +82,15 @@ DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
 }
 
 DelphiInterface<IOTAProjectGroup> TIDEServices::MainProjectGroup() {
-  return DelphiInterface<IOTAProjectGroup>(State().Group.get());
+  TStandInState& S = State();
+  if (!S.Group) return nullptr;
+  return DelphiInterface<IOTAProjectGroup>(S.Group.get());
 }
 
 DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
-  return DelphiInterface<IOTAProject>(State().Active);
+  TStandInState& S = State();
+  if (!S.Active) return nullptr;
+  return DelphiInterface<IOTAProject>(S.Active);
 }
 
 int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.size()); }
