@@ -33,9 +33,8 @@ void Ladder(benchmark::State& State, bool AForbidBottom) {
     Handler.HandleProjectChange("C:\\Work\\W.dproj");
     IDE.ClearCalls();
   }
-  State.counters["dependant lookups/iter"] =
-      benchmark::Counter(static_cast<double>(IDE.GetRequiredByCalls()),
-                         benchmark::Counter::kAvgIterations);
+  State.counters["dependant lookups/iter"] = benchmark::Counter(
+      static_cast<double>(IDE.GetRequiredByCalls()), benchmark::Counter::kAvgIterations);
 }
 
 void DiamondLadder(benchmark::State& State) { Ladder(State, true); }

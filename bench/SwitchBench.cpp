@@ -55,9 +55,14 @@ void BuildIDE(TSyntheticIDE& AIDE, int APackages) {
   // What the projects require: known, not listed.
   for (int P = 0; P < 2; ++P) {
     for (int K = 1; K <= 5; ++K) {
-      AIDE.AddPackage({ExtractFileDir(Projects[P]) + "\\Bpl\\dclReq" + Tags[P] + IntToStr(K) + ".bpl",
-                       "req", "Required", false, false, {"rtl150.bpl"}},
-                      false);
+      AIDE.AddPackage(
+          {ExtractFileDir(Projects[P]) + "\\Bpl\\dclReq" + Tags[P] + IntToStr(K) + ".bpl",
+           "req",
+           "Required",
+           false,
+           false,
+           {"rtl150.bpl"}},
+          false);
     }
   }
 }
@@ -75,7 +80,8 @@ void WriteProjects(TBenchMachine& AMachine) {
     Forbidden.push_back(String("+dclChart") + Tags[P] + "?*.bpl");
     Forbidden.push_back(String("C:\\Components\\Wild\\dclRep") + Tags[P] + "[0-9]*");
     std::vector<String> Required;
-    for (int K = 1; K <= 5; ++K) Required.push_back("Bpl\\dclReq" + String(Tags[P]) + IntToStr(K) + ".bpl");
+    for (int K = 1; K <= 5; ++K)
+      Required.push_back("Bpl\\dclReq" + String(Tags[P]) + IntToStr(K) + ".bpl");
     AMachine.WriteSettings(Projects[P], Required, Forbidden);
   }
 }

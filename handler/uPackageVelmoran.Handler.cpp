@@ -284,7 +284,8 @@ void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     if (Info->GetRuntimeOnly()) continue;
     const String FileName = Info->GetFileName();
-    if (Unloaded.count(UpperCase(FileName))) FRestoreList->SetValue(FileName, Info->GetDescription());
+    if (Unloaded.count(UpperCase(FileName)))
+      FRestoreList->SetValue(FileName, Info->GetDescription());
   }
 }
 

@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TDependantOrderTest, ::testing::ValuesIn(OrderC
 class TDependantWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    String Template =
-        (std::filesystem::temp_directory_path() / "velmoran-walk-XXXXXX").string();
+    String Template = (std::filesystem::temp_directory_path() / "velmoran-walk-XXXXXX").string();
     ASSERT_NE(mkdtemp(Template.data()), nullptr);
     FRootDir = Template;
     SetMachineRoot(FRootDir);
@@ -111,7 +110,8 @@ class TDependantWalkTest : public ::testing::Test {
     WriteAllBytesAtomic("C:\\Work\\W.velmrn", TBytes(Text.begin(), Text.end()));
   }
   void Add(const String& AShortFileName, const std::vector<String>& ARequires) {
-    FIDE->AddPackage({"C:\\Lib\\" + AShortFileName, AShortFileName, "Lib", false, false, ARequires});
+    FIDE->AddPackage(
+        {"C:\\Lib\\" + AShortFileName, AShortFileName, "Lib", false, false, ARequires});
   }
   std::vector<String> Unloads() const {
     std::vector<String> Names;
@@ -122,7 +122,8 @@ class TDependantWalkTest : public ::testing::Test {
   }
   void Switch() {
     FHandler = std::make_unique<TPackageHandler>(CreateServiceContainer());
-    RunBounded("The dependants walk", [this] { FHandler->HandleProjectChange("C:\\Work\\W.dproj"); });
+    RunBounded("The dependants walk",
+               [this] { FHandler->HandleProjectChange("C:\\Work\\W.dproj"); });
   }
 
   String FRootDir;

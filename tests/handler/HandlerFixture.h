@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "System.SysUtils.h"
 #include "MachineBuilder.h"
 #include "StandInIDE.h"
+#include "System.SysUtils.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace fixture {

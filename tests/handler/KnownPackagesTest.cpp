@@ -104,10 +104,9 @@ TEST_F(TCheckLastUnloadedTest, WritesTheUnloadedThenDeletesTheLoaded) {
   Handler().CheckLastUnloaded();
 
   // The restore list follows the IDE's package list, where dclAcme150 came first.
-  EXPECT_THAT(KnownPackagesCalls(),
-              ElementsAre(String("write ") + Acme + "=Acme Components",
-                          String("write ") + AcmeDB + "=Acme Data Access",
-                          String("delete ") + Widget));
+  EXPECT_THAT(KnownPackagesCalls(), ElementsAre(String("write ") + Acme + "=Acme Components",
+                                                String("write ") + AcmeDB + "=Acme Data Access",
+                                                String("delete ") + Widget));
   ASSERT_TRUE(FindKnown(Acme, Data));
   EXPECT_EQ(Data, "Acme Components");
   EXPECT_FALSE(FindKnown(Widget, Data));
@@ -156,7 +155,8 @@ TEST_F(TCheckLastUnloadedTest, MissingKeyIsNotCreated) {
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
   std::vector<Registry::TKey> Keys = Registry::Snapshot();
-  std::erase_if(Keys, [](const Registry::TKey& Key) { return SameText(Key.Path, KnownPackagesKey); });
+  std::erase_if(Keys,
+                [](const Registry::TKey& Key) { return SameText(Key.Path, KnownPackagesKey); });
   Registry::Restore(Keys);
   IDE().ClearTrace();
 

@@ -144,13 +144,13 @@ TEST_P(TMacroLoopTest, EndsWithAnErrorNamingTheMacro) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, TMacroLoopTest,
-    ::testing::Values(TLoopCase{{{"VM_SELF", "$(VM_SELF)"}}, "$(VM_SELF)\\x.bpl", "$(VM_SELF)"},
-                      TLoopCase{{{"VM_PING", "$(VM_PONG)"}, {"VM_PONG", "$(VM_PING)"}},
-                                "+$(VM_PING)", "$(VM_P"},
-                      TLoopCase{{{"VM_GROW", "x\\$(VM_GROW)"}}, "D:\\$(VM_GROW).bpl",
-                                "$(VM_GROW)"},
-                      TLoopCase{{{"VM_LATE", "$(VM_SELF)"}, {"VM_SELF", "a$(VM_SELF)"}},
-                                "+$(BDSBIN)$(VM_LATE)", "$(VM_SELF)"}));
+    ::testing::Values(
+        TLoopCase{{{"VM_SELF", "$(VM_SELF)"}}, "$(VM_SELF)\\x.bpl", "$(VM_SELF)"},
+        TLoopCase{{{"VM_PING", "$(VM_PONG)"}, {"VM_PONG", "$(VM_PING)"}}, "+$(VM_PING)", "$(VM_P"},
+        TLoopCase{{{"VM_GROW", "x\\$(VM_GROW)"}}, "D:\\$(VM_GROW).bpl", "$(VM_GROW)"},
+        TLoopCase{{{"VM_LATE", "$(VM_SELF)"}, {"VM_SELF", "a$(VM_SELF)"}},
+                  "+$(BDSBIN)$(VM_LATE)",
+                  "$(VM_SELF)"}));
 
 using TMacroTest = THandlerTest;
 

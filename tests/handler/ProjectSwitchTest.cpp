@@ -44,9 +44,8 @@ TEST_F(TProjectSwitchTest, LeavingForAProjectWithoutSettingsUndoesEverything) {
   EXPECT_EQ(Handler().GetLastRequired(), "");
   EXPECT_EQ(Handler().GetLastUnloaded(), "");
   EXPECT_EQ(Handler().GetProjectDir(), "C:\\Work\\B");
-  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl",
-                                    "dclstd150.bpl", "AcmeR150.bpl", "dclAcme150.bpl",
-                                    "dclAcmeDB150.bpl"));
+  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl", "dclstd150.bpl",
+                                    "AcmeR150.bpl", "dclAcme150.bpl", "dclAcmeDB150.bpl"));
 }
 
 TEST_F(TProjectSwitchTest, CloseUndoesOnceAndASecondCloseCallsNothing) {
@@ -125,8 +124,8 @@ TEST_F(TProjectSwitchTest, RuntimeOnlyDependantIsUnloadedButNotRemembered) {
 
 TEST_F(TProjectSwitchTest, AFailingLoadOrUnloadDoesNotStopTheOthers) {
   Machine().WriteFile("C:\\Acme\\Bpl\\dclBroken150.bpl", "not a package");
-  WriteSettings(ProjectA, "", {"+dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl",
-                               "Bpl\\dclWidget150.bpl"},
+  WriteSettings(ProjectA, "",
+                {"+dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl", "Bpl\\dclWidget150.bpl"},
                 {});
   StartIDE();
   // As if an earlier project had loaded these: the first cannot go while

@@ -11,11 +11,12 @@ using ::testing::ElementsAre;
 using TSearchPathTest = THandlerTest;
 
 TEST_F(TSearchPathTest, EachNewFolderGoesInFrontOnce) {
-  for (const char* Package : {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl", "C:\\P1\\x4.bpl", "C:\\P3\\x3.bpl"}) {
+  for (const char* Package :
+       {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl", "C:\\P1\\x4.bpl", "C:\\P3\\x3.bpl"}) {
     Machine().AddPackage(Package, ExtractFileName(Package), "X", false, false, {"rtl150.bpl"});
   }
-  WriteSettings(ProjectA, "", {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl", "c:\\p1\\x4.bpl", "C:\\P3\\x3.bpl"},
-                {});
+  WriteSettings(ProjectA, "",
+                {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl", "c:\\p1\\x4.bpl", "C:\\P3\\x3.bpl"}, {});
   StartIDE();
   const String Before = GetEnvironmentVariable("PATH");
 

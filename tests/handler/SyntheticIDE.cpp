@@ -99,7 +99,8 @@ bool TSyntheticIDE::Load(const String& AFileName) {
   FCalls.push_back("load " + AFileName);
   const int Known = FindKnown(AFileName);
   if (Known < 0) {
-    throw EPackageError(Format("Can't load package %s.\nThe file does not exist", AFileName.c_str()));
+    throw EPackageError(
+        Format("Can't load package %s.\nThe file does not exist", AFileName.c_str()));
   }
   if (FFrozen || FListPosition[Known] >= 0) return true;
   FListPosition[Known] = static_cast<int>(FListed.size());
@@ -120,8 +121,8 @@ bool TSyntheticIDE::Unload(const String& AFileName) {
 
 void TSyntheticIDE::FillRequiredBy(int AKnown, TStrings* AList) {
   if (FCallBudget > 0 && FRequiredByCalls >= FCallBudget) {
-    throw Exception(Format("Dependants asked for %lld times: the walk does not end",
-                           FRequiredByCalls));
+    throw Exception(
+        Format("Dependants asked for %lld times: the walk does not end", FRequiredByCalls));
   }
   ++FRequiredByCalls;
   AList->Clear();

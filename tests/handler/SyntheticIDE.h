@@ -55,7 +55,7 @@ class TSyntheticIDE {
   friend class TServices;
   friend class TInfo;
 
-  int FindKnown(const String& AName) const;  // by file name, or short name when bare
+  int FindKnown(const String& AName) const;   // by file name, or short name when bare
   int FindListed(const String& AName) const;  // position in FListed, -1
   bool Load(const String& AFileName);
   bool Unload(const String& AFileName);
@@ -65,11 +65,11 @@ class TSyntheticIDE {
 
   std::vector<TPackage> FKnown;
   std::vector<DelphiInterface<IOTAPackageInfo>> FInfos;
-  std::map<String, int> FKnownByFileName;   // upper-cased file name => index
-  std::map<String, int> FKnownByShortName;  // upper-cased short name => first index
+  std::map<String, int> FKnownByFileName;         // upper-cased file name => index
+  std::map<String, int> FKnownByShortName;        // upper-cased short name => first index
   std::map<String, std::vector<int>> FRequirers;  // upper short name => known indexes
-  std::vector<int> FListed;                 // known indexes in list order
-  std::vector<int> FListPosition;           // known index => position, -1
+  std::vector<int> FListed;                       // known indexes in list order
+  std::vector<int> FListPosition;                 // known index => position, -1
   bool FFrozen = false;
   long long FCallBudget = 0;
   long long FRequiredByCalls = 0;
