@@ -57,6 +57,68 @@ TEST_F(ProjectRename, AFailedMoveIsReportedAndTheProjectKeepsItsOldSettingsFile)
   EXPECT_EQ(Builder->ReadFile("C:\\Work\\One.velmrn"), OneSettings);
 }
 
+using ProjectAttach = AddinMachine;
+
+TEST_F(ProjectAttach, ASecondOpenedNotificationIsRefusedAndItsNotifierDetachedAgain) {
+  IDE->Open(OnePath);
+  IDE->ClearTrace();
+  IDE->Notify(ofnFileOpened, OnePath);
+  auto Errors = Events(TTraceKind::Error);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].Subject, "EListError");
+  ExpectEveryNotifierRemoved();
+  // The first notifier is still the one recorded: the add-in takes it back.
+  IDE->ClearTrace();
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  auto Removed = Events(TTraceKind::NotifierRemove);
+  EXPECT_TRUE(std::any_of(Removed.begin(), Removed.end(),
+                          [](const TTraceEvent& E) { return E.Subject == OnePath && E.Ok; }));
+  ExpectNoDanglingRegistration();
+}
+
+TEST_F(ProjectAttach, OnlyProjectFilesWithAModuleGetANotifier) {
+  IDE->ClearTrace();
+  for (const char* Name : {"C:\\Work\\Both.groupproj", "C:\\Work\\Unit1.pas",
+                           "C:\\Work\\Gone.dproj"})
+    IDE->Notify(ofnFileOpened, Name);
+  EXPECT_TRUE(Events(TTraceKind::NotifierAdd).empty());
+  ExpectNoErrorRaised();
+}
+
+// Loaded into an IDE with projects open already: every open project gets its
+// notifier, in group order, before the start-up switch runs.
+struct OpenAtLoad {
+  const char* Open;  // "" for nothing
+  std::vector<String> Watched;
+};
+
+class AttachAtLoad : public AddinMachine, public ::testing::WithParamInterface<OpenAtLoad> {
+ protected:
+  bool InstallAtStart() const override { return false; }
+};
+
+TEST_P(AttachAtLoad, EveryOpenProjectIsWatchedBeforeTheStartUpSwitch) {
+  if (*GetParam().Open) IDE->Open(GetParam().Open);
+  IDE->ClearTrace();
+  ASSERT_TRUE(IDE->LoadPackage(AddinPath));
+  std::vector<String> Watched;
+  bool SwitchSeen = false;
+  for (const TTraceEvent& E : IDE->Trace()) {
+    if (E.Kind == TTraceKind::Unload) SwitchSeen = true;
+    if (E.Kind == TTraceKind::NotifierAdd && E.Subject != "IDE") {
+      EXPECT_FALSE(SwitchSeen) << E.ToString();
+      Watched.push_back(E.Subject);
+    }
+  }
+  EXPECT_EQ(Watched, GetParam().Watched);
+  ExpectNoErrorRaised();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, AttachAtLoad,
+    ::testing::Values(OpenAtLoad{GroupPath, {OnePath, TwoPath}}, OpenAtLoad{OnePath, {OnePath}},
+                      OpenAtLoad{"", {}}));
+
 // Both orders in which the IDE may release a detached project notifier, with
 // registrations numbered from 0 or from 1.
 struct ReleaseCase {
