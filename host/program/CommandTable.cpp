@@ -44,10 +44,12 @@ const std::vector<TCommandInfo>& DialogCommands() {
       {"set", "Required A|B|C", "replace the required packages, one per '|'-separated piece", 1,
        kRestOfLine},
       {"set", "Forbidden A|B|C", "replace the forbidden packages likewise", 1, kRestOfLine},
+      {"focus", "NAME", "put the focus into a box (DefaultPath, Required, Forbidden)", 1, 1},
+      {"type", "TEXT", "type into the focused box", 1, kRestOfLine},
       {"ok", "", "press OK: the settings are saved", 0, 0},
       {"cancel", "", "press Cancel: nothing changes", 0, 0},
       {"esc", "", "press Esc (as Cancel)", 0, 0},
-      {"enter", "", "press Enter in the focused box (OK from the default-path box)", 0, 0},
+      {"enter", "", "press Enter: a new line in a list box, else OK", 0, 0},
       {"close", "", "close the dialog window (as Cancel)", 0, 0},
       {"help", "", "print this list", 0, 0},
   };

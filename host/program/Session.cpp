@@ -13,6 +13,8 @@ const char* const TSession::DialogPrompt = "  dialog> ";
 
 namespace {
 
+const char* const AddinModuleName = "PackageVelmoran.bpl";
+
 String JoinRest(const std::vector<String>& Words, size_t From) {
   String Result;
   for (size_t I = From; I < Words.size(); ++I) {
@@ -85,7 +87,13 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   if (FOptions.Quiet || Event.Module.empty() || Event.Kind == TTraceKind::Error) {
     return;
   }
-  FOut << "  " << Event.ToString() << '\n' << std::flush;
+  // The add-in is the one this program shows; naming it on every line would
+  // bury what it did. Calls of any other module keep their tag.
+  TTraceEvent Shown = Event;
+  if (SameText(Shown.Module, AddinModuleName)) {
+    Shown.Module.clear();
+  }
+  FOut << "  " << Shown.ToString() << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {
@@ -109,6 +117,18 @@ void TSession::Fail(const String& Message) {
 int TSession::Run() {
   FIDE.SetTraceSink([this](const TTraceEvent& Event) { PrintTrace(Event); });
   FIDE.SetConsole([this](const String& Message) { PrintConsole(Message); });
+  FDialog = std::make_unique<TDialogLines>(
+      [this] { return NextDialogLine(); },
+      [this](const String& Line) { FOut << Line << '\n' << std::flush; },
+      [this](const String& Message) {
+        // After a failed script line the dialog is shut unasked; that is no
+        // news for the user.
+        if (!FFailed) {
+          Fail(Message);
+        }
+      },
+      [](const String& Line) { return TokenizeLine(Line); });
+  TModalDriverScope DialogDriver(FDialog.get());
   try {
     FIDE.Start();
   } catch (const Exception& E) {
@@ -139,6 +159,10 @@ int TSession::Run() {
   } else if (!Quitting && FReader.IsInteractive()) {
     // Ctrl-D leaves the cursor behind the prompt.
     FOut << '\n';
+  }
+  if (!Quitting && !FReader.IsInteractive() && !FOptions.Quiet) {
+    // Otherwise the shutdown's trace would read as the last command's output.
+    FOut << "# " << (FFailed ? "stopped" : "end of input") << ": the IDE shuts down as by quit\n";
   }
 
   int Status = FFailed ? 1 : 0;
@@ -254,12 +278,19 @@ void TSession::Notify(const String& Code, const String& FileName) {
 
 void TSession::Invoke(const String& Caption) { FIDE.InvokeMenu(Caption); }
 
-bool TSession::ReadDialogLine(String& Line) {
+std::optional<String> TSession::NextDialogLine() {
+  // A script that went wrong is not read any further, not even by a dialog:
+  // the dialog then ends as by its close box and changes nothing.
+  if (FFailed) {
+    return std::nullopt;
+  }
+  String Line;
   FInDialog = true;
   bool Got = FReader.ReadLine(DialogPrompt, Line);
   FInDialog = false;
-  if (Got) {
-    ++FLineNumber;
+  if (!Got) {
+    return std::nullopt;
   }
-  return Got;
+  ++FLineNumber;
+  return Line;
 }

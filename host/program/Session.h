@@ -13,8 +13,10 @@
 // the add-in is the IDE's to show (its console, "CLASS: MESSAGE") and the
 // session goes on either way, as in the real IDE.
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
+#include "DialogLines.h"
 #include "LineReader.h"
 #include "StandInIDE.h"
 
@@ -50,7 +52,7 @@ class TSession {
   void ShowEnvironment(const std::vector<String>& Words);
   void Notify(const String& Code, const String& FileName);
   void Invoke(const String& Caption);
-  bool ReadDialogLine(String& Line);
+  std::optional<String> NextDialogLine();
   void PrintTrace(const TTraceEvent& Event);
   void PrintConsole(const String& Message);
   void Fail(const String& Message);
@@ -63,4 +65,6 @@ class TSession {
   int FLineNumber = 0;
   bool FFailed = false;
   bool FInDialog = false;
+  // Works a modal dialog that a command opens, from the following lines.
+  std::unique_ptr<TDialogLines> FDialog;
 };

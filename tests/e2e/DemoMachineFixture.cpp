@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +85,21 @@ std::vector<std::pair<std::string, std::string>> InitialKnownPackages() {
       {B + "\\dclTesseraGridExport3_150.bpl", "Tessera Grid 3 Export Wizards"},
       {B + "\\PackageVelmoran.bpl", "Package Velmoran supporting project specific design packages"},
   };
+}
+
+std::vector<std::pair<std::string, std::string>> Designated(
+    std::vector<std::pair<std::string, std::string>> Values) {
+  const std::string Macro = "$(BDS)";
+  for (auto& [Name, Data] : Values) {
+    if (Name.compare(0, Macro.size(), Macro) == 0) {
+      Name = "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0" + Name.substr(Macro.size());
+    }
+    for (char& C : Name) {
+      C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    }
+  }
+  std::sort(Values.begin(), Values.end());
+  return Values;
 }
 
 std::string OutputOf(const std::string& Transcript, const std::string& Command, int Occurrence) {

@@ -32,6 +32,13 @@ class DemoMachineTest : public ::testing::Test {
 // The lines the demo machine's Known Packages key holds before any session.
 std::vector<std::pair<std::string, std::string>> InitialKnownPackages();
 
+// Known Packages values as the packages they designate: "$(BDS)" expanded,
+// names without regard to case, sorted. The IDE writes a package back under
+// its expanded name once it has unloaded and loaded it again, as the real
+// IDE does; the package and its description are what must survive.
+std::vector<std::pair<std::string, std::string>> Designated(
+    std::vector<std::pair<std::string, std::string>> Values);
+
 // The part of a session transcript that one echoed command produced: from its
 // line "velmoran> COMMAND" up to the next command line (exclusive).
 std::string OutputOf(const std::string& Transcript, const std::string& Command,

@@ -51,11 +51,15 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "close Tools\\Tools.dproj"),
                              {"load " + Export3 + ": ok", "unload " + Export3 + ": ok",
                               "unload " + Grid3 + ": ok", "load " + Grid4 + ": ok"}));
-  // After the restart Known Packages is as it was before the session.
-  const std::string Known = OutputOf(Run.Out, "known");
-  for (const auto& [Name, Data] : InitialKnownPackages()) {
-    EXPECT_NE(Known.find(Name + "=" + Data + "\n"), std::string::npos) << Name << " in:\n" << Known;
+  // After the restart Known Packages holds what it held before the session.
+  std::vector<std::pair<std::string, std::string>> Listed;
+  const std::string Known = OutputOf(Run.Out, "known", 2);
+  for (size_t Start = 0, End; (End = Known.find('\n', Start)) != std::string::npos; Start = End + 1) {
+    const std::string Line = Known.substr(Start, End - Start);
+    Listed.emplace_back(Line.substr(0, Line.find('=')), Line.substr(Line.find('=') + 1));
   }
+  EXPECT_EQ(Designated(Listed), Designated(InitialKnownPackages())) << Known;
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   EXPECT_EQ(Known.find("Tessera Grid 4"), std::string::npos) << Known;
 }
 

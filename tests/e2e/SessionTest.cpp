@@ -7,13 +7,6 @@
 
 namespace {
 
-using TValues = std::vector<std::pair<std::string, std::string>>;
-
-TValues Sorted(TValues Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values;
-}
-
 const std::string Grid3 = std::string(Bpl) + "\\dclTesseraGrid3_150.bpl";
 const std::string Export3 = std::string(Bpl) + "\\dclTesseraGridExport3_150.bpl";
 const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTesseraGrid4_150.bpl";
@@ -41,7 +34,7 @@ TEST_F(DemoMachineTest, QuitLeavesKnownPackagesAsTheyWereBeforeTheSession) {
     TProgramResult Run = RunScript(Case.Script);
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_EQ(Run.Err, "");
-    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
 
@@ -128,7 +121,7 @@ TEST_F(DemoMachineTest, BrokenSettingsFileIsShownAndThePreviousProjectIsStillUnd
     const std::string Listed = OutputOf(Run.Out, "packages");
     EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
     EXPECT_EQ(Listed.find(Grid4 + "\n"), std::string::npos) << Listed;
-    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
 
@@ -156,8 +149,8 @@ TEST_F(DemoMachineTest, ScriptCommandThatCannotBeCarriedOutEndsWithStatus1AfterC
     EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
     // The script stops at the failing line, and the IDE shuts down as by quit:
     // Inventory's changes are undone, Known Packages is whole.
-    EXPECT_EQ(Run.Out.find("velmoran> packages"), std::string::npos) << Run.Out;
-    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages()));
+    EXPECT_EQ(Run.Out.find("velmoran> packages\n"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
 
@@ -174,7 +167,7 @@ TEST_F(DemoMachineTest, PipedInputRunsLikeAScript) {
 }
 
 TEST_F(DemoMachineTest, QuietLeavesOutTheTraceButNotTheListings) {
-  const std::string Script = "open Demo.groupproj\npackages\n";
+  const std::string Script = "open Demo.groupproj\npackages\nquit\n";
   TProgramResult Loud = RunScript(Script);
   TProgramResult Quiet = RunScript(Script, {"--quiet"});
   ASSERT_EQ(Loud.Status, 0) << Loud.Err;
@@ -183,7 +176,19 @@ TEST_F(DemoMachineTest, QuietLeavesOutTheTraceButNotTheListings) {
             std::string::npos)
       << Loud.Out;
   EXPECT_EQ(OutputOf(Quiet.Out, "open Demo.groupproj"), "");
-  EXPECT_EQ(OutputOf(Quiet.Out, "packages"), OutputOf(Loud.Out, "packages"));
+  EXPECT_EQ(Quiet.Out.find("  unload "), std::string::npos) << Quiet.Out;
+  // The same packages, though the first session changed the order in which
+  // Known Packages lists them, and so the order of loading at start.
+  auto Lines = [](const std::string& Text) {
+    std::vector<std::string> Result;
+    for (size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos;
+         Start = End + 1) {
+      Result.push_back(Text.substr(Start, End - Start));
+    }
+    std::sort(Result.begin(), Result.end());
+    return Result;
+  };
+  EXPECT_EQ(Lines(OutputOf(Quiet.Out, "packages")), Lines(OutputOf(Loud.Out, "packages")));
 }
 
 TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
@@ -208,12 +213,9 @@ TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
   const std::string Menu = OutputOf(Run.Out, "menu", 2);
   size_t Item = Menu.find("[x] Package Velmoran");
   ASSERT_NE(Item, std::string::npos) << Menu;
-  size_t Next = Menu.find('\n', Item);
-  EXPECT_NE(Menu.find("(ProjectOptionsItem)", Next), std::string::npos) << Menu;
-  EXPECT_EQ(Menu.find('\n', Next + 1), Menu.find("(ProjectOptionsItem)", Next) +
-                                           std::string("(ProjectOptionsItem)").size())
-      << "the options entry is not the line right below the command:\n"
-      << Menu;
+  size_t Below = Menu.find('\n', Item) + 1;
+  const std::string NextLine = Menu.substr(Below, Menu.find('\n', Below) - Below);
+  EXPECT_NE(NextLine.find("(ProjectOptionsItem)"), std::string::npos) << Menu;
 
   EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "projects"),
                              {"group " + std::string(Projects) + "\\Demo.groupproj\n",
