@@ -9,7 +9,7 @@ seconds="${1:-30}"
 
 bash scripts/setup.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target fuzz_all
 
 bin=build/fuzz/bin
 findings=build/fuzz/findings
