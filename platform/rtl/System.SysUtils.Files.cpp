@@ -390,7 +390,8 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
   String TempPath;
   int RawFd = -1;
   for (int Attempt = 0; Attempt < 100 && RawFd < 0; ++Attempt) {
-    TempPath = JoinHost(Dir, "." + Name + "." + std::to_string(::getpid()) + "." +
+    // A short prefix of the name: a name near the length limit must still save.
+    TempPath = JoinHost(Dir, "." + Name.substr(0, 64) + "." + std::to_string(::getpid()) + "." +
                                  std::to_string(Counter++) + ".tmp");
     RawFd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (RawFd < 0 && errno != EEXIST) RaiseCreateError(FileName, ReasonOf(errno));

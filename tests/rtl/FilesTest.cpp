@@ -181,6 +181,10 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeAndKeepsTheFile) {
   WriteAllBytesAtomic("C:\\Work\\Fresh.VELMRN", {});
   EXPECT_TRUE(fs::exists(C("Work/Fresh.VELMRN")));
   EXPECT_EQ(fs::file_size(C("Work/Fresh.VELMRN")), 0u);
+
+  const String Longest = String(248, 'n') + ".velmrn";  // the longest name the disk takes
+  WriteAllBytesAtomic("C:\\Work\\" + Longest, Bytes("x"));
+  EXPECT_EQ(Get(C("Work/" + Longest)), "x");
 }
 
 TEST_F(FilesTest, AtomicWriteGoesThroughALink) {
