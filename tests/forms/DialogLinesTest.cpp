@@ -1,0 +1,142 @@
+// The dialog worked from lines, as velmoran-ide feeds it from a script or the
+// prompt, on the real options dialog.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "DialogLines.h"
+#include "PackageVelmoran.Form.h"
+#include "System.SysUtils.Strings.h"
+
+namespace {
+
+struct TSession {
+  std::vector<String> Output;
+  std::vector<String> Errors;
+  int Result = mrNone;
+  bool HadErrors = false;
+};
+
+TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
+               TDialogLines::TSplitter Split = {}) {
+  TSession S;
+  std::deque<String> Pending(Script.begin(), Script.end());
+  TDialogLines Driver(
+      [&]() -> std::optional<String> {
+        if (Pending.empty()) return std::nullopt;
+        String Line = Pending.front();
+        Pending.pop_front();
+        return Line;
+      },
+      [&](const String& L) { S.Output.push_back(L); }, [&](const String& L) { S.Errors.push_back(L); },
+      std::move(Split));
+  TModalDriverScope Scope(&Driver);
+  S.Result = Form.ShowModal();
+  S.HadErrors = Driver.HadErrors();
+  EXPECT_TRUE(Pending.empty()) << "lines left over after the dialog closed";
+  return S;
+}
+
+}  // namespace
+
+TEST(DialogLines, ScriptsEditTheDialogAsAUserWould) {
+  struct {
+    const char* What;
+    std::vector<String> Script;
+    int Result;
+    String DefaultPath;
+    std::vector<String> Required;
+    std::vector<String> Forbidden;
+  } Cases[] = {
+      {"set and ok", {"set DefaultPath C:\\My Bpl", "set Forbidden dclOld*|dclX", "ok"}, mrOk,
+       "C:\\My Bpl", {"dclKept"}, {"dclOld*", "dclX"}},
+      {"Enter in the path box confirms", {"set DefaultPath x", "enter"}, mrOk, "x", {"dclKept"}, {}},
+      {"Enter in a list box is a new line",
+       {"set Required 'a| b |'", "enter", "type c", "ok"}, mrOk, "", {"a", " b ", "", "", "c"}, {}},
+      {"set with no text empties a list", {"set Required", "OK"}, mrOk, "", {}, {}},
+      {"focus and type", {"focus DefaultPath", "type \\sub", "ok"}, mrOk, "\\sub", {"dclKept"}, {}},
+      {"cancel", {"set DefaultPath gone", "cancel"}, mrCancel, "gone", {"dclKept"}, {}},
+      {"esc", {"esc"}, mrCancel, "", {"dclKept"}, {}},
+      {"close", {"close"}, mrCancel, "", {"dclKept"}, {}},
+      {"comments and blank lines are skipped", {"", "# nothing", "ok"}, mrOk, "", {"dclKept"}, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TFormPackageVelmoran Form(nullptr);
+    TStringList Required({"dclKept"});
+    Form.SetListRequired(&Required);
+    TSession S = Drive(Form, C.Script);
+    EXPECT_EQ(S.Result, C.Result);
+    EXPECT_TRUE(S.Errors.empty()) << S.Errors.front();
+    EXPECT_EQ(Form.GetDefaultPath(), C.DefaultPath);
+    EXPECT_EQ(Form.GetListRequired()->ToVector(), C.Required);
+    EXPECT_EQ(Form.GetListForbidden()->ToVector(), C.Forbidden);
+  }
+}
+
+TEST(DialogLines, ShowPrintsTheBoxesTheHintAndTheFocus) {
+  TFormPackageVelmoran Form(nullptr);
+  TStringList Required({"dclA", "  spaced ", ""});
+  Form.SetListRequired(&Required);
+  TSession S = Drive(Form, {"show", "set Forbidden x", "show", "close"});
+  const std::vector<String> Expected = {
+      "dialog \"Package Velmoran\"",
+      "  Default path: \"\"  (hint \"$(PROJECTDIR)\")  (focused)",
+      "  Required: 3 lines",
+      "    \"dclA\"",
+      "    \"  spaced \"",
+      "    \"\"",
+      "  Forbidden: no lines",
+      "  [Cancel] (Esc) [OK] (Enter)",
+      "dialog \"Package Velmoran\"",
+      "  Default path: \"\"  (hint \"$(PROJECTDIR)\")",
+      "  Required: 3 lines",
+      "    \"dclA\"",
+      "    \"  spaced \"",
+      "    \"\"",
+      "  Forbidden: 1 line  (focused)",
+      "    \"x\"",
+      "  [Cancel] (Esc) [OK] (Enter)",
+  };
+  EXPECT_EQ(S.Output, Expected);
+}
+
+TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
+  TFormPackageVelmoran Form(nullptr);
+  TSession S = Drive(Form, {"bogus", "set Nothing x", "ok now", "focus", "set DefaultPath kept",
+                            "help", "ok"});
+  EXPECT_EQ(S.Result, mrOk);
+  EXPECT_TRUE(S.HadErrors);
+  EXPECT_EQ(S.Errors, (std::vector<String>{
+                          "Unknown dialog command \"bogus\"; type help for the list.",
+                          "The dialog has no box named \"Nothing\".",
+                          "usage: ok",
+                          "usage: focus NAME",
+                      }));
+  EXPECT_EQ(Form.GetDefaultPath(), "kept");
+  EXPECT_FALSE(S.Output.empty());  // the help
+
+  // A disabled button cannot be clicked; the lines running out close the dialog.
+  Form.btnOK->SetEnabled(false);
+  S = Drive(Form, {"ok"});
+  EXPECT_EQ(S.Result, mrCancel);
+  ASSERT_EQ(S.Errors.size(), 2u);
+  EXPECT_EQ(S.Errors[0], "The OK button cannot be clicked now.");
+  EXPECT_EQ(S.Errors[1],
+            "Input ended while the dialog \"Package Velmoran\" was up; it is closed as by its "
+            "close box.");
+}
+
+TEST(DialogLines, WordsComeFromTheSplitterGiven) {
+  EXPECT_EQ(TDialogLines::SplitWords("set  Required 'a b|c' \"d e\" # note"),
+            (std::vector<String>{"set", "Required", "a b|c", "d e"}));
+  EXPECT_EQ(TDialogLines::SplitWords("set DefaultPath ''"),
+            (std::vector<String>{"set", "DefaultPath", ""}));
+  EXPECT_TRUE(TDialogLines::SplitWords("   ").empty());
+
+  TFormPackageVelmoran Form(nullptr);
+  auto ByComma = [](const String& Line) { return ::SplitString(Line, ','); };
+  TSession S = Drive(Form, {"set,DefaultPath,  two  blanks  ", "ok"}, ByComma);
+  EXPECT_EQ(Form.GetDefaultPath(), "  two  blanks  ");
+  EXPECT_EQ(S.Result, mrOk);
+}
