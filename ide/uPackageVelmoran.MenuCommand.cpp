@@ -1,9 +1,10 @@
 // The Project-menu command "Package Velmoran": its icon in the IDE's image
 // list, its place above the project options, and the options dialog it opens.
+#include "uPackageVelmoran.h"
+
 #include "PackageVelmoran.Form.h"
 #include "System.SysUtils.Exceptions.h"
 #include "uPackageVelmoran.Handler.h"
-#include "uPackageVelmoran.h"
 
 namespace {
 constexpr const char* CommandCaption = "Package Velmoran";

@@ -1,5 +1,7 @@
 // The IDE notifier: construction and teardown in their fixed orders, and the
 // dispatch of the IDE's file notifications onto the package handler.
+#include "uPackageVelmoran.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -7,7 +9,6 @@
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "uPackageVelmoran.Handler.h"
-#include "uPackageVelmoran.h"
 
 namespace {
 

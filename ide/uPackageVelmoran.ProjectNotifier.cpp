@@ -1,12 +1,13 @@
 // The project notifiers and the IDE notifier's bookkeeping of them: which
 // project holds its notifier under which index, attach, detach and rename.
+#include "uPackageVelmoran.h"
+
 #include <algorithm>
 
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "uPackageVelmoran.Handler.h"
-#include "uPackageVelmoran.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ void TPackageNotifier::ProjectNotifierCreated(TProjectNotifier* ANotifier) {
 }
 
 void TPackageNotifier::ProjectNotifierDestroyed(TProjectNotifier* ANotifier) {
-  FProjectNotifiers.erase(std::remove(FProjectNotifiers.begin(), FProjectNotifiers.end(), ANotifier),
-                          FProjectNotifiers.end());
+  FProjectNotifiers.erase(
+      std::remove(FProjectNotifiers.begin(), FProjectNotifiers.end(), ANotifier),
+      FProjectNotifiers.end());
 }
 
 void TPackageNotifier::AttachNotifier(const String& FileName) {

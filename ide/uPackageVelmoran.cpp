@@ -72,8 +72,7 @@ std::exception_ptr TPackageVelmoran::Unregister() noexcept {
       Keep(std::current_exception());
     }
   }
-  if (std::exception_ptr NotifierError = TPackageNotifier::TakeTeardownError())
-    Keep(NotifierError);
+  if (std::exception_ptr NotifierError = TPackageNotifier::TakeTeardownError()) Keep(NotifierError);
   FServiceContainer.Release();
   // The IDE had only the handles; the About entry is gone, so the images may go.
   FAboutBitmap.reset();
@@ -94,14 +93,13 @@ void TPackageVelmoran::DestroyInstance() {
   if (Error) std::rethrow_exception(Error);
 }
 
-std::unique_ptr<TBitmap> TPackageVelmoran::CreateFromIconResource(const String& AName,
-                                                                  int ASize) {
+std::unique_ptr<TBitmap> TPackageVelmoran::CreateFromIconResource(const String& AName, int ASize) {
   auto Result = std::make_unique<TBitmap>();
   TIcon Icon;
   // A missing image leaves the bitmap empty: the icon is part of this very
   // module, so there is nothing the user could do about it.
-  Icon.SetHandle(static_cast<HICON>(
-      LoadImage(HInstance(), AName, IMAGE_ICON, ASize, ASize, LR_DEFAULTCOLOR)));
+  Icon.SetHandle(
+      static_cast<HICON>(LoadImage(HInstance(), AName, IMAGE_ICON, ASize, ASize, LR_DEFAULTCOLOR)));
   Result->Assign(Icon);
   return Result;
 }

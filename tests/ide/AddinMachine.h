@@ -36,8 +36,7 @@ inline const char* const TwoPath = "C:\\Work\\Two.dproj";
 inline const char* const GroupPath = "C:\\Work\\Both.groupproj";
 
 inline std::string SettingsForbidding(const std::string& Package) {
-  return "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" + Package +
-         "\r\n";
+  return "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" + Package + "\r\n";
 }
 
 // A temporary directory that goes with the test.
@@ -105,8 +104,7 @@ class AddinMachine : public ::testing::Test {
   }
 
   void ExpectNoDanglingRegistration() const {
-    for (const String& Line : IDE->Console())
-      EXPECT_EQ(Line.find("angling"), String::npos) << Line;
+    for (const String& Line : IDE->Console()) EXPECT_EQ(Line.find("angling"), String::npos) << Line;
   }
 
   // Every notifier added since the trace was cleared was removed again under
@@ -121,8 +119,7 @@ class AddinMachine : public ::testing::Test {
   }
 
   void ExpectNoErrorRaised() const {
-    for (const TTraceEvent& E : IDE->Trace())
-      EXPECT_NE(E.Kind, TTraceKind::Error) << E.ToString();
+    for (const TTraceEvent& E : IDE->Trace()) EXPECT_NE(E.Kind, TTraceKind::Error) << E.ToString();
   }
 
   // Loads and unloads since the trace was last cleared, as "load NAME" and
@@ -159,8 +156,8 @@ class AddinMachine : public ::testing::Test {
   // Names in a directory of the simulated drive C:, as stored on disk.
   std::vector<std::string> DriveListing(const std::string& Relative) const {
     std::vector<std::string> Names;
-    for (const auto& Entry :
-         std::filesystem::directory_iterator(std::filesystem::path(Root.Path()) / "drive_c" / Relative))
+    for (const auto& Entry : std::filesystem::directory_iterator(
+             std::filesystem::path(Root.Path()) / "drive_c" / Relative))
       Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;

@@ -76,8 +76,8 @@ class OptionsDialog : public AddinMachine {
   void SetUp() override {
     AddinMachine::SetUp();
     // Not the canonical form, so that a save shows in the file.
-    Builder->WriteFile("C:\\Work\\One.velmrn",
-                       "[Forbidden]\r\n" + std::string(AlphaPath) + "\r\n[Settings]\r\nDefaultPath=Bpl\r\n");
+    Builder->WriteFile("C:\\Work\\One.velmrn", "[Forbidden]\r\n" + std::string(AlphaPath) +
+                                                   "\r\n[Settings]\r\nDefaultPath=Bpl\r\n");
     IDE->Open(OnePath);
   }
 
@@ -109,8 +109,9 @@ TEST_F(OptionsDialog, ShowsTheActiveProjectsSettingsAndOKWithoutEditsSavesThem) 
   EXPECT_EQ(Seen.DefaultPath, "Bpl");
   EXPECT_EQ(Seen.Required, "");
   EXPECT_EQ(Seen.Forbidden, AlphaPath);
-  EXPECT_EQ(SettingsFile(), "[Settings]\r\nDefaultPath=Bpl\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" +
-                                std::string(AlphaPath) + "\r\n\r\n");
+  EXPECT_EQ(SettingsFile(),
+            "[Settings]\r\nDefaultPath=Bpl\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" +
+                std::string(AlphaPath) + "\r\n\r\n");
   ExpectNoErrorRaised();
 }
 

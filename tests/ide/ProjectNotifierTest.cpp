@@ -78,8 +78,8 @@ TEST_F(ProjectAttach, ASecondOpenedNotificationIsRefusedAndItsNotifierDetachedAg
 
 TEST_F(ProjectAttach, OnlyProjectFilesWithAModuleGetANotifier) {
   IDE->ClearTrace();
-  for (const char* Name : {"C:\\Work\\Both.groupproj", "C:\\Work\\Unit1.pas",
-                           "C:\\Work\\Gone.dproj"})
+  for (const char* Name :
+       {"C:\\Work\\Both.groupproj", "C:\\Work\\Unit1.pas", "C:\\Work\\Gone.dproj"})
     IDE->Notify(ofnFileOpened, Name);
   EXPECT_TRUE(Events(TTraceKind::NotifierAdd).empty());
   ExpectNoErrorRaised();
@@ -114,10 +114,9 @@ TEST_P(AttachAtLoad, EveryOpenProjectIsWatchedBeforeTheStartUpSwitch) {
   ExpectNoErrorRaised();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Projects, AttachAtLoad,
-    ::testing::Values(OpenAtLoad{GroupPath, {OnePath, TwoPath}}, OpenAtLoad{OnePath, {OnePath}},
-                      OpenAtLoad{"", {}}));
+INSTANTIATE_TEST_SUITE_P(Projects, AttachAtLoad,
+                         ::testing::Values(OpenAtLoad{GroupPath, {OnePath, TwoPath}},
+                                           OpenAtLoad{OnePath, {OnePath}}, OpenAtLoad{"", {}}));
 
 // Both orders in which the IDE may release a detached project notifier, with
 // registrations numbered from 0 or from 1.
@@ -168,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, ProjectNotifierRelease,
                          ::testing::Values(ReleaseCase{false, 0}, ReleaseCase{true, 0},
                                            ReleaseCase{false, 1}, ReleaseCase{true, 1}),
                          [](const auto& Info) {
-                           return std::string(Info.param.Later ? "Later" : "During") +
-                                  "From" + std::to_string(Info.param.FirstIndex);
+                           return std::string(Info.param.Later ? "Later" : "During") + "From" +
+                                  std::to_string(Info.param.FirstIndex);
                          });
 
 // The add-in loaded while One is open: the start-up applies One's settings,

@@ -115,8 +115,7 @@ TEST(VclMenuItem, InsertingBeforeAnItemAndFreeingTakesItOutOfTheMenu) {
   EXPECT_EQ(Menu.Root.Find("projectoptionsitem"), Menu.Options);
   auto* New = new TMenuItem();
   Menu.Project->Insert(Menu.Project->IndexOf(Menu.Options), New);
-  EXPECT_EQ(Menu.Items(),
-            (std::vector<TMenuItem*>{Menu.Add, New, Menu.Options, Menu.Build}));
+  EXPECT_EQ(Menu.Items(), (std::vector<TMenuItem*>{Menu.Add, New, Menu.Options, Menu.Build}));
   EXPECT_EQ(New->GetParent(), Menu.Project);
   delete New;
   EXPECT_EQ(Menu.Items(), (std::vector<TMenuItem*>{Menu.Add, Menu.Options, Menu.Build}));

@@ -14,8 +14,8 @@ TPixelImage Quadrants(int Size) {
   for (int Y = 0; Y < Size; ++Y)
     for (int X = 0; X < Size; ++X) {
       bool Right = X >= Size / 2, Bottom = Y >= Size / 2;
-      uint32_t Pixel = Right ? (Bottom ? 0x80FF0000u : 0xFF00FF00u)
-                             : (Bottom ? 0x00000000u : 0x400000FFu);
+      uint32_t Pixel =
+          Right ? (Bottom ? 0x80FF0000u : 0xFF00FF00u) : (Bottom ? 0x00000000u : 0x400000FFu);
       Image.Pixels[static_cast<size_t>(Y) * Size + X] = Pixel;
     }
   return Image;
