@@ -25,8 +25,7 @@ TIniText TIniText::Parse(const String& Text, const String& FileNameForMessages) 
     size_t Eq = Line.find('=');
     if (Eq == String::npos || Eq == 0)
       Result.Fail(LineNo, "expected NAME=VALUE, got '" + Line + "'");
-    if (Result.FSections.empty())
-      Result.Fail(LineNo, "'" + Line + "' stands before any [section]");
+    if (Result.FSections.empty()) Result.Fail(LineNo, "'" + Line + "' stands before any [section]");
     Result.FSections.back().Entries.push_back(
         {Trim(Line.substr(0, Eq)), Trim(Line.substr(Eq + 1)), LineNo});
   }

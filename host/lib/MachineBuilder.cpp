@@ -117,7 +117,9 @@ void TMachineBuilder::RemoveEnvironment(const String& Name) {
   WriteIni();
 }
 
-void TMachineBuilder::WriteIdeIni(const String& Text) { WriteHost(FRootDir + "/ide.ini", Bytes(Text)); }
+void TMachineBuilder::WriteIdeIni(const String& Text) {
+  WriteHost(FRootDir + "/ide.ini", Bytes(Text));
+}
 
 void TMachineBuilder::WriteIni() const {
   String Text = "[IDE]\r\n";
@@ -140,8 +142,8 @@ void TMachineBuilder::AddIDEPackages() {
   AddPackage(Bin + "rtl150.bpl", "rtl", "Embarcadero Runtime Library", true, true);
   AddPackage(Bin + "vcl150.bpl", "vcl", "Embarcadero Visual Component Library", true, true,
              {"rtl150.bpl"});
-  AddPackage(Bin + "designide150.bpl", "designide", "Embarcadero IDE Design Interfaces", true,
-             true, {"rtl150.bpl", "vcl150.bpl"});
+  AddPackage(Bin + "designide150.bpl", "designide", "Embarcadero IDE Design Interfaces", true, true,
+             {"rtl150.bpl", "vcl150.bpl"});
 }
 
 void TMachineBuilder::AddIDEDesignPackage(const String& FileName, const String& Name,
@@ -183,7 +185,9 @@ void TMachineBuilder::AddGroup(const String& WindowsPath, const std::vector<Stri
   WriteFile(WindowsPath, Text);
 }
 
-String TMachineBuilder::KnownPackagesKey() const { return Option("RegistryKey") + "\\Known Packages"; }
+String TMachineBuilder::KnownPackagesKey() const {
+  return Option("RegistryKey") + "\\Known Packages";
+}
 
 TMachineBuilder::TRegKey& TMachineBuilder::Key(const String& Path) {
   for (TRegKey& K : FRegistry)

@@ -64,8 +64,9 @@ void TStandInState::FlushReleases(TLoadedPackage* Module) {
   if (Flushing) return;
   Flushing = true;
   for (;;) {
-    auto It = std::find_if(PendingReleases.begin(), PendingReleases.end(),
-                           [Module](const TPendingRelease& P) { return !Module || P.Module == Module; });
+    auto It =
+        std::find_if(PendingReleases.begin(), PendingReleases.end(),
+                     [Module](const TPendingRelease& P) { return !Module || P.Module == Module; });
     if (It == PendingReleases.end()) break;
     TPendingRelease P = std::move(*It);
     PendingReleases.erase(It);

@@ -10,8 +10,7 @@
 namespace {
 
 bool IsElf(const TBytes& Data) {
-  return Data.size() >= 4 && Data[0] == 0x7F && Data[1] == 'E' && Data[2] == 'L' &&
-         Data[3] == 'F';
+  return Data.size() >= 4 && Data[0] == 0x7F && Data[1] == 'E' && Data[2] == 'L' && Data[3] == 'F';
 }
 
 bool ReadFlag(const TIniText& Ini, const String& Name, bool& Out, String& Reason) {

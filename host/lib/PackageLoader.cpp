@@ -110,8 +110,8 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
     if (!ReadPackageFile(File, P.Info, Reason)) throw TLoadFailure{Reason};
     String Short = ExtractFileName(File);
     if (TLoadedPackage* Same = FindByShortName(Short))
-      throw TLoadFailure{"A package named " + Short + " is already loaded from " +
-                         Same->FileName + "."};
+      throw TLoadFailure{"A package named " + Short + " is already loaded from " + Same->FileName +
+                         "."};
     for (const auto& Listed : Packages)
       if (SameText(Listed->Info.Name, P.Info.Name))
         throw TLoadFailure{"It contains the package " + P.Info.Name +
@@ -131,7 +131,8 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
         for (auto It = OnStack; It != Stack.end(); ++It) Cycle += *It + " -> ";
         throw TLoadFailure{"Its requirements form a cycle: " + Cycle + ReqShort + "."};
       }
-      String Found = HasDirectory(Required) ? ExpandFileName(Required) : SearchPackageFile(Required);
+      String Found =
+          HasDirectory(Required) ? ExpandFileName(Required) : SearchPackageFile(Required);
       if (Found.empty() || !FileExists(Found))
         throw TLoadFailure{"The required package " + Required + " (required by " + Short +
                            ") could not be found."};
@@ -183,7 +184,8 @@ bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
     return false;
   };
   TLoadedPackage* Package = nullptr;
-  if (!Name.empty()) Package = HasDirectory(Name) ? FindByFile(ExpandFileName(Name)) : FindByShortName(Name);
+  if (!Name.empty())
+    Package = HasDirectory(Name) ? FindByFile(ExpandFileName(Name)) : FindByShortName(Name);
   if (!Package) return Refuse("not loaded");
   std::vector<String> Requiring = RequiredBy(*Package);
   if (!Requiring.empty()) return Refuse("required by " + Requiring.front());

@@ -53,8 +53,7 @@ void TIDEModule::Destroy() {
   TStandInState* State = FState;
   auto Rest = FNotifiers.TakeAll();
   FState = nullptr;
-  for (auto& Entry : Rest)
-    State->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
+  for (auto& Entry : Rest) State->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
 int TProjectGroup::GetProjectCount() {

@@ -41,7 +41,8 @@ void TStandInState::SaveRegistry() {
     {
       std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
       if (!Out) throw EFCreateError("Cannot create file \"" + Temp + "\".");
-      Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+      Out.write(reinterpret_cast<const char*>(Data.data()),
+                static_cast<std::streamsize>(Data.size()));
       Out.flush();
       if (!Out) throw EFCreateError("Cannot write file \"" + Temp + "\".");
     }

@@ -128,12 +128,12 @@ void TIDEServices::RemovePluginInfo(int Index) {
   TStandInState& S = State();
   TRegistrationTable<TAboutEntry>::TEntry Entry;
   bool Found = S.About.Take(Index, Entry);
-  S.AddTrace(TTraceKind::AboutRemove, Found ? Entry.Item.Title : IntToStr(Index),
-             IntToStr(Index), Found);
+  S.AddTrace(TTraceKind::AboutRemove, Found ? Entry.Item.Title : IntToStr(Index), IntToStr(Index),
+             Found);
 }
 
-void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool,
-                                      const String&, const String&) {
+void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool, const String&,
+                                      const String&) {
   if (!FState) throw EIDECommandError("The IDE has shut down.");
   FState->Splash.push_back({ACaption, CopyBitmap(ABitmap)});
   FState->AddTrace(TTraceKind::SplashAdd, ACaption, "");

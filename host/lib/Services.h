@@ -23,8 +23,8 @@ class TIDEServices : public TInterfacedObject,
   String GetBaseRegistryKey() override;
   // INTAServices
   int AddImages(TCustomImageList* AImages, const String& Ident) override;
-  void AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
-                     bool IsAfter, bool IsChild) override;
+  void AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem, bool IsAfter,
+                     bool IsChild) override;
   // IOTAModuleServices
   DelphiInterface<IOTAModule> FindModule(const String& FileName) override;
   DelphiInterface<IOTAProjectGroup> MainProjectGroup() override;

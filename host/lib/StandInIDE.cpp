@@ -101,7 +101,9 @@ String TStandInIDE::ActiveProject() const {
   return FState->Active ? FState->Active->FileName() : String();
 }
 
-String TStandInIDE::OpenGroup() const { return FState->Group ? FState->Group->FileName() : String(); }
+String TStandInIDE::OpenGroup() const {
+  return FState->Group ? FState->Group->FileName() : String();
+}
 
 const std::vector<TTraceEvent>& TStandInIDE::Trace() const { return FState->TraceEvents; }
 void TStandInIDE::ClearTrace() { FState->TraceEvents.clear(); }

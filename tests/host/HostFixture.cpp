@@ -12,11 +12,16 @@ namespace {
 
 String CodeName(TOTAFileNotification Code) {
   switch (Code) {
-    case ofnFileOpening: return "opening";
-    case ofnFileOpened: return "opened";
-    case ofnFileClosing: return "closing";
-    case ofnActiveProjectChanged: return "active";
-    default: return "code " + std::to_string(static_cast<int>(Code));
+    case ofnFileOpening:
+      return "opening";
+    case ofnFileOpened:
+      return "opened";
+    case ofnFileClosing:
+      return "closing";
+    case ofnActiveProjectChanged:
+      return "active";
+    default:
+      return "code " + std::to_string(static_cast<int>(Code));
   }
 }
 
@@ -49,7 +54,9 @@ void TRecordingModuleNotifier::ModuleRenamed(const String& NewName) {
   FLog.push_back("renamed " + NewName);
 }
 
-TRecordingModuleNotifier::~TRecordingModuleNotifier() { FLog.push_back("freed module " + FFileName); }
+TRecordingModuleNotifier::~TRecordingModuleNotifier() {
+  FLog.push_back("freed module " + FFileName);
+}
 
 void THostTest::SetUp() {
   std::random_device Rd;

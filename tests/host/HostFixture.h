@@ -47,7 +47,8 @@ class TRecordingIDENotifier : public TNotifierObject, public virtual IOTAIDENoti
 
 class TRecordingModuleNotifier : public TModuleNotifierObject {
  public:
-  TRecordingModuleNotifier(TLog& ALog, String AFileName) : FLog(ALog), FFileName(std::move(AFileName)) {}
+  TRecordingModuleNotifier(TLog& ALog, String AFileName)
+      : FLog(ALog), FFileName(std::move(AFileName)) {}
   void Destroyed() override;
   void ModuleRenamed(const String& NewName) override;
   // When set, Destroyed removes this notifier from Module under Index, as an

@@ -29,7 +29,8 @@ class TModuleLoadTest : public THostTest {
     if (!F) return Data;
     uint8_t Buffer[65536];
     size_t N;
-    while ((N = fread(Buffer, 1, sizeof(Buffer), F)) > 0) Data.insert(Data.end(), Buffer, Buffer + N);
+    while ((N = fread(Buffer, 1, sizeof(Buffer), F)) > 0)
+      Data.insert(Data.end(), Buffer, Buffer + N);
     fclose(F);
     return Data;
   }
@@ -55,8 +56,9 @@ TEST_F(TModuleLoadTest, LoadsRegistersAndFinalizesAModule) {
 
   IDE().Notify(7, "C:\\x.bpl");
   // The module's own host calls are marked as made by it.
-  const TTraceEvent& Add = *std::find_if(IDE().Trace().begin(), IDE().Trace().end(),
-                                         [](const TTraceEvent& E) { return E.Kind == TTraceKind::NotifierAdd; });
+  const TTraceEvent& Add =
+      *std::find_if(IDE().Trace().begin(), IDE().Trace().end(),
+                    [](const TTraceEvent& E) { return E.Kind == TTraceKind::NotifierAdd; });
   EXPECT_EQ(Add.Module, "HostFixture.bpl");
 
   ASSERT_TRUE(PackageServices()->UnloadPackage("hostfixture.bpl"));
@@ -104,8 +106,10 @@ TEST_F(TModuleLoadTest, LeftoverRegistrationsAreReportedAndNeverCalledAgain) {
   EXPECT_EQ(IDE().ProjectMenu()[3].Caption, "Fixture Command");
   ASSERT_TRUE(PackageServices()->UnloadPackage(Fixture));
   ASSERT_EQ(IDE().Console().size(), 2u);
-  EXPECT_THAT(IDE().Console()[0], HasSubstr("Dangling registration: IDE notifier #0 of HostFixture.bpl"));
-  EXPECT_THAT(IDE().Console()[1], HasSubstr("Dangling registration: menu item \"Fixture Command\""));
+  EXPECT_THAT(IDE().Console()[0],
+              HasSubstr("Dangling registration: IDE notifier #0 of HostFixture.bpl"));
+  EXPECT_THAT(IDE().Console()[1],
+              HasSubstr("Dangling registration: menu item \"Fixture Command\""));
   // Its code is gone: nothing reaches it any more, the menu lost the item.
   IDE().Notify(7, "C:\\x.bpl");
   EXPECT_EQ(ModuleLog().back(), "finalize");

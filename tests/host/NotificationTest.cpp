@@ -53,7 +53,7 @@ TEST_F(TNotificationTest, GroupOpenWhileAnotherGroupIsOpen) {
   Watch(C);
   Log.clear();
   IDE().Open(G);
-  EXPECT_THAT(Log, ElementsAre("opening " + G,                                          //
+  EXPECT_THAT(Log, ElementsAre("opening " + G,                                         //
                                "closing " + C, "destroyed " + C, "freed module " + C,  //
                                "closing " + A,                                         //
                                "opening " + A, "opened " + A,                          //
@@ -118,10 +118,14 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
     std::function<void()> Run;
     const char* Expected;
   } Cases[] = {
-      {[&] { IDE().Open("C:\\Work\\Self.groupproj"); }, "Self.groupproj(2): the group lists itself"},
-      {[&] { IDE().Open("C:\\Work\\Bad.groupproj"); }, "Bad.groupproj(3): the project C:\\Work\\A\\Missing.dproj does not exist"},
-      {[&] { IDE().Open("C:\\Work\\Twice.groupproj"); }, "Twice.groupproj(2): C:\\Work\\a\\a.DPROJ is listed twice"},
-      {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); }, "Junk.groupproj(2): '<?>' is not a file name"},
+      {[&] { IDE().Open("C:\\Work\\Self.groupproj"); },
+       "Self.groupproj(2): the group lists itself"},
+      {[&] { IDE().Open("C:\\Work\\Bad.groupproj"); },
+       "Bad.groupproj(3): the project C:\\Work\\A\\Missing.dproj does not exist"},
+      {[&] { IDE().Open("C:\\Work\\Twice.groupproj"); },
+       "Twice.groupproj(2): C:\\Work\\a\\a.DPROJ is listed twice"},
+      {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); },
+       "Junk.groupproj(2): '<?>' is not a file name"},
       {[&] { IDE().Open("C:\\Work\\None.dproj"); }, "does not exist"},
       {[&] { IDE().Activate(B); }, "is not open"},
       {[&] { IDE().Close(B); }, "is not open"},
@@ -171,7 +175,7 @@ TEST_F(TNotificationTest, IndexesStartAtTheConfiguredValueAndAreNeverReused) {
     EXPECT_EQ(I2, First + 1);
     Services()->RemoveNotifier(I1);
     EXPECT_THAT(L, ElementsAre("freed one"));  // released during the call
-    Services()->RemoveNotifier(I1);             // a second removal is harmless
+    Services()->RemoveNotifier(I1);            // a second removal is harmless
     EXPECT_FALSE(IDE().Trace().back().Ok);
     EXPECT_EQ(AddRecorder(L, "three"), First + 2);
     IDE().Open(A);

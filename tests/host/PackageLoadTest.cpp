@@ -29,9 +29,9 @@ TEST_F(THostTest, RequirementsAreLoadedFirstDepthFirst) {
   Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
   StartIDE();
   ASSERT_TRUE(PackageServices()->LoadPackage("C:\\Lib\\dclTop150.bpl"));
-  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl",
-                                    "dclstd150.bpl", "dcldb150.bpl", "LowR150.bpl", "MidR150.bpl",
-                                    "AcmeR150.bpl", "dclAcme150.bpl", "dclTop150.bpl"));
+  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl", "dclstd150.bpl",
+                                    "dcldb150.bpl", "LowR150.bpl", "MidR150.bpl", "AcmeR150.bpl",
+                                    "dclAcme150.bpl", "dclTop150.bpl"));
   // Every design package the call loaded is known now; runtime ones are not.
   EXPECT_THAT(KnownNames(), ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl",
                                         "C:\\Acme\\Bpl\\dclAcme150.bpl", "C:\\Lib\\dclTop150.bpl"));
@@ -73,14 +73,17 @@ TEST_F(THostTest, FailedLoadsListNothingAndSayWhy) {
     const char* Name;
     const char* Expected;
   } Cases[] = {
-      {"C:\\Nowhere\\x.bpl", "Can't load package C:\\Nowhere\\x.bpl.\nThe specified module could not be found."},
-      {"NoSuch150.bpl", "Can't load package NoSuch150.bpl.\nThe specified module could not be found."},
+      {"C:\\Nowhere\\x.bpl",
+       "Can't load package C:\\Nowhere\\x.bpl.\nThe specified module could not be found."},
+      {"NoSuch150.bpl",
+       "Can't load package NoSuch150.bpl.\nThe specified module could not be found."},
       {"C:\\Odd\\notes.bpl", "C:\\Odd\\notes.bpl(3): expected NAME=VALUE"},
       {"C:\\Odd\\flag.bpl", "C:\\Odd\\flag.bpl(3): RunOnly must be 0 or 1"},
       {"C:\\Odd\\empty.bpl", "is not a valid package"},
       {"CycA.bpl", "Its requirements form a cycle: CycA.bpl -> CycB.bpl -> CycA.bpl."},
       {"C:\\Odd\\Self.bpl", "Its requirements form a cycle: Self.bpl -> Self.bpl."},
-      {"C:\\Odd\\Deep.bpl", "The required package Gone.bpl (required by OkR.bpl) could not be found."},
+      {"C:\\Odd\\Deep.bpl",
+       "The required package Gone.bpl (required by OkR.bpl) could not be found."},
       {"C:\\Other\\dclstd150.bpl", "A package named dclstd150.bpl is already loaded"},
       {"C:\\Other\\dclAnother.bpl", "It contains the package dclstd, which is already loaded"},
       {"\"\"", "Can't load package .\nNo file name was given."},
@@ -161,8 +164,8 @@ TEST_F(THostTest, KnownPackagesFollowLoadAndUnloadOnDisk) {
   StartIDE();
   const String Acme = "C:\\Acme\\Bpl\\dclAcme150.bpl";
   ASSERT_TRUE(PackageServices()->LoadPackage(Acme));
-  EXPECT_THAT(KnownNamesOnDisk(), ElementsAre("$(BDS)\\bin\\dclstd150.bpl",
-                                              "$(BDS)\\bin\\dcldb150.bpl", Acme));
+  EXPECT_THAT(KnownNamesOnDisk(),
+              ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl", Acme));
   EXPECT_EQ(IDE().KnownPackages().back().second, "Acme Components");
   ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
   EXPECT_THAT(KnownNamesOnDisk(),

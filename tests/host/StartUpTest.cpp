@@ -30,10 +30,9 @@ TEST_F(THostTest, StartsTenPackagesCoreFirstThenKnownInKeyOrder) {
   TBytes Before = Machine().RegistryFileBytes();
   StartIDE();
   // dclAcmeDB150 pulls in its requirements, which are listed before it.
-  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl",
-                                    "dclstd150.bpl", "dcldb150.bpl", "dclie150.bpl",
-                                    "dclnet150.bpl", "AcmeR150.bpl", "dclAcme150.bpl",
-                                    "dclAcmeDB150.bpl"));
+  EXPECT_THAT(Listed(), ElementsAre("rtl150.bpl", "vcl150.bpl", "designide150.bpl", "dclstd150.bpl",
+                                    "dcldb150.bpl", "dclie150.bpl", "dclnet150.bpl", "AcmeR150.bpl",
+                                    "dclAcme150.bpl", "dclAcmeDB150.bpl"));
   EXPECT_TRUE(IDE().Console().empty()) << IDE().Console().front();
   // Start-up leaves Known Packages alone: the pulled-in design package is not added.
   EXPECT_EQ(KnownNames().size(), 5u);
@@ -83,8 +82,9 @@ TEST_F(THostTest, StartUpReportsAFailingPackageAndLoadsTheRest) {
   Machine().AddKnownPackage("C:\\Acme\\Bpl\\dclLate150.bpl", "Late");
   StartIDE();
   ASSERT_EQ(IDE().Console().size(), 1u);
-  EXPECT_EQ(IDE().Console()[0],
-            "Can't load package C:\\Gone\\dclGone150.bpl.\nThe specified module could not be found.");
+  EXPECT_EQ(
+      IDE().Console()[0],
+      "Can't load package C:\\Gone\\dclGone150.bpl.\nThe specified module could not be found.");
   EXPECT_EQ(Listed().back(), "dclLate150.bpl");
   // A failed start-up load does not drop the Known Packages value either.
   EXPECT_EQ(KnownNames().size(), 7u);
@@ -94,7 +94,8 @@ TEST_F(THostTest, ExpandsEnvironmentInOrderAndRestartsOnTheSameRoot) {
   BuildTenPackageMachine(Machine());
   Machine().SetEnvironment("TOOLS", "$(BDS)\\tools;$(UNSET)");
   StartIDE();
-  EXPECT_EQ(GetEnvironmentVariable("bdsbin"), "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin");
+  EXPECT_EQ(GetEnvironmentVariable("bdsbin"),
+            "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin");
   EXPECT_EQ(GetEnvironmentVariable("TOOLS"),
             "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\tools;$(UNSET)");
   EXPECT_EQ(GetCurrentDir(), "C:\\Users\\Public\\Documents");
@@ -112,16 +113,17 @@ TEST_F(THostTest, MalformedInstallationFilesNameFileAndLine) {
     const char* Expected;
   };
   const TCase Cases[] = {
-      {"line without =", [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\nBinDir=C:\\B\nnonsense\n"); },
+      {"line without =",
+       [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\nBinDir=C:\\B\nnonsense\n"); },
        "ide.ini(3): expected NAME=VALUE"},
-      {"bad number",
-       [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\n\nFirstNotifierIndex=one\n"); },
+      {"bad number", [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\n\nFirstNotifierIndex=one\n"); },
        "ide.ini(3): FirstNotifierIndex must be a whole number"},
       {"bad flag", [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\nQuoteFileNames=yes\n"); },
        "ide.ini(2): QuoteFileNames must be 0 or 1"},
       {"no section", [](TMachineBuilder& M) { M.WriteIdeIni("; empty\n"); },
        "ide.ini(1): the file has no [IDE] section"},
-      {"registry", [](TMachineBuilder& M) {
+      {"registry",
+       [](TMachineBuilder& M) {
          TBytes Bad{'R', 'E', 'G', 'E', 'D', 'I', 'T', '4', '\n', '\n', 'x', 'y', 'z', '\n'};
          std::string P = M.GetRootDir() + "/HKCU.reg";
          FILE* F = fopen(P.c_str(), "wb");
