@@ -133,6 +133,9 @@ class TStandInIDE {
 
   // Commands. Paths are Windows paths; a relative one is taken against the
   // current directory. Projects are matched without regard to case.
+  // Opening a project that is open already only makes it active. Closing the
+  // open group, and quitting, close every project (closing, Destroyed) without
+  // making another one active in between; a group's own closing comes last.
   void Open(const String& FileName);  // .dproj or .groupproj
   void Add(const String& FileName);   // .dproj, into the open group if there is one
   void Activate(const String& FileName);
