@@ -110,8 +110,6 @@ class TPackageNotifier : public TNotifierObject, public virtual IOTAIDENotifier 
   TMenuItem* GetMenuItem();
   int GetImageIndexOffset() const { return FImageIndexOffset; }
   TImageList* GetImageList() const { return FImageList.get(); }
-  const String& GetLastProject() const { return FLastProject; }
-  TStringList* GetListOpening() const { return FListOpening.get(); }
   TDictionary<String, int>* GetNotifierDict() const { return FNotifierDict.get(); }
   TPackageHandler* GetPackageHandler() const { return FPackageHandler.get(); }
   DelphiInterface<IServiceContainer> GetServiceContainer() const { return FServiceContainer; }
