@@ -120,6 +120,8 @@ TEST_F(THostTest, MalformedInstallationFilesNameFileAndLine) {
        "ide.ini(3): FirstNotifierIndex must be a whole number"},
       {"bad flag", [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\nQuoteFileNames=yes\n"); },
        "ide.ini(2): QuoteFileNames must be 0 or 1"},
+      {"missing", [](TMachineBuilder& M) { std::remove((M.GetRootDir() + "/ide.ini").c_str()); },
+       "ide.ini\". The file does not exist."},
       {"no section", [](TMachineBuilder& M) { M.WriteIdeIni("; empty\n"); },
        "ide.ini(1): the file has no [IDE] section"},
       {"registry",
