@@ -1,6 +1,7 @@
 // The Project-menu command: where it stands, how it looks, when it is enabled,
 // and the options dialog it opens, worked by a driver standing for the user.
 #include "AddinMachine.h"
+#include "System.SysUtils.Files.h"
 #include "Vcl.Forms.h"
 #include "Vcl.ImgList.h"
 #include "Vcl.StdCtrls.h"
@@ -113,6 +114,18 @@ TEST_F(OptionsDialog, ShowsTheActiveProjectsSettingsAndOKWithoutEditsSavesThem) 
             "[Settings]\r\nDefaultPath=Bpl\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" +
                 std::string(AlphaPath) + "\r\n\r\n");
   ExpectNoErrorRaised();
+}
+
+TEST_F(OptionsDialog, OKSavesOnceAndASaveThatFailsIsReportedWithTheOldFileKept) {
+  const std::string Before = SettingsFile();
+  SetFailNextAtomicRenames(1);  // a second save would go through
+  Invoke([](TCustomForm& Form) { Press(Form, "btnOK"); });
+  SetFailNextAtomicRenames(0);
+  auto Errors = Events(TTraceKind::Error);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].Subject, "EFCreateError");
+  EXPECT_NE(Errors[0].Detail.find("One.velmrn"), String::npos) << Errors[0].Detail;
+  EXPECT_EQ(SettingsFile(), Before);
 }
 
 TEST_F(OptionsDialog, EditsConfirmedWithOKAreSavedAndTakeEffectAtTheNextSwitch) {
