@@ -49,9 +49,9 @@ void TFormPackageVelmoran::FormCreate(TObject* /*Sender*/) {
   lblRequired->SetCaption(SRequired());
   lblForbidden->SetCaption(SForbidden());
   // The size the icon reports is the system's icon size while it has none.
-  GetIcon()->SetHandle(static_cast<HICON>(LoadImage(HInstance(), IconResourceName, IMAGE_ICON,
-                                                    GetIcon()->GetWidth(), GetIcon()->GetHeight(),
-                                                    LR_DEFAULTCOLOR)));
+  GetIcon()->SetHandle(
+      static_cast<HICON>(LoadImage(HInstance(), IconResourceName, IMAGE_ICON, GetIcon()->GetWidth(),
+                                   GetIcon()->GetHeight(), LR_DEFAULTCOLOR)));
 }
 
 // The anchors are set while the layout is suspended, so that setting them

@@ -10,9 +10,7 @@ String DfmErrorText(const String& SourceName, int Line, const String& Message) {
 
 namespace {
 
-bool IsIdentStart(char C) {
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
+bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 int HexDigit(char C) {
@@ -252,7 +250,8 @@ class TDfmParser {
         ++FPos;
         String Piece;
         for (;;) {
-          if (AtEnd() || FText[FPos] == '\n' || FText[FPos] == '\r') Fail("Invalid string constant");
+          if (AtEnd() || FText[FPos] == '\n' || FText[FPos] == '\r')
+            Fail("Invalid string constant");
           if (FText[FPos] == '\'') {
             if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
               Piece += '\'';

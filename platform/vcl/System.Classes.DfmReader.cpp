@@ -1,5 +1,6 @@
 #include "System.Classes.DfmReader.h"
 
+#include <cstdint>
 #include <map>
 
 #include "System.SysUtils.Strings.h"
@@ -47,9 +48,8 @@ void TReader::ReadRoot(const TDfmObject& Object, const String& ExpectedClassName
   ReadProperties(FRoot, Object, nullptr);
   ReadChildren(FRoot, Object);
   for (const TFixup& Fixup : FFixups) {
-    TComponent* Target = SameText(Fixup.Name, FRoot->GetName())
-                             ? static_cast<TComponent*>(FRoot)
-                             : FRoot->FindComponent(Fixup.Name);
+    TComponent* Target = SameText(Fixup.Name, FRoot->GetName()) ? static_cast<TComponent*>(FRoot)
+                                                                : FRoot->FindComponent(Fixup.Name);
     if (!Target) Error(Fixup.Line, "Component " + Fixup.Name + " not found");
     Fixup.Assign(Target);
   }
@@ -62,8 +62,9 @@ void TReader::ReadChildren(TComponent* Parent, const TDfmObject& Object) {
     if (Child->Inherited)
       Error(Child->Line, "Inherited objects are not supported here; use 'object'");
     const TComponentClassInfo* Info = FindClassInfo(Child->ClassName);
-    if (!Info) throw EClassNotFound(DfmErrorText(FSourceName, Child->Line,
-                                                 "Class " + Child->ClassName + " not found"));
+    if (!Info)
+      throw EClassNotFound(
+          DfmErrorText(FSourceName, Child->Line, "Class " + Child->ClassName + " not found"));
     if (Child->Name.empty()) Error(Child->Line, "A component of the resource needs a name");
     if (SameText(Child->Name, FRoot->GetName()) || FRoot->FindComponent(Child->Name))
       Error(Child->Line, "A component named " + Child->Name + " already exists");

@@ -36,11 +36,11 @@ bool ReadFont(TReader& Reader, TFont& Font, const String& Name, const TDfmValue&
   } else if (SameText(Name, "Color")) {
     Font.SetColor(ReadColor(Reader, Value));
   } else if (SameText(Name, "Style")) {
-    Font.SetStyle(Reader.ReadEnumSet<TFontStyle, TFontStyles>(
-        Value, {{"fsBold", fsBold},
-                {"fsItalic", fsItalic},
-                {"fsUnderline", fsUnderline},
-                {"fsStrikeOut", fsStrikeOut}}));
+    Font.SetStyle(
+        Reader.ReadEnumSet<TFontStyle, TFontStyles>(Value, {{"fsBold", fsBold},
+                                                            {"fsItalic", fsItalic},
+                                                            {"fsUnderline", fsUnderline},
+                                                            {"fsStrikeOut", fsStrikeOut}}));
   } else if (SameText(Name, "Charset")) {
     // Texts are Unicode here; the code page a charset picks has nothing to do.
     if (Value.Kind != TDfmValue::vkIdent && Value.Kind != TDfmValue::vkInteger)
@@ -83,12 +83,14 @@ bool TControl::ReadProperty(TReader& Reader, const String& Name, const TDfmValue
     Reader.ReadInteger(Value);
   } else if (SameText(Name, "Align")) {
     SetAlign(Reader.ReadEnum<TAlign>(
-        Value, {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alClient", alClient}}));
+        Value,
+        {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alClient", alClient}}));
   } else if (SameText(Name, "AlignWithMargins")) {
     SetAlignWithMargins(Reader.ReadBoolean(Value));
   } else if (SameText(Name, "Anchors")) {
     SetAnchors(Reader.ReadEnumSet<TAnchorKind, TAnchors>(
-        Value, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
+        Value,
+        {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
   } else if (SameText(Name, "Visible")) {
     SetVisible(Reader.ReadBoolean(Value));
   } else if (SameText(Name, "Enabled")) {
@@ -119,7 +121,8 @@ bool TWinControl::ReadProperty(TReader& Reader, const String& Name, const TDfmVa
         Value, {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}}));
   } else if (SameText(Name, "BevelEdges")) {
     SetBevelEdges(Reader.ReadEnumSet<TBevelEdge, TBevelEdges>(
-        Value, {{"beLeft", beLeft}, {"beTop", beTop}, {"beRight", beRight}, {"beBottom", beBottom}}));
+        Value,
+        {{"beLeft", beLeft}, {"beTop", beTop}, {"beRight", beRight}, {"beBottom", beBottom}}));
   } else if (SameText(Name, "BevelWidth")) {
     SetBevelWidth(Reader.ReadInteger(Value));
   } else {

@@ -73,7 +73,8 @@ void TMargins::SetMargins(int ALeft, int ATop, int ARight, int ABottom) {
 // ---- TControl ------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FMargins(std::make_unique<TMargins>(this)),
+    : TComponent(AOwner),
+      FMargins(std::make_unique<TMargins>(this)),
       FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject*) { FontChanged(); };
 }

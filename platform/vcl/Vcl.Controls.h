@@ -335,7 +335,9 @@ TCustomForm* GetParentForm(const TControl* AControl);
 // Keeps a control's alignment suspended for a scope, resumed on every exit.
 class TAlignSuspension {
  public:
-  explicit TAlignSuspension(TWinControl* AControl) : FControl(AControl) { FControl->DisableAlign(); }
+  explicit TAlignSuspension(TWinControl* AControl) : FControl(AControl) {
+    FControl->DisableAlign();
+  }
   ~TAlignSuspension() { FControl->EnableAlign(); }
   TAlignSuspension(const TAlignSuspension&) = delete;
   TAlignSuspension& operator=(const TAlignSuspension&) = delete;

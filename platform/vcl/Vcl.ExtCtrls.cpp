@@ -46,8 +46,10 @@ void TPanel::AdjustClientRect(TRect& Rect) const {
 
 bool TPanel::ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value) {
   auto Bevel = [&] {
-    return Reader.ReadEnum<TPanelBevel>(
-        Value, {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}});
+    return Reader.ReadEnum<TPanelBevel>(Value, {{"bvNone", bvNone},
+                                                {"bvLowered", bvLowered},
+                                                {"bvRaised", bvRaised},
+                                                {"bvSpace", bvSpace}});
   };
   if (SameText(Name, "BevelOuter")) {
     SetBevelOuter(Bevel());

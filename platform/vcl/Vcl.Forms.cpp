@@ -41,7 +41,8 @@ TModalDriverFunc::~TModalDriverFunc() = default;
 void SetModalDriver(TModalDriver* ADriver) { GModalDriver = ADriver; }
 TModalDriver* GetModalDriver() { return GModalDriver; }
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FIcon(std::make_unique<TIcon>()) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FIcon(std::make_unique<TIcon>()) {
   SetVisible(false);
   SetColor(clBtnFace);
 }
@@ -187,7 +188,8 @@ void TCustomForm::DoShow() {
 void TCustomForm::Show() {
   SetVisible(true);
   DoShow();
-  if (!FActiveControl || !FActiveControl->CanFocus()) FActiveControl = FindNextControl(nullptr, true);
+  if (!FActiveControl || !FActiveControl->CanFocus())
+    FActiveControl = FindNextControl(nullptr, true);
 }
 
 void TCustomForm::Hide() {

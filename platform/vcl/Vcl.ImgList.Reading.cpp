@@ -15,12 +15,13 @@ bool ReadImageListProperty(TComponent* Instance, TReader& Reader, const String& 
   } else if (SameText(Name, "Height")) {
     List->SetHeight(Reader.ReadInteger(Value));
   } else if (SameText(Name, "ColorDepth")) {
-    List->SetColorDepth(Reader.ReadEnum<TColorDepth>(Value, {{"cdDeviceDependent", cdDeviceDependent},
-                                                             {"cd4Bit", cd4Bit},
-                                                             {"cd8Bit", cd8Bit},
-                                                             {"cd16Bit", cd16Bit},
-                                                             {"cd24Bit", cd24Bit},
-                                                             {"cd32Bit", cd32Bit}}));
+    List->SetColorDepth(
+        Reader.ReadEnum<TColorDepth>(Value, {{"cdDeviceDependent", cdDeviceDependent},
+                                             {"cd4Bit", cd4Bit},
+                                             {"cd8Bit", cd8Bit},
+                                             {"cd16Bit", cd16Bit},
+                                             {"cd24Bit", cd24Bit},
+                                             {"cd32Bit", cd32Bit}}));
   } else if (SameText(Name, "Left") || SameText(Name, "Top")) {
     Reader.ReadInteger(Value);  // where the designer shows the component
   } else {
@@ -30,8 +31,9 @@ bool ReadImageListProperty(TComponent* Instance, TReader& Reader, const String& 
 }
 
 [[maybe_unused]] const bool Registered = [] {
-  RegisterClass("TImageList", {[](TComponent* AOwner) -> TComponent* { return new TImageList(AOwner); },
-                               ReadImageListProperty});
+  RegisterClass("TImageList",
+                {[](TComponent* AOwner) -> TComponent* { return new TImageList(AOwner); },
+                 ReadImageListProperty});
   return true;
 }();
 

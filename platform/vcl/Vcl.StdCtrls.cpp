@@ -129,7 +129,8 @@ void TMemoStrings::Assign(const TStrings& Source) {
 
 // ---- TMemo ---------------------------------------------------------------
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
+TMemo::TMemo(TComponent* AOwner)
+    : TWinControl(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
   SetTabStop(true);
   SetColor(clWindow);
 }
@@ -154,9 +155,9 @@ bool TMemo::ReadProperty(TReader& Reader, const String& Name, const TDfmValue& V
     SetWantReturns(Reader.ReadBoolean(Value));
   } else if (SameText(Name, "ScrollBars")) {
     SetScrollBars(Reader.ReadEnum<TScrollStyle>(Value, {{"ssNone", ssNone},
-                                                         {"ssHorizontal", ssHorizontal},
-                                                         {"ssVertical", ssVertical},
-                                                         {"ssBoth", ssBoth}}));
+                                                        {"ssHorizontal", ssHorizontal},
+                                                        {"ssVertical", ssVertical},
+                                                        {"ssBoth", ssBoth}}));
   } else {
     return TWinControl::ReadProperty(Reader, Name, Value);
   }

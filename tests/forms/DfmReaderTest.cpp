@@ -37,7 +37,7 @@ TEST(DfmReader, BuildsComponentsByClassNameWithOwnerParentAndProperties) {
   EXPECT_EQ(Button->GetParent(), Panel);
   EXPECT_EQ(Button->GetOwner(), Form.get());  // every component is the form's
   EXPECT_EQ(Button->GetCaption(), "Go\r\nnow");
-  EXPECT_EQ(Button->GetImages(), Images);     // a reference forward in the text
+  EXPECT_EQ(Button->GetImages(), Images);  // a reference forward in the text
   EXPECT_EQ(Button->GetModalResult(), mrOk);
   EXPECT_TRUE(Button->GetDefault());
   // A control that sets no font of its own shows its parent's.

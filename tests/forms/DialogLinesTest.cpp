@@ -28,8 +28,8 @@ TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
         Pending.pop_front();
         return Line;
       },
-      [&](const String& L) { S.Output.push_back(L); }, [&](const String& L) { S.Errors.push_back(L); },
-      std::move(Split));
+      [&](const String& L) { S.Output.push_back(L); },
+      [&](const String& L) { S.Errors.push_back(L); }, std::move(Split));
   TModalDriverScope Scope(&Driver);
   S.Result = Form.ShowModal();
   S.HadErrors = Driver.HadErrors();
@@ -48,11 +48,24 @@ TEST(DialogLines, ScriptsEditTheDialogAsAUserWould) {
     std::vector<String> Required;
     std::vector<String> Forbidden;
   } Cases[] = {
-      {"set and ok", {"set DefaultPath C:\\My Bpl", "set Forbidden dclOld*|dclX", "ok"}, mrOk,
-       "C:\\My Bpl", {"dclKept"}, {"dclOld*", "dclX"}},
-      {"Enter in the path box confirms", {"set DefaultPath x", "enter"}, mrOk, "x", {"dclKept"}, {}},
+      {"set and ok",
+       {"set DefaultPath C:\\My Bpl", "set Forbidden dclOld*|dclX", "ok"},
+       mrOk,
+       "C:\\My Bpl",
+       {"dclKept"},
+       {"dclOld*", "dclX"}},
+      {"Enter in the path box confirms",
+       {"set DefaultPath x", "enter"},
+       mrOk,
+       "x",
+       {"dclKept"},
+       {}},
       {"Enter in a list box is a new line",
-       {"set Required 'a| b |'", "enter", "type c", "ok"}, mrOk, "", {"a", " b ", "", "", "c"}, {}},
+       {"set Required 'a| b |'", "enter", "type c", "ok"},
+       mrOk,
+       "",
+       {"a", " b ", "", "", "c"},
+       {}},
       {"set with no text empties a list", {"set Required", "OK"}, mrOk, "", {}, {}},
       {"focus and type", {"focus DefaultPath", "type \\sub", "ok"}, mrOk, "\\sub", {"dclKept"}, {}},
       {"cancel", {"set DefaultPath gone", "cancel"}, mrCancel, "gone", {"dclKept"}, {}},
@@ -103,8 +116,8 @@ TEST(DialogLines, ShowPrintsTheBoxesTheHintAndTheFocus) {
 
 TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
   TFormPackageVelmoran Form(nullptr);
-  TSession S = Drive(Form, {"bogus", "set Nothing x", "ok now", "focus", "set DefaultPath kept",
-                            "help", "ok"});
+  TSession S = Drive(
+      Form, {"bogus", "set Nothing x", "ok now", "focus", "set DefaultPath kept", "help", "ok"});
   EXPECT_EQ(S.Result, mrOk);
   EXPECT_TRUE(S.HadErrors);
   EXPECT_EQ(S.Errors, (std::vector<String>{

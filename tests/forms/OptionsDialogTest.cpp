@@ -135,7 +135,7 @@ TEST(OptionsDialog, ButtonImagesAreSixSixteenPixelImagesWithAlpha) {
       Tint.G += ((P >> 8) & 0xFF) * Alpha;
       Tint.B += (P & 0xFF) * Alpha;
     }
-    EXPECT_GT(Clear, 64);   // a mark on a see-through ground
+    EXPECT_GT(Clear, 64);  // a mark on a see-through ground
     EXPECT_GT(Opaque, 10);
     Tints.push_back(Tint);
   }
@@ -283,7 +283,8 @@ TEST(OptionsDialog, AFaultInTheShippedLayoutIsReportedWithItsLine) {
   // The first client alignment in the text, misspelt.
   std::vector<String> TextLines = SplitString(Text, '\n');
   size_t Line = 0;
-  while (Line < TextLines.size() && TextLines[Line].find("Align = alClient") == String::npos) ++Line;
+  while (Line < TextLines.size() && TextLines[Line].find("Align = alClient") == String::npos)
+    ++Line;
   ASSERT_LT(Line, TextLines.size());
   TextLines[Line] = StringReplace(TextLines[Line], "alClient", "alClients", 0);
   String Broken;
