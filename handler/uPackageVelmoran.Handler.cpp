@@ -209,6 +209,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
   EnablePackages(&WorkList);
+  if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
 
   // Load what this project requires and the IDE does not list.
   WorkList.Clear();
@@ -220,6 +221,28 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // later switch or close still undoes it.
   FLastRequired = WorkList.GetCommaText();
   FLastUnloaded = UnloadList.GetCommaText();
+}
+
+void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
+  // The Forbidden entries were resolved while the previous project's unloaded
+  // packages were out of the IDE's list. One that this project forbids too has
+  // just come back, with its dependants; so has a forbidden package unloaded
+  // above that a reloaded one requires, since the IDE loads requirements first.
+  // Left so, they would stay loaded while this project is active: take them out
+  // again, dependants first, and remember them like the rest.
+  TPackageList Returned;
+  ResolveLoadedPackages(FCurrentForbidden, &Returned);
+  Returned.RemovePackages(FCurrentRequired);
+  if (Returned.GetCount() == 0) return;
+  AddToRestoreList(&Returned);
+  TPackageList Disable;
+  Disable.AddPackages(Returned);
+  RemoveRuntimePackages(&Returned);
+  DisablePackages(&Disable);
+  // What came back goes first: it may depend on a package unloaded above, and
+  // the list is reloaded from its end.
+  Returned.AddPackages(*AUnloadList);
+  AUnloadList->Assign(Returned);
 }
 
 void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
@@ -274,6 +297,10 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
 
 void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
   FRestoreList->Clear();
+  AddToRestoreList(AUnloadList);
+}
+
+void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   if (AUnloadList->GetCount() == 0) return;
   // One look-up per package rather than a scan of the unload list for each.
   std::unordered_set<String> Unloaded;

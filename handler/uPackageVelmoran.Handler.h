@@ -20,6 +20,7 @@
 #include "ToolsAPI.h"
 #include "uPackageVelmoran.ApiHelper.h"
 
+class TPackageList;
 class TVelmoranConfig;
 
 class TPackageHandler : public TObject {
@@ -83,6 +84,11 @@ class TPackageHandler : public TObject {
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
+  // Adds lines for the listed design packages named in AUnloadList.
+  void AddToRestoreList(const TStrings* AUnloadList);
+  // After the reload: unloads what this project forbids that came back, and
+  // appends it to AUnloadList.
+  void UnloadReturned(TPackageList* AUnloadList);
 
   // Names of packages.
   String ExpandRootMacro(const String& Value);

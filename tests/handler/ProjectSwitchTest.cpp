@@ -222,3 +222,84 @@ TEST_F(TProjectSwitchTest, StartUpAppliesTheActiveProject) {
   EXPECT_EQ(Second.GetBinDir(), BinDir);
   EXPECT_EQ(Second.GetLastRequired(), Widget);
 }
+
+// What the previous project had unloaded is not in the IDE's list while the
+// next project's Forbidden entries are resolved; it comes back with the rest
+// and must go again.
+struct TForbiddenAgainCase {
+  std::vector<String> Forbidden;  // of B; A forbids dclAcme150
+  std::vector<String> Calls;
+  std::vector<String> LastUnloaded;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TForbiddenAgainCase& Case) {
+  return Out << Case.Forbidden.front();
+}
+
+class TForbiddenAgainTest : public THandlerTest,
+                            public ::testing::WithParamInterface<TForbiddenAgainCase> {};
+
+TEST_P(TForbiddenAgainTest, StaysUnloadedAndIsRemembered) {
+  WriteSettings(ProjectA, "", {}, {Acme});
+  WriteSettings(ProjectB, "", {}, GetParam().Forbidden);
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  Handler().HandleProjectChange(ProjectB);
+
+  EXPECT_EQ(PackageCalls(), GetParam().Calls);
+  EXPECT_EQ(SplitComma(Handler().GetLastUnloaded()), GetParam().LastUnloaded);
+  for (const String& Name : GetParam().LastUnloaded) EXPECT_FALSE(IsListed(ExtractFileName(Name)));
+
+  // Shut down now: every package taken out goes back into Known Packages.
+  Handler().CheckLastUnloaded();
+  String Data;
+  for (const String& Name : GetParam().LastUnloaded) EXPECT_TRUE(FindKnown(Name, Data)) << Name;
+
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectB);
+  EXPECT_TRUE(IsListed("dclAcme150.bpl"));
+  EXPECT_TRUE(IsListed("dclAcmeDB150.bpl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forbidden, TForbiddenAgainTest,
+    ::testing::Values(TForbiddenAgainCase{{"+dclAcme150.bpl"},
+                                          {"load dclAcme150.bpl", "load dclAcmeDB150.bpl",
+                                           "unload dclAcmeDB150.bpl", "unload dclAcme150.bpl"},
+                                          {AcmeDB, Acme}},
+                      TForbiddenAgainCase{{"+dclAcmeDB*"},
+                                          {"load dclAcme150.bpl", "load dclAcmeDB150.bpl",
+                                           "unload dclAcmeDB150.bpl"},
+                                          {AcmeDB}}));
+
+TEST_F(TProjectSwitchTest, ForbiddenPackagePulledBackByAReloadedDependantGoesAgain) {
+  WriteSettings(ProjectA, "", {}, {AcmeDB});
+  WriteSettings(ProjectB, "", {}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  IDE().ClearTrace();
+
+  // Reloading dclAcmeDB150 makes the IDE load dclAcme150, which B forbids.
+  Handler().HandleProjectChange(ProjectB);
+
+  EXPECT_FALSE(IsListed("dclAcme150.bpl"));
+  EXPECT_FALSE(IsListed("dclAcmeDB150.bpl"));
+  // Recorded as the IDE listed it when it came back: found along PATH, where
+  // its folder is spelt C:\ACME\BPL.
+  EXPECT_THAT(SplitComma(Handler().GetLastUnloaded()),
+              ElementsAre(AcmeDB, "C:\\ACME\\BPL\\dclAcme150.bpl"));
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectB);
+  EXPECT_THAT(PackageCalls(), ElementsAre("load dclAcme150.bpl", "load dclAcmeDB150.bpl"));
+}
+
+TEST_F(TProjectSwitchTest, SwitchingTwiceToAForbiddingProjectKeepsItsPackagesOut) {
+  WriteSettings(ProjectA, "", {}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  Handler().HandleProjectChange(ProjectA);
+  EXPECT_FALSE(IsListed("dclAcme150.bpl"));
+  EXPECT_THAT(SplitComma(Handler().GetLastUnloaded()), ElementsAre(AcmeDB, Acme));
+}
