@@ -59,7 +59,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet) {
   TSession Session(IDE, *Reader, std::cout, std::cerr, Options);
   Current = &Session;
   if (Reader->IsInteractive()) {
-    std::cerr << "velmoran-ide on " << IDE.GetRootDir()
+    std::cerr << "velmoran-ide on " << Root
               << ": type help for the commands, quit to shut the IDE down.\n";
   }
   return Session.Run();
