@@ -87,7 +87,24 @@ class TDfmParser {
     return SameText(Word, "object") || SameText(Word, "inherited") || SameText(Word, "inline");
   }
 
+  // Objects and lists nest; a limit keeps a runaway text from running the
+  // stack out.
+  static constexpr int MaxDepth = 64;
+  class TNesting {
+   public:
+    explicit TNesting(TDfmParser& AParser) : FParser(AParser) {
+      if (++FParser.FDepth > MaxDepth) FParser.Fail("Objects or lists nested too deep");
+    }
+    ~TNesting() { --FParser.FDepth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TDfmParser& FParser;
+  };
+
   std::unique_ptr<TDfmObject> ParseObject() {
+    TNesting Nesting(*this);
     SkipBlanks();
     auto Object = std::make_unique<TDfmObject>();
     Object->Line = FLine;
@@ -163,6 +180,7 @@ class TDfmParser {
       }
       Expect(']');
     } else if (C == '(') {
+      TNesting Nesting(*this);
       ++FPos;
       Value.Kind = TDfmValue::vkList;
       for (;;) {
@@ -196,10 +214,11 @@ class TDfmParser {
       unsigned long long N = 0;
       int Digits = 0;
       while (!AtEnd() && HexDigit(FText[FPos]) >= 0) {
-        if (++Digits > 16) Fail("Number too large");
+        if (++Digits > 15) Fail("Number too large");
         N = N * 16 + static_cast<unsigned>(HexDigit(FText[FPos++]));
       }
       if (Digits == 0) Fail("Number expected");
+      if (IsIdentChar(Peek())) Fail("Invalid property value");
       Value.Integer = Negative ? -static_cast<long long>(N) : static_cast<long long>(N);
       return Value;
     }
@@ -328,6 +347,7 @@ class TDfmParser {
   const String& FSource;
   size_t FPos = 0;
   int FLine = 1;
+  int FDepth = 0;
 };
 
 }  // namespace

@@ -140,6 +140,14 @@ std::vector<String> TReader::ReadStrings(const TDfmValue& Value) const {
   return Result;
 }
 
+int TReader::ReadInteger(const TDfmValue& Value, int Min, int Max) const {
+  const int Result = ReadInteger(Value);
+  if (Result < Min || Result > Max)
+    Error(Value.Line, "Value " + IntToStr(Result) + " out of range (" + IntToStr(Min) + " to " +
+                          IntToStr(Max) + ")");
+  return Result;
+}
+
 const std::vector<uint8_t>& TReader::ReadBinary(const TDfmValue& Value) const {
   if (Value.Kind != TDfmValue::vkBinary) Error(Value.Line, "Binary value expected");
   return Value.Bytes;

@@ -58,6 +58,11 @@ class TReader {
   // Conversions used by ReadProperty; a value of the wrong kind raises
   // EReadError naming its line.
   int ReadInteger(const TDfmValue& Value) const;
+  int ReadInteger(const TDfmValue& Value, int Min, int Max) const;
+  // A position, size or margin in pixels, within MaxExtent either way, so that
+  // sums of them in the layout cannot overflow.
+  static constexpr int MaxExtent = 1 << 20;
+  int ReadExtent(const TDfmValue& Value) const { return ReadInteger(Value, -MaxExtent, MaxExtent); }
   bool ReadBoolean(const TDfmValue& Value) const;
   String ReadString(const TDfmValue& Value) const;
   String ReadIdent(const TDfmValue& Value) const;

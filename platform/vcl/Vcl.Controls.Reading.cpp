@@ -30,9 +30,9 @@ bool ReadFont(TReader& Reader, TFont& Font, const String& Name, const TDfmValue&
   if (SameText(Name, "Name")) {
     Font.SetName(Reader.ReadString(Value));
   } else if (SameText(Name, "Height")) {
-    Font.SetHeight(Reader.ReadInteger(Value));
+    Font.SetHeight(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Size")) {
-    Font.SetSize(Reader.ReadInteger(Value));
+    Font.SetSize(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Color")) {
     Font.SetColor(ReadColor(Reader, Value));
   } else if (SameText(Name, "Style")) {
@@ -53,13 +53,13 @@ bool ReadFont(TReader& Reader, TFont& Font, const String& Name, const TDfmValue&
 
 bool ReadMargins(TReader& Reader, TMargins& M, const String& Name, const TDfmValue& Value) {
   if (SameText(Name, "Left")) {
-    M.SetLeft(Reader.ReadInteger(Value));
+    M.SetLeft(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Top")) {
-    M.SetTop(Reader.ReadInteger(Value));
+    M.SetTop(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Right")) {
-    M.SetRight(Reader.ReadInteger(Value));
+    M.SetRight(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Bottom")) {
-    M.SetBottom(Reader.ReadInteger(Value));
+    M.SetBottom(Reader.ReadExtent(Value));
   } else {
     return false;
   }
@@ -71,16 +71,16 @@ bool ReadMargins(TReader& Reader, TMargins& M, const String& Name, const TDfmVal
 bool TControl::ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value) {
   String Rest;
   if (SameText(Name, "Left")) {
-    SetLeft(Reader.ReadInteger(Value));
+    SetLeft(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Top")) {
-    SetTop(Reader.ReadInteger(Value));
+    SetTop(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Width")) {
-    SetWidth(Reader.ReadInteger(Value));
+    SetWidth(Reader.ReadExtent(Value));
   } else if (SameText(Name, "Height")) {
-    SetHeight(Reader.ReadInteger(Value));
+    SetHeight(Reader.ReadExtent(Value));
   } else if (StartsText("Explicit", Name)) {
     // The designer's record of the bounds before alignment; the layout makes its own.
-    Reader.ReadInteger(Value);
+    Reader.ReadExtent(Value);
   } else if (SameText(Name, "Align")) {
     SetAlign(Reader.ReadEnum<TAlign>(
         Value,
@@ -124,7 +124,7 @@ bool TWinControl::ReadProperty(TReader& Reader, const String& Name, const TDfmVa
         Value,
         {{"beLeft", beLeft}, {"beTop", beTop}, {"beRight", beRight}, {"beBottom", beBottom}}));
   } else if (SameText(Name, "BevelWidth")) {
-    SetBevelWidth(Reader.ReadInteger(Value));
+    SetBevelWidth(Reader.ReadExtent(Value));
   } else {
     return TControl::ReadProperty(Reader, Name, Value);
   }

@@ -56,7 +56,7 @@ bool TPanel::ReadProperty(TReader& Reader, const String& Name, const TDfmValue& 
   } else if (SameText(Name, "BevelInner")) {
     SetBevelInner(Bevel());
   } else if (SameText(Name, "BorderWidth")) {
-    SetBorderWidth(Reader.ReadInteger(Value));
+    SetBorderWidth(Reader.ReadExtent(Value));
   } else if (SameText(Name, "ShowCaption")) {
     SetShowCaption(Reader.ReadBoolean(Value));
   } else if (SameText(Name, "ParentBackground")) {

@@ -108,9 +108,9 @@ void TCustomForm::MissingField(const String& Name) const {
 
 bool TCustomForm::ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value) {
   if (SameText(Name, "ClientWidth")) {
-    SetClientWidth(Reader.ReadInteger(Value));
+    SetClientWidth(Reader.ReadExtent(Value));
   } else if (SameText(Name, "ClientHeight")) {
-    SetClientHeight(Reader.ReadInteger(Value));
+    SetClientHeight(Reader.ReadExtent(Value));
   } else if (SameText(Name, "BorderStyle")) {
     SetBorderStyle(Reader.ReadEnum<TFormBorderStyle>(Value, {{"bsNone", bsNone},
                                                              {"bsSingle", bsSingle},

@@ -6,14 +6,17 @@
 
 namespace {
 
+// Larger images than any icon; the list scales every image it is given to its size.
+constexpr int MaxImageSide = 1024;
+
 bool ReadImageListProperty(TComponent* Instance, TReader& Reader, const String& Name,
                            const TDfmValue& Value) {
   auto* List = dynamic_cast<TCustomImageList*>(Instance);
   if (!List) return false;
   if (SameText(Name, "Width")) {
-    List->SetWidth(Reader.ReadInteger(Value));
+    List->SetWidth(Reader.ReadInteger(Value, 1, MaxImageSide));
   } else if (SameText(Name, "Height")) {
-    List->SetHeight(Reader.ReadInteger(Value));
+    List->SetHeight(Reader.ReadInteger(Value, 1, MaxImageSide));
   } else if (SameText(Name, "ColorDepth")) {
     List->SetColorDepth(
         Reader.ReadEnum<TColorDepth>(Value, {{"cdDeviceDependent", cdDeviceDependent},
@@ -23,7 +26,7 @@ bool ReadImageListProperty(TComponent* Instance, TReader& Reader, const String& 
                                              {"cd24Bit", cd24Bit},
                                              {"cd32Bit", cd32Bit}}));
   } else if (SameText(Name, "Left") || SameText(Name, "Top")) {
-    Reader.ReadInteger(Value);  // where the designer shows the component
+    Reader.ReadExtent(Value);  // where the designer shows the component
   } else {
     return false;
   }

@@ -209,13 +209,13 @@ bool TButton::ReadProperty(TReader& Reader, const String& Name, const TDfmValue&
   } else if (SameText(Name, "DisabledImageIndex")) {
     SetDisabledImageIndex(Reader.ReadInteger(Value));
   } else if (SameText(Name, "ImageMargins.Left")) {
-    FImageMargins.Left = Reader.ReadInteger(Value);
+    FImageMargins.Left = Reader.ReadExtent(Value);
   } else if (SameText(Name, "ImageMargins.Top")) {
-    FImageMargins.Top = Reader.ReadInteger(Value);
+    FImageMargins.Top = Reader.ReadExtent(Value);
   } else if (SameText(Name, "ImageMargins.Right")) {
-    FImageMargins.Right = Reader.ReadInteger(Value);
+    FImageMargins.Right = Reader.ReadExtent(Value);
   } else if (SameText(Name, "ImageMargins.Bottom")) {
-    FImageMargins.Bottom = Reader.ReadInteger(Value);
+    FImageMargins.Bottom = Reader.ReadExtent(Value);
   } else {
     return TWinControl::ReadProperty(Reader, Name, Value);
   }

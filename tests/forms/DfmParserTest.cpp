@@ -115,6 +115,27 @@ TEST(DfmParser, ErrorsNameTheSourceAndTheLine) {
       {"object X: TX\nend\nobject Y: TY\nend\n", "T(3): End of text expected after the last 'end'"},
       {"", "T(1): 'object' expected"},
   };
+  String Deep = "object X: TX\n  P = ";
+  for (int I = 0; I < 100000; ++I) Deep += "(";
+  String DeepObjects;
+  for (int I = 0; I < 100; ++I) DeepObjects += "object X: TX\n";
+  for (int I = 0; I < 100; ++I) DeepObjects += "end\n";
+  const struct {
+    String Text;
+    const char* Message;
+  } Runaway[] = {
+      {Deep, "T(2): Objects or lists nested too deep"},
+      {DeepObjects, "T(65): Objects or lists nested too deep"},
+      {"object X: TX\n  Color = -$FFFFFFFFFFFFFFFF\nend\n", "T(2): Number too large"},
+  };
+  for (const auto& C : Runaway) {
+    try {
+      ParseDfm(C.Text, "T");
+      ADD_FAILURE() << "parsed";
+    } catch (const EParserError& E) {
+      EXPECT_EQ(E.GetMessage(), C.Message);
+    }
+  }
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Text);
     try {

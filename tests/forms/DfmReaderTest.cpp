@@ -97,6 +97,11 @@ TEST(DfmReader, AFaultyResourceFailsNamingTheLineAndLeavesNothingBehind) {
       {"  object i: TImageList\n  object p: TPanel\n  end\n  end\n",
        "TTESTFORM(3): i cannot hold other components"},
       {"  Left = 'x' + 'y'\n", "TTESTFORM(2): Integer value expected"},
+      // Sizes the layout could not add up without overflowing.
+      {"  object p: TPanel\n    Height = 2147483647\n  end\n",
+       "TTESTFORM(3): Value 2147483647 out of range (-1048576 to 1048576)"},
+      {"  object i: TImageList\n    Width = 0\n  end\n",
+       "TTESTFORM(3): Value 0 out of range (1 to 1024)"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Body);
