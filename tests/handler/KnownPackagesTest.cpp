@@ -166,3 +166,22 @@ TEST_F(TCheckLastUnloadedTest, MissingKeyIsNotCreated) {
   TRegistry Reader;
   EXPECT_FALSE(Reader.KeyExists(KnownPackagesKey));
 }
+
+TEST_F(TCheckLastUnloadedTest, RefusedWriteEndsTheWriteBackBeforeAnyDeletion) {
+  WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {Acme});
+  StartIDE();
+  Handler().HandleProjectChange(ProjectA);
+  Registry::SetReadOnlyKey(KnownPackagesKey);
+  IDE().ClearTrace();
+
+  EXPECT_THROW(Handler().CheckLastUnloaded(), ERegistryException);
+  Registry::SetReadOnlyKey("");
+
+  EXPECT_THAT(KnownPackagesCalls(), IsEmpty());
+  String Data;
+  EXPECT_TRUE(FindKnown(Widget, Data));
+  // Nothing is lost: once the key takes writes again, the write-back goes through.
+  Handler().CheckLastUnloaded();
+  EXPECT_TRUE(FindKnown(Acme, Data));
+  EXPECT_FALSE(FindKnown(Widget, Data));
+}
