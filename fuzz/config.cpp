@@ -1,0 +1,54 @@
+// A project's settings file comes from anywhere (another editor, a merge, a
+// truncated copy). Whatever its bytes, loading it must not crash or hang, and
+// what was loaded must survive a save: saving, loading and saving again gives
+// the same settings and the same bytes.
+#include <cstdint>
+#include <cstdlib>
+
+#include "ScratchRoot.h"
+#include "System.SysUtils.Files.h"
+#include "System.SysUtils.h"
+#include "uPackageVelmoran.Config.h"
+
+namespace {
+
+bool SameLines(const TStrings& A, const TStrings& B) {
+  if (A.GetCount() != B.GetCount()) return false;
+  for (int I = 0; I < A.GetCount(); ++I)
+    if (A.Get(I) != B.Get(I)) return false;
+  return true;
+}
+
+bool SameSettings(const TVelmoranConfig& A, const TVelmoranConfig& B) {
+  return A.GetDefaultPath() == B.GetDefaultPath() &&
+         SameLines(*A.GetListRequired(), *B.GetListRequired()) &&
+         SameLines(*A.GetListForbidden(), *B.GetListForbidden());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetMachineRoot(ScratchRoot());
+  ForceDirectories("C:\\Work");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  WriteAllBytesAtomic("C:\\Work\\In.velmrn", TBytes(Data, Data + Size));
+  TVelmoranConfig First;
+  First.LoadFromFile("C:\\Work\\In.dproj");
+  if (First.GetFileName() != "C:\\Work\\In.dproj") std::abort();
+
+  // The first save may drop what the code page cannot hold; from then on
+  // nothing may change.
+  First.SaveToFile("C:\\Work\\Once.dproj");
+  TVelmoranConfig Second;
+  Second.LoadFromFile("C:\\Work\\Once.dproj");
+  Second.SaveToFile("C:\\Work\\Twice.dproj");
+  TVelmoranConfig Third;
+  Third.LoadFromFile("C:\\Work\\Twice.dproj");
+  if (!SameSettings(Second, Third)) std::abort();
+  if (ReadAllBytes("C:\\Work\\Once.velmrn") != ReadAllBytes("C:\\Work\\Twice.velmrn"))
+    std::abort();
+  return 0;
+}
