@@ -1,23 +1,12 @@
 #include "IDEConfig.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "HostFiles.h"
 #include "IniText.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
 namespace {
-
-TBytes ReadHostFile(const String& HostPath) {
-  std::ifstream In(HostPath, std::ios::binary);
-  if (!In) throw EFOpenError("Cannot open file \"" + HostPath + "\". The file does not exist.");
-  std::ostringstream S;
-  S << In.rdbuf();
-  String Text = S.str();
-  return TBytes(Text.begin(), Text.end());
-}
 
 int ReadInt(const TIniText& Ini, const String& Name, int Default) {
   const TIniEntry* E = Ini.Find("IDE", Name);
@@ -63,7 +52,7 @@ String ExpandMacros(const String& Text,
 }
 
 TIDEConfig ReadIDEConfig(const String& IniHostPath) {
-  TIniText Ini = TIniText::Parse(DecodeText(ReadHostFile(IniHostPath)), IniHostPath);
+  TIniText Ini = TIniText::Parse(DecodeText(HostFiles::Read(IniHostPath)), IniHostPath);
   if (!Ini.FindSection("IDE")) Ini.Fail(1, "the file has no [IDE] section");
   TIDEConfig Config;
   TIDEOptions& O = Config.Options;

@@ -1,9 +1,8 @@
 #include "MachineBuilder.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "HostFiles.h"
 #include "PackageFile.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
@@ -12,24 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-TBytes ReadHost(const String& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) throw EFOpenError("Cannot open file \"" + Path + "\".");
-  std::ostringstream S;
-  S << In.rdbuf();
-  String Text = S.str();
-  return TBytes(Text.begin(), Text.end());
-}
-
-void WriteHost(const String& Path, const TBytes& Data) {
-  std::error_code Ec;
-  fs::create_directories(fs::path(Path).parent_path(), Ec);
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  if (!Out) throw EFCreateError("Cannot create file \"" + Path + "\".");
-  Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
-  if (!Out) throw EFCreateError("Cannot write file \"" + Path + "\".");
-}
 
 TBytes Bytes(const String& Text) { return TBytes(Text.begin(), Text.end()); }
 
@@ -118,7 +99,7 @@ void TMachineBuilder::RemoveEnvironment(const String& Name) {
 }
 
 void TMachineBuilder::WriteIdeIni(const String& Text) {
-  WriteHost(FRootDir + "/ide.ini", Bytes(Text));
+  HostFiles::Write(FRootDir + "/ide.ini", Bytes(Text));
 }
 
 void TMachineBuilder::WriteIni() const {
@@ -126,7 +107,7 @@ void TMachineBuilder::WriteIni() const {
   for (const auto& [N, V] : FOptions) Text += N + "=" + V + "\r\n";
   Text += "[Environment]\r\n";
   for (const auto& [N, V] : FEnvironment) Text += N + "=" + V + "\r\n";
-  WriteHost(FRootDir + "/ide.ini", Bytes(Text));
+  HostFiles::Write(FRootDir + "/ide.ini", Bytes(Text));
 }
 
 void TMachineBuilder::AddPackage(const String& WindowsPath, const String& Name,
@@ -154,11 +135,11 @@ void TMachineBuilder::AddIDEDesignPackage(const String& FileName, const String& 
 }
 
 void TMachineBuilder::WriteFile(const String& WindowsPath, const String& Content) {
-  WriteHost(HostPath(WindowsPath), Bytes(Content));
+  HostFiles::Write(HostPath(WindowsPath), Bytes(Content));
 }
 
 void TMachineBuilder::WriteFileBytes(const String& WindowsPath, const TBytes& Content) {
-  WriteHost(HostPath(WindowsPath), Content);
+  HostFiles::Write(HostPath(WindowsPath), Content);
 }
 
 bool TMachineBuilder::FileExists(const String& WindowsPath) const {
@@ -167,7 +148,7 @@ bool TMachineBuilder::FileExists(const String& WindowsPath) const {
 }
 
 String TMachineBuilder::ReadFile(const String& WindowsPath) const {
-  TBytes Data = ReadHost(HostPath(WindowsPath));
+  TBytes Data = HostFiles::Read(HostPath(WindowsPath));
   return String(Data.begin(), Data.end());
 }
 
@@ -232,12 +213,12 @@ void TMachineBuilder::WriteRegistry() const {
     }
     Keys.push_back(std::move(Out));
   }
-  WriteHost(FRootDir + "/HKCU.reg", Registry::FormatRegFile(Keys));
+  HostFiles::Write(FRootDir + "/HKCU.reg", Registry::FormatRegFile(Keys));
 }
 
 void TMachineBuilder::InstallAddin(const String& BuiltModulePath, const String& WindowsPath,
                                    const String& Description) {
-  WriteFileBytes(WindowsPath, ReadHost(BuiltModulePath));
+  WriteFileBytes(WindowsPath, HostFiles::Read(BuiltModulePath));
   String Data = Description;
   if (Data.empty()) {
     // Z: is the host's root on every machine, so the built file can be read
@@ -251,4 +232,6 @@ void TMachineBuilder::InstallAddin(const String& BuiltModulePath, const String& 
   AddKnownPackage(WindowsPath, Data);
 }
 
-TBytes TMachineBuilder::RegistryFileBytes() const { return ReadHost(FRootDir + "/HKCU.reg"); }
+TBytes TMachineBuilder::RegistryFileBytes() const {
+  return HostFiles::Read(FRootDir + "/HKCU.reg");
+}

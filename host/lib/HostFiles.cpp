@@ -1,0 +1,52 @@
+#include "HostFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace HostFiles {
+
+TBytes Read(const String& HostPath) {
+  std::error_code Ec;
+  std::ifstream In;
+  if (fs::is_regular_file(HostPath, Ec)) In.open(HostPath, std::ios::binary);
+  if (!In.is_open() || !In)
+    throw EFOpenError("Cannot open file \"" + HostPath + "\". The file does not exist.");
+  std::ostringstream S;
+  S << In.rdbuf();
+  const String Text = S.str();
+  return TBytes(Text.begin(), Text.end());
+}
+
+void Write(const String& HostPath, const TBytes& Data) {
+  std::error_code Ec;
+  fs::create_directories(fs::path(HostPath).parent_path(), Ec);
+  std::ofstream Out(HostPath, std::ios::binary | std::ios::trunc);
+  if (Out)
+    Out.write(reinterpret_cast<const char*>(Data.data()),
+              static_cast<std::streamsize>(Data.size()));
+  Out.flush();
+  if (!Out) throw EFCreateError("Cannot create file \"" + HostPath + "\".");
+}
+
+void WriteAtomic(const String& HostPath, const TBytes& Data) {
+  const String Temp = HostPath + ".tmp";
+  std::error_code Ec;
+  try {
+    Write(Temp, Data);
+  } catch (const EFCreateError&) {
+    if (!fs::is_directory(Temp, Ec)) fs::remove(Temp, Ec);
+    throw EFCreateError("Cannot create file \"" + HostPath + "\". Its temporary file \"" + Temp +
+                        "\" cannot be written.");
+  }
+  fs::rename(Temp, HostPath, Ec);
+  if (Ec) {
+    std::error_code Ignore;
+    fs::remove(Temp, Ignore);
+    throw EFCreateError("Cannot create file \"" + HostPath + "\". " + Ec.message());
+  }
+}
+
+}  // namespace HostFiles
