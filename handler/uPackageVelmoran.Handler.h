@@ -34,6 +34,10 @@ class TPackageHandler : public TObject {
   // settings of the project already active (if any).
   void Initialize();
   // FileName: the project file (not its settings file) that has become active.
+  // In one pass: unloads what the previous project required and what this one
+  // forbids (dependants first), reloads what the previous project unloaded
+  // (taking out again whatever of it this project forbids as well), and loads
+  // what this project requires that the IDE does not list.
   void HandleProjectChange(const String& FileName);
   // Undoes what was done for the active project; FileName is not used.
   void HandleProjectClose(const String& FileName);
