@@ -201,7 +201,9 @@ TSession::TOutcome TSession::Execute(const std::vector<String>& Words) {
     FOut << FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup());
   } else if (Name == "load") {
     // The package services raise EPackageError with the reason; it reaches Fail.
-    FIDE.LoadPackage(Words[1]);
+    if (!FIDE.LoadPackage(Words[1])) {
+      throw Exception("The IDE did not load " + Words[1] + ".");
+    }
     FOut << "loaded " << Words[1] << '\n';
   } else if (Name == "unload") {
     if (!FIDE.UnloadPackage(Words[1])) {

@@ -127,31 +127,56 @@ TEST_F(DemoMachineTest, BrokenSettingsFileIsShownAndThePreviousProjectIsStillUnd
 
 TEST_F(DemoMachineTest, ScriptCommandThatCannotBeCarriedOutEndsWithStatus1AfterCleanShutdown) {
   struct TCase {
-    const char* Line;
-    const char* Says;  // part of the message on standard error
+    const char* Lines;  // after line 1, which opens the group
+    int FailingLine;
+    const char* Says;   // part of the message on standard error
   };
   const TCase Cases[] = {
-      {"frobnicate", "Unknown session command \"frobnicate\""},
-      {"activate Nowhere\\None.dproj", "None.dproj"},
-      {"open", "usage: open PATH"},
-      {"load C:\\Nowhere\\missing.bpl", "Can't load package"},
-      {"unload rtl150.bpl", "refused to unload rtl150.bpl"},
-      {"invoke \"No Such Command\"", "No Such Command"},
-      {"packages -x", "usage: packages [-l]"},
-      {"open 'unclosed", "Unclosed single quote"},
+      {"frobnicate", 2, "Unknown session command \"frobnicate\""},
+      {"activate Nowhere\\None.dproj", 2, "None.dproj"},
+      {"open", 2, "usage: open PATH"},
+      {"load C:\\Nowhere\\missing.bpl", 2, "Can't load package"},
+      {"unload rtl150.bpl", 2, "refused to unload rtl150.bpl"},
+      {"invoke \"No Such Command\"", 2, "No Such Command"},
+      {"packages -x", 2, "usage: packages [-l]"},
+      {"open 'unclosed", 2, "Unclosed single quote"},
+      // A dialog line that cannot be carried out ends the script too; the
+      // dialog is shut as by its close box, so nothing typed before is saved.
+      {"invoke \"Package Velmoran\"\nset Required +x.bpl\nset Nothing x\nok", 4, "Nothing"},
+      {"invoke \"Package Velmoran\"\nset Required +x.bpl", 3, "Input ended while the dialog"},
   };
+  const std::string Settings = HostPath(std::string(Projects) + "\\Inventory\\Inventory.velmrn");
+  const std::string SettingsBefore = ReadHostFile(Settings);
   for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Line);
-    TProgramResult Run = RunScript("open Demo.groupproj\n" + std::string(Case.Line) +
-                                   "\npackages\nquit\n");
+    SCOPED_TRACE(Case.Lines);
+    const bool EndsInDialog = std::string(Case.Says).rfind("Input ended", 0) == 0;
+    TProgramResult Run = RunScript("open Demo.groupproj\n" + std::string(Case.Lines) +
+                                   (EndsInDialog ? "\n" : "\npackages\nquit\n"));
     EXPECT_EQ(Run.Status, 1);
-    EXPECT_NE(Run.Err.find("session.txt:2: "), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("session.txt:" + std::to_string(Case.FailingLine) + ": "),
+              std::string::npos)
+        << Run.Err;
     EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
     // The script stops at the failing line, and the IDE shuts down as by quit:
     // Inventory's changes are undone, Known Packages is whole.
     EXPECT_EQ(Run.Out.find("velmoran> packages\n"), std::string::npos) << Run.Out;
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+    EXPECT_EQ(ReadHostFile(Settings), SettingsBefore);
   }
+}
+
+TEST_F(DemoMachineTest, SaveAsTakesTheSettingsFileAlong) {
+  TProgramResult Run = RunScript(
+      "open Inventory\\Inventory.dproj\n"
+      "save-as Inventory\\Inventory.dproj Inventory\\Stock.dproj\n"
+      "projects\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  const std::string Dir = std::string(Projects) + "\\Inventory\\";
+  EXPECT_TRUE(std::filesystem::exists(HostPath(Dir + "Stock.dproj")));
+  EXPECT_TRUE(std::filesystem::exists(HostPath(Dir + "Stock.velmrn")));
+  EXPECT_FALSE(std::filesystem::exists(HostPath(Dir + "Inventory.velmrn")));
+  EXPECT_NE(OutputOf(Run.Out, "projects").find("* " + Dir + "Stock.dproj"), std::string::npos)
+      << Run.Out;
 }
 
 TEST_F(DemoMachineTest, PipedInputRunsLikeAScript) {
