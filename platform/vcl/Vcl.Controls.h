@@ -11,9 +11,12 @@
 //   - an alNone child anchored to an opposite pair of edges grows with the
 //     parent, one anchored to the right or bottom only moves with that edge,
 //     one anchored to neither keeps its centre in proportion.
+// What anchors keep is measured when they are set (or the control is moved),
+// against the parent's client area at that moment.
 // Layout runs whenever a parent's client area or a child's placement changes,
 // unless alignment is suspended with DisableAlign; the matching EnableAlign
-// catches up on what was asked meanwhile.
+// catches up on what was asked meanwhile. As on the platform, suspending a
+// control's alignment does not hold that of the controls inside it.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
