@@ -34,8 +34,7 @@ TMachineBuilder::TMachineBuilder(const String& RootDir) : FRootDir(RootDir) {
                   {"BDSBIN", "$(BDS)\\bin"},
                   {"PATH", "C:\\Windows\\System32;$(BDSBIN)"}};
   WriteIni();
-  Key(KnownPackagesKey());
-  WriteRegistry();
+  HostFiles::Write(FRootDir + "/HKCU.reg", Registry::FormatRegFile({{KnownPackagesKey(), {}}}));
   MakeDirectory(Defaults.CurrentDir);
 }
 
@@ -170,11 +169,23 @@ String TMachineBuilder::KnownPackagesKey() const {
   return Option("RegistryKey") + "\\Known Packages";
 }
 
-TMachineBuilder::TRegKey& TMachineBuilder::Key(const String& Path) {
-  for (TRegKey& K : FRegistry)
+namespace {
+
+Registry::TKey& FindKey(std::vector<Registry::TKey>& Keys, const String& Path) {
+  for (Registry::TKey& K : Keys)
     if (SameText(K.Path, Path)) return K;
-  FRegistry.push_back({Path, {}});
-  return FRegistry.back();
+  Keys.push_back({Path, {}});
+  return Keys.back();
+}
+
+}  // namespace
+
+void TMachineBuilder::ChangeRegistry(
+    const std::function<void(std::vector<Registry::TKey>&)>& Change) {
+  const String Path = FRootDir + "/HKCU.reg";
+  std::vector<Registry::TKey> Keys = Registry::ParseRegFile(HostFiles::Read(Path), Path);
+  Change(Keys);
+  HostFiles::Write(Path, Registry::FormatRegFile(Keys));
 }
 
 void TMachineBuilder::AddKnownPackage(const String& Name, const String& Data) {
@@ -182,38 +193,26 @@ void TMachineBuilder::AddKnownPackage(const String& Name, const String& Data) {
 }
 
 void TMachineBuilder::RemoveKnownPackage(const String& Name) {
-  TRegKey& K = Key(KnownPackagesKey());
-  std::erase_if(K.Values, [&](const TRegValue& V) { return SameText(V.Name, Name); });
-  WriteRegistry();
+  ChangeRegistry([&](std::vector<Registry::TKey>& Keys) {
+    std::erase_if(FindKey(Keys, KnownPackagesKey()).Values,
+                  [&](const Registry::TValue& V) { return SameText(V.Name, Name); });
+  });
 }
 
 void TMachineBuilder::SetRegistryValue(const String& KeyPath, const String& Name,
                                        const String& Data) {
-  TRegKey& K = Key(KeyPath);
-  for (TRegValue& V : K.Values)
-    if (SameText(V.Name, Name)) {
-      V.Data = Data;
-      WriteRegistry();
-      return;
-    }
-  K.Values.push_back({Name, Data});
-  WriteRegistry();
-}
-
-void TMachineBuilder::WriteRegistry() const {
-  std::vector<Registry::TKey> Keys;
-  for (const TRegKey& K : FRegistry) {
-    Registry::TKey Out;
-    Out.Path = K.Path;
-    for (const TRegValue& V : K.Values) {
-      Registry::TValue Value;
-      Value.Name = V.Name;
-      Value.Data = V.Data;
-      Out.Values.push_back(Value);
-    }
-    Keys.push_back(std::move(Out));
-  }
-  HostFiles::Write(FRootDir + "/HKCU.reg", Registry::FormatRegFile(Keys));
+  ChangeRegistry([&](std::vector<Registry::TKey>& Keys) {
+    Registry::TKey& K = FindKey(Keys, KeyPath);
+    Registry::TValue Value;
+    Value.Name = Name;
+    Value.Data = Data;
+    for (Registry::TValue& V : K.Values)
+      if (SameText(V.Name, Name)) {
+        V = Value;
+        return;
+      }
+    K.Values.push_back(Value);
+  });
 }
 
 void TMachineBuilder::InstallAddin(const String& BuiltModulePath, const String& WindowsPath,

@@ -11,10 +11,12 @@
 //                {"rtl150.bpl", "AcmeR.bpl"});
 //   M.AddKnownPackage("C:\\Acme\\dclAcme.bpl", "Acme");
 //   M.AddProject("C:\\Work\\App.dproj");
+#include <functional>
 #include <vector>
 
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
+#include "System.Win.Registry.h"
 
 class TMachineBuilder {
  public:
@@ -80,21 +82,15 @@ class TMachineBuilder {
   TBytes RegistryFileBytes() const;
 
  private:
-  struct TRegValue {
-    String Name, Data;
-  };
-  struct TRegKey {
-    String Path;
-    std::vector<TRegValue> Values;
-  };
   void WriteIni() const;
-  void WriteRegistry() const;
+  // Reads HKCU.reg as it stands (an IDE may have changed it since the last
+  // call), lets Change edit the keys, and writes the file back whole, so what
+  // the builder does not touch survives, other kinds of value included.
+  void ChangeRegistry(const std::function<void(std::vector<Registry::TKey>&)>& Change);
   String KnownPackagesKey() const;
-  TRegKey& Key(const String& Path);
   String Option(const String& Name) const;
 
   String FRootDir;
   std::vector<std::pair<String, String>> FOptions;
   std::vector<std::pair<String, String>> FEnvironment;
-  std::vector<TRegKey> FRegistry;
 };

@@ -54,3 +54,15 @@ TEST_F(THostTest, AFailedSaveIsShownKeptInMemoryAndWrittenLater) {
   IDE().Quit();
   EXPECT_EQ(KnownNamesOnDisk().back(), "C:\\Acme\\Bpl\\dclAcme150.bpl");
 }
+
+TEST_F(THostTest, TheBuilderEditsTheRegistryAsTheIDELeftIt) {
+  BuildDefaultMachine();
+  Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
+  StartIDE();
+  ASSERT_TRUE(PackageServices()->LoadPackage("dclAcme150.bpl"));
+  IDE().Quit();
+  Machine().AddKnownPackage("C:\\Late\\dclLate150.bpl", "Late");
+  EXPECT_THAT(KnownNamesOnDisk(),
+              ::testing::ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl",
+                                     "C:\\Acme\\Bpl\\dclAcme150.bpl", "C:\\Late\\dclLate150.bpl"));
+}
