@@ -129,6 +129,10 @@ int TSession::Run() {
       },
       [](const String& Line) { return TokenizeLine(Line); });
   TModalDriverScope DialogDriver(FDialog.get());
+  if (!FOptions.InputName.empty() && !FOptions.Quiet) {
+    // A script's transcript says where the start-up's trace comes from.
+    FOut << "# the IDE starts on " << FIDE.GetRootDir() << '\n' << std::flush;
+  }
   try {
     FIDE.Start();
   } catch (const Exception& E) {
