@@ -1,0 +1,24 @@
+#pragma once
+// The modal driver of a real window: ShowModal shows the form as a Qt window
+// (TQtFormView) and runs Qt's event loop until the user's input gives the
+// form a modal result, then the window goes. The host plugs it in with
+// SetModalDriver where a display is at hand; the form model and the add-in
+// never see Qt.
+//
+// An exception raised by the model while handling the user's input ends the
+// loop and leaves Run, as a driver's exceptions do.
+#include <functional>
+
+#include "QtFormView.h"
+#include "Vcl.Forms.h"
+
+class TQtModalDriver : public TModalDriver {
+ public:
+  TQtModalDriver();
+  ~TQtModalDriver() override;
+  void Run(TCustomForm& Form) override;
+
+  // Runs once the window is up and before the event loop, for tests that act
+  // as the user; the loop is skipped when that already gave a modal result.
+  std::function<void(TQtFormView&)> OnShown;
+};
