@@ -18,11 +18,12 @@ const std::vector<TCommandInfo>& SessionCommands() {
       {"notify", "CODE NAME", "send the IDE notifiers one file notification (CODE: 0-10 or a name)",
        2, 2},
       {"projects", "", "list the open projects; * marks the active one", 0, 0},
-      {"load", "FILE", "load a package through the package services, as a user installs one",
-       1, 1},
+      {"load", "FILE", "load a package through the package services, as a user installs one", 1, 1},
       {"unload", "FILE", "unload a package through the package services", 1, 1},
-      {"packages", "[-l]", "list the loaded packages in load order (-l: with name, flags, "
-       "description)", 0, 1},
+      {"packages", "[-l]",
+       "list the loaded packages in load order (-l: with name, flags, "
+       "description)",
+       0, 1},
       {"known", "", "list the Known Packages registry key", 0, 0},
       {"env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0,
        1},
@@ -51,6 +52,7 @@ const std::vector<TCommandInfo>& DialogCommands() {
       {"esc", "", "press Esc (as Cancel)", 0, 0},
       {"enter", "", "press Enter: a new line in a list box, else OK", 0, 0},
       {"close", "", "close the dialog window (as Cancel)", 0, 0},
+      {"screenshot", "FILE.png", "save a picture of the dialog as PNG", 1, 1},
       {"help", "", "print this list", 0, 0},
   };
   return Table;

@@ -122,10 +122,11 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
 
 String MakeTemporaryDirectory() {
   const char* Base = std::getenv("TMPDIR");
-  String Template = String(Base != nullptr && *Base != '\0' ? Base : "/tmp") +
-                    "/velmoran-demo-XXXXXX";
+  String Template =
+      String(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/velmoran-demo-XXXXXX";
   if (::mkdtemp(Template.data()) == nullptr) {
-    throw Exception("Cannot make a temporary directory under " + Template.substr(0, Template.rfind('/')) +
+    throw Exception("Cannot make a temporary directory under " +
+                    Template.substr(0, Template.rfind('/')) +
                     "; give a directory: velmoran-ide demo DIR.");
   }
   return Template;

@@ -7,6 +7,11 @@
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
+#ifdef VELMORAN_HAVE_WINDOW
+#include "QtApplication.h"
+#include "Screenshot.h"
+#include "WindowDriver.h"
+#endif
 
 const char* const TSession::CommandPrompt = "velmoran> ";
 const char* const TSession::DialogPrompt = "  dialog> ";
@@ -107,9 +112,9 @@ void TSession::Fail(const String& Message) {
     FErr << Message << '\n';
     return;
   }
-  String Where = FOptions.InputName.empty() ? "line " + std::to_string(FLineNumber)
-                                            : FOptions.InputName + ":" +
-                                                  std::to_string(FLineNumber);
+  String Where = FOptions.InputName.empty()
+                     ? "line " + std::to_string(FLineNumber)
+                     : FOptions.InputName + ":" + std::to_string(FLineNumber);
   FErr << Where << ": " << Message << '\n';
   FFailed = true;
 }
@@ -117,18 +122,47 @@ void TSession::Fail(const String& Message) {
 int TSession::Run() {
   FIDE.SetTraceSink([this](const TTraceEvent& Event) { PrintTrace(Event); });
   FIDE.SetConsole([this](const String& Message) { PrintConsole(Message); });
-  FDialog = std::make_unique<TDialogLines>(
-      [this] { return NextDialogLine(); },
-      [this](const String& Line) { FOut << Line << '\n' << std::flush; },
-      [this](const String& Message) {
-        // After a failed script line the dialog is shut unasked; that is no
-        // news for the user.
-        if (!FFailed) {
-          Fail(Message);
-        }
+  FDialog = std::make_unique<TDialogLines>([this] { return NextDialogLine(); },
+                                           [this](const String& Line) {
+                                             FOut << Line << '\n' << std::flush;
+                                           },
+                                           [this](const String& Message) {
+                                             // After a failed script line the dialog is shut
+                                             // unasked; that is no news for the user.
+                                             if (!FFailed) {
+                                               Fail(Message);
+                                             }
+                                           },
+                                           [](const String& Line) { return TokenizeLine(Line); });
+  FDialog->AddCommand(
+      "screenshot",
+      [](TCustomForm& Form, const std::vector<String>& Arguments) {
+        if (Arguments.size() != 1) throw ECommandUsageError("usage: screenshot FILE.png");
+#ifdef VELMORAN_HAVE_WINDOW
+        SaveFormPicture(Form, Arguments[0]);
+#else
+        (void)Form;
+        throw EIDECommandError(
+            "This velmoran-ide was built without its Qt window, so it cannot take pictures.");
+#endif
       },
-      [](const String& Line) { return TokenizeLine(Line); });
-  TModalDriverScope DialogDriver(FDialog.get());
+      "  screenshot FILE.png  save a picture of the dialog (screenshot dialog.png)");
+  TModalDriver* Driver = FDialog.get();
+  if (FOptions.Gui) {
+#ifdef VELMORAN_HAVE_WINDOW
+    if (HasDisplay()) {
+      FWindowDriver = MakeWindowDriver();
+      Driver = FWindowDriver.get();
+    } else {
+      FErr << "No display (DISPLAY and WAYLAND_DISPLAY are unset): dialogs are driven by the "
+              "session's lines.\n";
+    }
+#else
+    FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "
+            "session's lines.\n";
+#endif
+  }
+  TModalDriverScope DialogDriver(Driver);
   if (!FOptions.InputName.empty() && !FOptions.Quiet) {
     // A script's transcript says where the start-up's trace comes from.
     FOut << "# the IDE starts on " << FIDE.GetRootDir() << '\n' << std::flush;

@@ -23,6 +23,7 @@
 struct TSessionOptions {
   bool Quiet = false;  // no trace of the add-in's calls
   String InputName;    // "FILE" for a script, "" for a prompt or standard input
+  bool Gui = false;    // dialogs in a window when a display is at hand
 };
 
 class TSession {
@@ -67,4 +68,6 @@ class TSession {
   bool FInDialog = false;
   // Works a modal dialog that a command opens, from the following lines.
   std::unique_ptr<TDialogLines> FDialog;
+  // Works it in a real window instead, with Gui on a display.
+  std::unique_ptr<TModalDriver> FWindowDriver;
 };

@@ -1,6 +1,6 @@
 // velmoran-ide: the stand-in RAD Studio IDE as a program.
 //
-//   velmoran-ide [--root DIR] [--script FILE] [--quiet]   run an IDE session
+//   velmoran-ide [--root DIR] [--script FILE] [--quiet] [--gui]   run an IDE session
 //   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
 //   velmoran-ide init DIR                                 make a fresh demo machine
 //
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,7 +30,7 @@ int Complain(const String& Message) {
   return 1;
 }
 
-int RunSession(const String& Root, const String& Script, bool Quiet) {
+int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
   if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
     return Complain("no IDE installation in " + Root +
@@ -38,6 +39,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet) {
   TStandInIDE IDE(fs::absolute(Root).lexically_normal().string());
   TSessionOptions Options;
   Options.Quiet = Quiet;
+  Options.Gui = Gui;
 
   std::ifstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
@@ -77,9 +79,10 @@ int MakeMachine(const String& Dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App App{"The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
-               "prompt, standard input or a script, on a simulated machine.",
-               "velmoran-ide"};
+  CLI::App App{
+      "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
+      "prompt, standard input or a script, on a simulated machine.",
+      "velmoran-ide"};
   App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
   String Root = ".";
   String Script;
@@ -89,11 +92,17 @@ int main(int argc, char** argv) {
   App.add_option("--script", Script, "Read the session's commands from FILE instead of the prompt")
       ->type_name("FILE");
   App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
+  // VELMORAN_GUI=1 in the environment makes the window the default.
+  const char* GuiSetting = std::getenv("VELMORAN_GUI");
+  bool Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
+  App.add_flag("--gui,!--no-gui", Gui,
+               "Show dialogs in a window when a display is at hand (default with VELMORAN_GUI=1)");
 
   String DemoDir;
   CLI::App* Demo = App.add_subcommand(
-      "demo", "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
-              "session");
+      "demo",
+      "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
+      "session");
   Demo->add_option("DIR", DemoDir, "A new or empty directory for the demo machine");
   Demo->fallthrough();
 
@@ -138,11 +147,11 @@ int main(int argc, char** argv) {
       return Status;
     }
     std::cerr << "Demo machine: " << DemoDir << '\n';
-    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet);
+    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
     std::cout << std::flush;
     std::cerr << "The demo machine stays in " << DemoDir
               << "; try it yourself with: velmoran-ide --root " << DemoDir << '\n';
     return Status;
   }
-  return RunSession(Root, Script, Quiet);
+  return RunSession(Root, Script, Quiet, Gui);
 }

@@ -41,8 +41,7 @@ std::vector<std::pair<std::string, std::string>> Designated(
 
 // The part of a session transcript that one echoed command produced: from its
 // line "velmoran> COMMAND" up to the next command line (exclusive).
-std::string OutputOf(const std::string& Transcript, const std::string& Command,
-                     int Occurrence = 1);
+std::string OutputOf(const std::string& Transcript, const std::string& Command, int Occurrence = 1);
 
 // Position of Needle in Haystack, or npos; with a gtest message naming both.
 ::testing::AssertionResult AppearsInOrder(const std::string& Haystack,

@@ -23,20 +23,21 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   Root = Dir;
 
   // Start-up: the add-in registers itself and puts its command into the menu.
-  EXPECT_TRUE(AppearsInOrder(Run.Out, {"splash add \"Package Velmoran", "menu insert \"Package Velmoran\"",
-                                       "velmoran> packages -l"}));
+  EXPECT_TRUE(
+      AppearsInOrder(Run.Out, {"splash add \"Package Velmoran", "menu insert \"Package Velmoran\"",
+                               "velmoran> packages -l"}));
   // Inventory: dependants first, then the forbidden package, then the required
   // package from the project's own folder, its folder put on PATH.
-  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "open Demo.groupproj"),
-                             {"unload " + Export3 + ": ok", "unload " + Grid3 + ": ok",
-                              "env PATH=" + std::string(Projects) + "\\Inventory\\Packages",
-                              "load " + Grid4 + ": ok"}));
+  EXPECT_TRUE(AppearsInOrder(
+      OutputOf(Run.Out, "open Demo.groupproj"),
+      {"unload " + Export3 + ": ok", "unload " + Grid3 + ": ok",
+       "env PATH=" + std::string(Projects) + "\\Inventory\\Packages", "load " + Grid4 + ": ok"}));
   // Billing: Inventory's package goes, what it unloaded comes back in reverse
   // order, the IDE's database designers go, the report designers come.
-  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "activate Billing\\Billing.dproj"),
-                             {"unload " + Grid4 + ": ok", "dcldb150.bpl: ok",
-                              "load " + Grid3 + ": ok", "load " + Export3 + ": ok",
-                              "load " + Reports + ": ok"}));
+  EXPECT_TRUE(
+      AppearsInOrder(OutputOf(Run.Out, "activate Billing\\Billing.dproj"),
+                     {"unload " + Grid4 + ": ok", "dcldb150.bpl: ok", "load " + Grid3 + ": ok",
+                      "load " + Export3 + ": ok", "load " + Reports + ": ok"}));
   // Tools has no settings: Billing is undone and nothing else happens.
   const std::string Tools = OutputOf(Run.Out, "add Tools\\Tools.dproj");
   EXPECT_TRUE(AppearsInOrder(Tools, {"unload " + Reports + ": ok", "dcldb150.bpl: ok"}));
@@ -54,7 +55,8 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   // After the restart Known Packages holds what it held before the session.
   std::vector<std::pair<std::string, std::string>> Listed;
   const std::string Known = OutputOf(Run.Out, "known", 2);
-  for (size_t Start = 0, End; (End = Known.find('\n', Start)) != std::string::npos; Start = End + 1) {
+  for (size_t Start = 0, End; (End = Known.find('\n', Start)) != std::string::npos;
+       Start = End + 1) {
     const std::string Line = Known.substr(Start, End - Start);
     Listed.emplace_back(Line.substr(0, Line.find('=')), Line.substr(Line.find('=') + 1));
   }

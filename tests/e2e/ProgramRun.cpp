@@ -59,9 +59,8 @@ TProgramResult RunProgram(const std::vector<std::string>& Arguments, const std::
   bool OutOpen = true, ErrOpen = true;
   while (OutOpen || ErrOpen) {
     // A negative descriptor is skipped by poll: closed streams are not polled again.
-    pollfd Fds[3] = {{OutOpen ? Out[0] : -1, POLLIN, 0},
-                     {ErrOpen ? Err[0] : -1, POLLIN, 0},
-                     {InFd, POLLOUT, 0}};
+    pollfd Fds[3] = {
+        {OutOpen ? Out[0] : -1, POLLIN, 0}, {ErrOpen ? Err[0] : -1, POLLIN, 0}, {InFd, POLLOUT, 0}};
     int Count = poll(Fds, 3, 1000);
     if (std::chrono::steady_clock::now() > Deadline) {
       kill(Child, SIGKILL);

@@ -15,5 +15,4 @@ std::string ProgramPath();
 // Runs the program with Arguments, feeding Input on its standard input (a pipe,
 // so the program sees no terminal). A run that takes more than a minute is
 // killed: a hang is a failure, not a wait.
-TProgramResult RunProgram(const std::vector<std::string>& Arguments,
-                          const std::string& Input = "");
+TProgramResult RunProgram(const std::vector<std::string>& Arguments, const std::string& Input = "");

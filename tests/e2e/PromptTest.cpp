@@ -61,8 +61,7 @@ class TTerminal {
   }
   int Occurrences(const std::string& Text) const {
     int Count = 0;
-    for (size_t At = FOutput.find(Text); At != std::string::npos;
-         At = FOutput.find(Text, At + 1)) {
+    for (size_t At = FOutput.find(Text); At != std::string::npos; At = FOutput.find(Text, At + 1)) {
       ++Count;
     }
     return Count;
@@ -113,8 +112,9 @@ TEST_F(DemoMachineTest, PromptHasHistoryLineEditingAndCompletion) {
   EXPECT_EQ(Terminal.Occurrences("Unknown session command"), 1) << Terminal.Output();
   Terminal.Type("projects\r");
   ASSERT_TRUE(Terminal.WaitFor(Prompt, 6)) << Terminal.Output();
-  EXPECT_EQ(Terminal.Occurrences("* C:\\Users\\Public\\Documents\\Projects\\Inventory\\Inventory.dproj"),
-            1)
+  EXPECT_EQ(
+      Terminal.Occurrences("* C:\\Users\\Public\\Documents\\Projects\\Inventory\\Inventory.dproj"),
+      1)
       << Terminal.Output();
   Terminal.Type("\x04");  // Ctrl-D ends the session as quit does
   EXPECT_EQ(Terminal.Finish(), 0) << Terminal.Output();

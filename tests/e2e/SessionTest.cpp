@@ -25,8 +25,9 @@ TEST_F(DemoMachineTest, QuitLeavesKnownPackagesAsTheyWereBeforeTheSession) {
       {"Inventory active", "open Demo.groupproj\nquit\n"},
       {"Billing active", "open Billing\\Billing.dproj\nquit\n"},
       {"input ends without quit", "open Demo.groupproj\nactivate Billing\\Billing.dproj\n"},
-      {"active project closed", "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\n"
-                                "quit\n"},
+      {"active project closed",
+       "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\n"
+       "quit\n"},
       {"restart in between", "open Demo.groupproj\nrestart\nopen Billing\\Billing.dproj\nquit\n"},
   };
   for (const TCase& Case : Cases) {
@@ -110,14 +111,14 @@ TEST_F(DemoMachineTest, BrokenSettingsFileIsShownAndThePreviousProjectIsStillUnd
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_NE(Run.Err.find(Case.ErrorClass), std::string::npos) << Run.Err;
     // The session went on after the error ...
-    EXPECT_NE(OutputOf(Run.Out, "projects").find("* " + std::string(Projects) +
-                                                 "\\Broken\\Broken.dproj"),
-              std::string::npos)
+    EXPECT_NE(
+        OutputOf(Run.Out, "projects").find("* " + std::string(Projects) + "\\Broken\\Broken.dproj"),
+        std::string::npos)
         << Run.Out;
     // ... and leaving the broken project still undid what Inventory had done.
     const std::string Leave = OutputOf(Run.Out, "add Scratch\\Scratch.dproj");
-    EXPECT_TRUE(AppearsInOrder(Leave, {"unload " + Grid4 + ": ok", "load " + Grid3 + ": ok",
-                                       "load " + Export3 + ": ok"}));
+    EXPECT_TRUE(AppearsInOrder(
+        Leave, {"unload " + Grid4 + ": ok", "load " + Grid3 + ": ok", "load " + Export3 + ": ok"}));
     const std::string Listed = OutputOf(Run.Out, "packages");
     EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
     EXPECT_EQ(Listed.find(Grid4 + "\n"), std::string::npos) << Listed;
@@ -129,7 +130,7 @@ TEST_F(DemoMachineTest, ScriptCommandThatCannotBeCarriedOutEndsWithStatus1AfterC
   struct TCase {
     const char* Lines;  // after line 1, which opens the group
     int FailingLine;
-    const char* Says;   // part of the message on standard error
+    const char* Says;  // part of the message on standard error
   };
   const TCase Cases[] = {
       {"frobnicate", 2, "Unknown session command \"frobnicate\""},
@@ -182,8 +183,9 @@ TEST_F(DemoMachineTest, SaveAsTakesTheSettingsFileAlong) {
 TEST_F(DemoMachineTest, PipedInputRunsLikeAScript) {
   TProgramResult Run = RunProgram({"--root", Root}, "packages\nknown\n");
   EXPECT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_TRUE(AppearsInOrder(Run.Out, {"velmoran> packages\n", "\\bin\\rtl150.bpl\n",
-                                       "velmoran> known\n", Grid3 + "=Tessera Grid 3 Components\n"}));
+  EXPECT_TRUE(
+      AppearsInOrder(Run.Out, {"velmoran> packages\n", "\\bin\\rtl150.bpl\n", "velmoran> known\n",
+                               Grid3 + "=Tessera Grid 3 Components\n"}));
 
   TProgramResult Failing = RunProgram({"--root", Root}, "packages\nfrobnicate\nknown\n");
   EXPECT_EQ(Failing.Status, 1);
