@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStyleFactory>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,13 @@ void AddDialogFonts() {
   for (const char* File : WineFontFiles) QFontDatabase::addApplicationFont(File);
 }
 
+// Qt's chatter (a missing XDG_RUNTIME_DIR, font fallbacks) is no news for a
+// user of the IDE; only its real errors reach the console.
+void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+  if (Type == QtCriticalMsg || Type == QtFatalMsg)
+    std::fprintf(stderr, "Qt: %s\n", Message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
@@ -37,6 +45,7 @@ QApplication& EnsureQtApplication(bool Windowed) {
   static char Offscreen[] = "offscreen";
   static char* Argv[] = {Name, PlatformOption, Offscreen, nullptr};
   if (!Windowed && !IsSet("QT_QPA_PLATFORM")) Argc = 3;
+  if (!IsSet("VELMORAN_QT_MESSAGES")) qInstallMessageHandler(QuietMessages);
   static QApplication* Application = new QApplication(Argc, Argv);
   // One style everywhere, so a picture looks the same on every machine.
   QApplication::setStyle(QStyleFactory::create("Fusion"));

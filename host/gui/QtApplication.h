@@ -10,6 +10,8 @@
 // The dialog asks for Tahoma. Debian ships it with Wine's fonts, outside
 // fontconfig's directories, so it is added to the application from there when
 // fontconfig does not know it.
+//
+// Qt's warnings are dropped unless VELMORAN_QT_MESSAGES is set.
 class QApplication;
 
 // Whether a window can be shown: an X11 or Wayland display is named, or the

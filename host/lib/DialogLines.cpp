@@ -1,5 +1,7 @@
 #include "DialogLines.h"
 
+#include <algorithm>
+
 #include "System.SysUtils.Strings.h"
 #include "Vcl.StdCtrls.h"
 
@@ -108,6 +110,10 @@ TDialogLines::TDialogLines(TLineSource NextLine, TSink Output, TSink Errors, TSp
       FSplit(Split ? std::move(Split) : TSplitter(&TDialogLines::SplitWords)) {}
 
 TDialogLines::~TDialogLines() = default;
+
+void TDialogLines::AddCommand(const String& Name, TCommand Handler, const String& HelpLine) {
+  FCommands.push_back({Name, std::move(Handler), HelpLine});
+}
 
 std::vector<String> TDialogLines::SplitWords(const String& Line) {
   std::vector<String> Words;
@@ -236,6 +242,12 @@ bool TDialogLines::Perform(TCustomForm& Form, const String& Line) {
     } else if (SameText(Command, "help")) {
       for (const char* L : HelpLines)
         if (FOutput) FOutput(L);
+      for (const TExtraCommand& Extra : FCommands)
+        if (FOutput) FOutput(Extra.HelpLine);
+    } else if (auto Extra = std::find_if(FCommands.begin(), FCommands.end(),
+                                         [&](const TExtraCommand& C) { return SameText(C.Name, Command); });
+               Extra != FCommands.end()) {
+      Extra->Handler(Form, std::vector<String>(Words.begin() + 1, Words.end()));
     } else {
       Fail("Unknown dialog command " + Quoted(Command) + "; type help for the list.");
       return false;

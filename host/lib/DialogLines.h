@@ -38,6 +38,12 @@ class TDialogLines : public TModalDriver {
 
   void Run(TCustomForm& Form) override;
 
+  // A further line the host offers (a picture of the dialog, say): Handler
+  // gets the form and the words after Name; what it raises is reported as a
+  // line that could not be carried out. HelpLine is shown by help.
+  using TCommand = std::function<void(TCustomForm& Form, const std::vector<String>& Arguments)>;
+  void AddCommand(const String& Name, TCommand Handler, const String& HelpLine);
+
   // Carries out one line on a shown form; false when it could not (the error
   // sink has said why).
   bool Perform(TCustomForm& Form, const String& Line);
@@ -58,4 +64,10 @@ class TDialogLines : public TModalDriver {
   TSink FErrors;
   TSplitter FSplit;
   bool FHadErrors = false;
+  struct TExtraCommand {
+    String Name;
+    TCommand Handler;
+    String HelpLine;
+  };
+  std::vector<TExtraCommand> FCommands;
 };
