@@ -1,5 +1,6 @@
 #include "uPackageVelmoran.Handler.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -35,6 +36,20 @@ DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
 // As !ExtractFilePath(AName).empty(), without building the path: the directory
 // part ends at the last '\' or ':'.
 bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
+
+// The text a mask starts with up to its first wildcard character: every name
+// the mask matches starts with it, in any letter case. It stops at the first
+// non-ASCII byte too, where the mask matcher and the text comparison could
+// disagree on malformed UTF-8.
+//   "dclGrid*.bpl" => "dclGrid" ;  "C:\\Lib\\[a-c]*" => "C:\\Lib\\"
+String LiteralPrefix(const String& AMask) {
+  size_t End = 0;
+  while (End < AMask.size() && static_cast<unsigned char>(AMask[End]) < 0x80 &&
+         std::strchr(WildcardChars, AMask[End]) == nullptr) {
+    ++End;
+  }
+  return AMask.substr(0, End);
+}
 
 String CombinePath(const String& ADirectory, const String& AName) {
   if (ADirectory.empty()) return AName;
@@ -405,14 +420,21 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
   for (const String& Piece : SplitString(APackageNames, ',')) {
     const String Name = AnsiDequotedStr(Piece);
     if (ContainsAnyChar(Name, WildcardChars)) {
+      // Matching compiles the mask anew for every package; a name that does not
+      // start with the mask's literal text cannot match and is passed over
+      // first. The mask is tried once up front, so that a malformed one raises
+      // even when no name gets past that test.
+      const bool WholeName = HasDirectory(Name);
+      MatchesMask(String(), Name);
+      const String Prefix = LiteralPrefix(Name);
       const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
       for (int I = 0; I < Count; ++I) {
         DelphiInterface<IOTAPackageInfo> Info =
             Required(GetOTAPackageServices(), "package services")->GetPackage(I);
         if (Info->GetIDEPackage()) continue;
-        if (MatchesPackageName(Name, Info->GetFileName())) {
-          GetPackagesToRemove(Info, AList, Walked);
-        }
+        const String FileName = Info->GetFileName();
+        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) continue;
+        if (MatchesPackageName(Name, FileName)) GetPackagesToRemove(Info, AList, Walked);
       }
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
