@@ -69,6 +69,8 @@ TEST_F(DemoMachineTest, ReadmeWalkthroughShowsWhatTheProgramPrints) {
     TProgramResult Run = RunProgram(Arguments, Session.Input);
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_EQ(Run.Err, "");
-    EXPECT_EQ(Run.Out, Session.Output);
+    EXPECT_EQ(Run.Out, Session.Output)
+        << "The README's walkthrough no longer shows what the program prints: run its commands "
+           "at a prompt on a fresh demo machine and put the output in.";
   }
 }
