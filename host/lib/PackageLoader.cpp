@@ -3,6 +3,7 @@
 // listed, so a failing load leaves the list as it was.
 #include <algorithm>
 
+#include "FaultInjection.h"
 #include "StandInState.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Files.h"
@@ -100,6 +101,7 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
     AddTrace(TTraceKind::Load, Listed->FileName, "already loaded");
     return true;
   }
+  if (UpdateKnown && FaultFailsLoad(Full)) return Fail("The package refused to load (injected fault).");
 
   std::vector<TPlanned> Plan;
   std::vector<String> Stack;  // short file names being planned, for cycles
@@ -187,6 +189,7 @@ bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
   if (!Name.empty())
     Package = HasDirectory(Name) ? FindByFile(ExpandFileName(Name)) : FindByShortName(Name);
   if (!Package) return Refuse("not loaded");
+  if (UpdateKnown && FaultRefusesUnload(Package->FileName)) return Refuse("injected fault");
   std::vector<String> Requiring = RequiredBy(*Package);
   if (!Requiring.empty()) return Refuse("required by " + Requiring.front());
   if (IsRunningCode(Package) || Package->Finalizing)

@@ -1,5 +1,6 @@
 #include "Projects.h"
 
+#include "FaultInjection.h"
 #include "StandInState.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Files.h"
@@ -16,6 +17,11 @@ TIDEModule::~TIDEModule() = default;
 int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier) {
   if (!FState) throw EIDECommandError("The module " + FFileName + " is closed.");
   if (!ANotifier) throw EArgumentException("A module notifier must not be nil.");
+  if (FaultFailsAddNotifier(FFileName)) {
+    FState->AddTrace(TTraceKind::NotifierAdd, FFileName, "0 (injected fault: not registered)",
+                     false);
+    return 0;
+  }
   int Index = FNotifiers.Add(ANotifier, FState->CurrentModule());
   FState->AddTrace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index));
   return Index;

@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "FaultInjection.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
@@ -44,6 +45,10 @@ TStandInState& TIDEServices::State() {
 int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier) {
   TStandInState& S = State();
   if (!ANotifier) throw EArgumentException("An IDE notifier must not be nil.");
+  if (FaultFailsAddNotifier("IDE")) {
+    S.AddTrace(TTraceKind::NotifierAdd, "IDE", "0 (injected fault: not registered)", false);
+    return 0;
+  }
   int Index = S.IDENotifiers.Add(ANotifier, S.CurrentModule());
   S.AddTrace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index));
   return Index;

@@ -1,6 +1,8 @@
 // Start-up and shut-down of the stand-in IDE, and what it reports.
 #include "StandInState.h"
 
+#include "FaultInjection.h"
+
 #include "IDEConfig.h"
 #include "Services.h"
 #include "System.Classes.h"
@@ -40,6 +42,7 @@ void ClearGlobals() {
   SplashScreenServices = nullptr;
   if (GSplash) GSplash->Detach();
   GSplash = nullptr;
+  DeactivateFaults();
   Registry::Clear();
   ClearEnvironmentBlock();
   GActive = nullptr;
@@ -78,6 +81,7 @@ void TStandInState::Start() {
   TraceEvents.clear();
   ConsoleLines.clear();
   TIDEConfig Config = ReadIDEConfig(RootDir + "/ide.ini");
+  const TFaultSettings Faults = ReadFaultSettings(RootDir + "/ide.ini");
   Options = Config.Options;
   try {
     GActive = this;
@@ -86,12 +90,13 @@ void TStandInState::Start() {
     SetMachineRoot(RootDir);
     SetAnsiCodePage(Options.AnsiCodePage);
     LoadRegistry();
+    ActivateFaults(Faults, KnownPackagesKey());
     SetCurrentDir(Options.CurrentDir);
     IDENotifiers.Reset(Options.FirstNotifierIndex);
     About.Reset(Options.FirstNotifierIndex);
     BuildMainMenu();
     Services = DelphiInterface<TIDEServices>(new TIDEServices(this));
-    BorlandIDEServices = DelphiInterface<IBorlandIDEServices>(Services.get());
+    BorlandIDEServices = PublishedServices(Services.get());
     GSplash = DelphiInterface<TSplashServices>(new TSplashServices(this));
     SplashScreenServices = DelphiInterface<IOTASplashScreenServices>(GSplash.get());
     SetEnvironmentObserver(OnEnvironmentChange);
@@ -119,6 +124,7 @@ void TStandInState::Start() {
   for (int I = 0; I < Core.GetCount(); ++I)
     if (!Core[I].empty()) StartLoad(Core[I]);
   for (const auto& [Name, Data] : KnownPackages()) StartLoad(ExpandEnvironment(Name));
+  ApplyFaultsAfterStartUp();
 }
 
 void TStandInState::Quit() {

@@ -26,6 +26,15 @@ String& MachineRoot() {
   return Root;
 }
 
+TFileFaultHook& FileFaultHook() {
+  static TFileFaultHook Hook;
+  return Hook;
+}
+
+int InjectedFault(const String& FileName, bool ForWrite) {
+  return FileFaultHook() ? FileFaultHook()(FileName, ForWrite) : 0;
+}
+
 std::atomic<int>& FailNextRenames() {
   static std::atomic<int> Count{0};
   return Count;
@@ -341,6 +350,7 @@ std::vector<String> ListDirectory(const String& Directory) {
 }
 
 bool TryReadAllBytes(const String& FileName, TBytes& Data) {
+  if (int Error = InjectedFault(FileName, false)) RaiseOpenError(FileName, ReasonOf(Error));
   TResolved R = Resolve(FileName);
   if (R.HostPath.empty()) return false;
   return ReadHostFile(FileName, R.HostPath, Data);
@@ -355,6 +365,7 @@ TBytes ReadAllBytes(const String& FileName) {
 }
 
 void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
+  if (int Error = InjectedFault(FileName, true)) RaiseCreateError(FileName, ReasonOf(Error));
   TResolved R = Resolve(FileName);
   if (R.HostPath.empty() || R.IsRoot) RaiseCreateError(FileName, ReasonOf(ENOTDIR));
   struct stat DirSt;
@@ -445,3 +456,5 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
 }
 
 void SetFailNextAtomicRenames(int Count) { FailNextRenames() = Count; }
+
+void SetFileFaultHook(TFileFaultHook Hook) { FileFaultHook() = std::move(Hook); }

@@ -9,6 +9,7 @@
 //   HostPathOf("C:\\Work\\..\\..\\x.txt") => "ROOT/drive_c/x.txt"
 //   HostPathOf("z:\\etc\\hosts") => "/etc/hosts"
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,8 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data);
 
 // Test hook: the next N atomic writes fail just before the rename.
 void SetFailNextAtomicRenames(int Count);
+// Fault hook: asked before a file is read whole (ForWrite false) or written whole
+// (true) with the name as given; a non-zero errno fails the call with that reason,
+// as if the system had refused it. An empty function lifts it.
+using TFileFaultHook = std::function<int(const String& FileName, bool ForWrite)>;
+void SetFileFaultHook(TFileFaultHook Hook);
