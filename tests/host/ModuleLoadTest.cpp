@@ -41,6 +41,7 @@ class TModuleLoadTest : public THostTest {
       if (E.Kind == TTraceKind::Environment && E.Subject == "FIXTURE_LOG") Last = E.Detail;
     return Last.empty() ? std::vector<String>{} : SplitString(Last, '|');
   }
+  TLog Other;  // outlives the IDE, which frees the recorders it still holds
 };
 
 TEST_F(TModuleLoadTest, LoadsRegistersAndFinalizesAModule) {
@@ -63,7 +64,7 @@ TEST_F(TModuleLoadTest, LoadsRegistersAndFinalizesAModule) {
 
   ASSERT_TRUE(PackageServices()->UnloadPackage("hostfixture.bpl"));
   EXPECT_THAT(ModuleLog(), ElementsAre("register " + Fixture, "notify 7 C:\\x.bpl", "finalize",
-                                       "notifier freed"));
+                                       "notifier freed", "finalized"));
   EXPECT_TRUE(IDE().AboutEntries().empty());
   EXPECT_TRUE(IDE().Console().empty()) << IDE().Console().front();
   EXPECT_THAT(KnownNamesOnDisk(), ::testing::Not(::testing::Contains(Fixture)));
@@ -86,7 +87,7 @@ TEST_F(TModuleLoadTest, KnownModuleStartsWithTheIDEAndFinalizesAtQuit) {
   StartIDE();
   EXPECT_EQ(IDE().Packages().back().FileName, Fixture);
   IDE().Quit();
-  EXPECT_EQ(ModuleLog().back(), "notifier freed");
+  EXPECT_EQ(ModuleLog().back(), "finalized");
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
 }
 
@@ -112,7 +113,7 @@ TEST_F(TModuleLoadTest, LeftoverRegistrationsAreReportedAndNeverCalledAgain) {
               HasSubstr("Dangling registration: menu item \"Fixture Command\""));
   // Its code is gone: nothing reaches it any more, the menu lost the item.
   IDE().Notify(7, "C:\\x.bpl");
-  EXPECT_EQ(ModuleLog().back(), "finalize");
+  EXPECT_EQ(ModuleLog().back(), "finalized");
   EXPECT_EQ(IDE().ProjectMenu().size(), 4u);
 }
 
@@ -128,4 +129,25 @@ TEST_F(TModuleLoadTest, ASharedLibraryWithoutPackageInformationIsNoPackage) {
               "information.");
   }
   EXPECT_EQ(Listed().size(), 5u);
+}
+
+// A module notifier the module removes in its finalization, released "later":
+// it must still go while the module's code is loaded, even when the unload
+// itself runs inside a call into other code.
+TEST_F(TModuleLoadTest, LaterReleasesOfAModuleRunBeforeItsCodeIsUnloaded) {
+  Machine().SetOption("ReleaseNotifiersLater", "1");
+  Machine().AddProject("C:\\W\\A.dproj");
+  StartIDE();
+  IDE().Open("C:\\W\\A.dproj");
+  ASSERT_TRUE(PackageServices()->LoadPackage(Fixture));
+  auto* Unloader = new TRecordingIDENotifier(Other);
+  Unloader->OnNotify = [this](TOTAFileNotification, const String&) {
+    EXPECT_TRUE(PackageServices()->UnloadPackage(Fixture));
+  };
+  Services()->AddNotifier(DelphiInterface<IOTAIDENotifier>(Unloader));
+  IDE().Notify(7, "C:\\go.bpl");
+  EXPECT_THAT(ModuleLog(), ElementsAre("register " + Fixture, "notify 7 C:\\go.bpl", "finalize",
+                                       "notifier freed", "finalized", "module notifier freed"));
+  IDE().Close("C:\\W\\A.dproj");
+  EXPECT_TRUE(IDE().Console().empty()) << IDE().Console().front();
 }
