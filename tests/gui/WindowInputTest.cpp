@@ -1,0 +1,142 @@
+// The user's input on the options dialog's window reaches the form model:
+// typing, clicks, Enter, Esc, Tab and the close box, through the modal
+// driver as ShowModal runs it.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "QtModalDriver.h"
+#include "QtTestSupport.h"
+
+namespace {
+
+using TSteps = std::function<void(TQtFormView&, TFormPackageVelmoran&)>;
+
+QWidget* WidgetOf(TQtFormView& View, const TControl* Control) {
+  QWidget* W = View.WidgetOf(Control);
+  EXPECT_NE(W, nullptr);
+  return W;
+}
+
+// Shows the dialog in its window with Steps as the user; the modal result.
+int ShowWith(TFormPackageVelmoran& Form, const TSteps& Steps) {
+  TQtModalDriver Driver;
+  Driver.OnShown = [&](TQtFormView& View) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(View.Window()));
+    Steps(View, Form);
+    // The steps end the dialog; if they did not, Cancel does, so that a
+    // broken path fails here instead of leaving the dialog up for good.
+    if (Form.GetModalResult() == mrNone) {
+      ADD_FAILURE() << "the dialog is still up after the steps";
+      QTest::mouseClick(View.WidgetOf(Form.btnCancel), Qt::LeftButton);
+    }
+  };
+  TModalDriverScope Scope(&Driver);
+  return Form.ShowModal();
+}
+
+struct TInputCase {
+  const char* Name;
+  TSteps Steps;
+  int Result;
+  String Path;
+  std::vector<String> Required;
+};
+
+}  // namespace
+
+TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
+  const TInputCase Cases[] = {
+      {"typed path, OK clicked",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         QTest::keyClicks(WidgetOf(V, F.edtDefaultPath), " C:\\Bpl ");
+         QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+       },
+       mrOk, " C:\\Bpl ", {}},
+      {"Enter in the path box confirms",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         QTest::keyClicks(WidgetOf(V, F.edtDefaultPath), "D:");
+         QTest::keyClick(WidgetOf(V, F.edtDefaultPath), Qt::Key_Return);
+       },
+       mrOk, "D:", {}},
+      {"Enter in a list starts a line, blanks kept",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         QWidget* Box = WidgetOf(V, F.memRequired);
+         Box->setFocus();
+         QTest::keyClicks(Box, "  a");
+         QTest::keyClick(Box, Qt::Key_Return);
+         QTest::keyClick(Box, Qt::Key_Return);
+         QTest::keyClicks(Box, "b ");
+         EXPECT_EQ(F.GetModalResult(), mrNone);
+         QTest::keyClick(WidgetOf(V, F.btnOK), Qt::Key_Space);
+       },
+       mrOk, "", {"  a", "", "b "}},
+      {"Esc in a list cancels",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         QTest::keyClicks(WidgetOf(V, F.memRequired), "x");
+         QTest::keyClick(WidgetOf(V, F.memRequired), Qt::Key_Escape);
+       },
+       mrCancel, "", {"x"}},
+      {"Cancel clicked",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         QTest::mouseClick(WidgetOf(V, F.btnCancel), Qt::LeftButton);
+       },
+       mrCancel, "", {}},
+      {"the close box",
+       [](TQtFormView& V, TFormPackageVelmoran&) { V.Window()->close(); }, mrCancel, "", {}},
+      {"Enter on the focused Cancel button is Cancel's, not the default's",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         // Tab from the path box goes to Cancel, as in the model's tab order.
+         QTest::keyClick(WidgetOf(V, F.edtDefaultPath), Qt::Key_Tab);
+         EXPECT_EQ(F.GetActiveControl(), F.btnCancel);
+         QTest::keyClick(WidgetOf(V, F.btnCancel), Qt::Key_Return);
+       },
+       mrCancel, "", {}},
+  };
+  for (const TInputCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Form = ShippedDialog();
+    EXPECT_EQ(ShowWith(*Form, C.Steps), C.Result);
+    EXPECT_EQ(Form->GetDefaultPath(), C.Path);
+    EXPECT_EQ(Form->GetListRequired()->ToVector(), C.Required);
+    EXPECT_FALSE(Form->GetVisible());
+  }
+}
+
+TEST(WindowInput, TheWindowShowsWhatTheModelsHandlersChange) {
+  auto Form = ShippedDialog();
+  // A handler that edits the form, as an add-in's code may.
+  Form->btnOK->OnClick = [&](TObject*) { Form->SetDefaultPath("changed"); };
+  Form->btnOK->SetModalResult(mrNone);
+  int Clicks = 0;
+  Form->btnCancel->OnClick = [&](TObject*) { ++Clicks; };
+  EXPECT_EQ(ShowWith(*Form,
+                     [&](TQtFormView& V, TFormPackageVelmoran& F) {
+                       QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+                       EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(V, F.edtDefaultPath))->text(),
+                                 "changed");
+                       EXPECT_EQ(F.GetModalResult(), mrNone);
+                       QTest::mouseClick(WidgetOf(V, F.btnCancel), Qt::LeftButton);
+                     }),
+            mrCancel);
+  EXPECT_EQ(Clicks, 1);
+}
+
+TEST(WindowInput, AnErrorOfTheModelEndsTheDialogAndLeavesShowModal) {
+  auto Form = ShippedDialog();
+  Form->btnOK->OnClick = [](TObject*) { throw Exception("the settings cannot be kept"); };
+  QWidget* Window = nullptr;
+  try {
+    ShowWith(*Form, [&](TQtFormView& V, TFormPackageVelmoran& F) {
+      Window = V.Window();
+      QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+    });
+    ADD_FAILURE() << "ShowModal returned";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.GetMessage(), "the settings cannot be kept");
+  }
+  EXPECT_FALSE(Form->GetVisible());
+}
