@@ -20,7 +20,8 @@ namespace {
 const QRgb Face = 0xFFF0F0F0;
 const QRgb BoxWhite = 0xFFFFFFFF;
 
-// The picture the suite keeps for the README, from the file it saved.
+// The picture of the dialog as shipped, which the suite keeps for the README,
+// read back from the file it saved.
 QImage SavedPicture(TFormPackageVelmoran& Form) {
   const fs::path File = fs::path(VELMORAN_BUILD_DIR) / "docs" / "dialog.png";
   fs::create_directories(File.parent_path());
@@ -78,7 +79,7 @@ TEST_F(DialogPicture, ShowsTheHintGreyedInTheEmptyPathBoxAndTextInstead) {
   TQtFormView View(*Form);
   const QRect Box = InWindow(View, Form->edtDefaultPath).adjusted(3, 3, -3, -3);
   const QFontMetrics Metrics(View.WidgetOf(Form->edtDefaultPath)->font());
-  const TInk Hint = InkIn(SavedPicture(*Form), Box, BoxWhite);
+  const TInk Hint = InkIn(View.Grab(), Box, BoxWhite);
   ASSERT_GT(Hint.Count, 0);
   // Grey, not the text's black; and as wide as the hint's own text.
   EXPECT_GE(Hint.Darkest, 90);
@@ -86,14 +87,15 @@ TEST_F(DialogPicture, ShowsTheHintGreyedInTheEmptyPathBoxAndTextInstead) {
   EXPECT_LT(Hint.Extent.left() - Box.left(), 6);
 
   Form->SetDefaultPath("C:\\Bpl");
-  const TInk Text = InkIn(SavedPicture(*Form), Box, BoxWhite);
+  View.Refresh();
+  const TInk Text = InkIn(View.Grab(), Box, BoxWhite);
   EXPECT_LT(Text.Darkest, 60);
   EXPECT_NEAR(Text.Extent.width(), Metrics.horizontalAdvance("C:\\Bpl"), 4);
 }
 
 TEST_F(DialogPicture, ShowsTheCaptionsWhereTheLabelsAre) {
   TQtFormView View(*Form);
-  const QImage Picture = SavedPicture(*Form);
+  const QImage Picture = View.Grab();
   const QFontMetrics Metrics(View.WidgetOf(Form->lblRequired)->font());
   const struct {
     const TLabel* Label;
@@ -117,7 +119,7 @@ TEST_F(DialogPicture, ShowsTheCaptionsWhereTheLabelsAre) {
 
 TEST_F(DialogPicture, ShowsEachButtonsImageAtItsLeftMargin) {
   TQtFormView View(*Form);
-  const QImage Picture = SavedPicture(*Form);
+  const QImage Picture = View.Grab();
   const struct {
     const TButton* Button;
     int Image;
