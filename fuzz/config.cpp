@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TVelmoranConfig Third;
   Third.LoadFromFile("C:\\Work\\Twice.dproj");
   if (!SameSettings(Second, Third)) std::abort();
-  if (ReadAllBytes("C:\\Work\\Once.velmrn") != ReadAllBytes("C:\\Work\\Twice.velmrn"))
-    std::abort();
+  if (ReadAllBytes("C:\\Work\\Once.velmrn") != ReadAllBytes("C:\\Work\\Twice.velmrn")) std::abort();
   return 0;
 }

@@ -47,3 +47,12 @@ class TServiceContainer : public TInterfacedObject, public virtual IServiceConta
 
 // A new, empty container (nothing is fetched until a getter asks).
 DelphiInterface<IServiceContainer> CreateServiceContainer();
+
+// A service about to be called: an empty one raises an Exception naming it, so
+// the call fails with an error the IDE can show rather than a null dereference.
+//   OfferedService(GetOTAServices(), "IOTAServices")->AddNotifier(N)
+template <class T>
+DelphiInterface<T> OfferedService(DelphiInterface<T> Service, const char* Name) {
+  if (!Service) throw Exception(String("The IDE does not offer ") + Name);
+  return Service;
+}

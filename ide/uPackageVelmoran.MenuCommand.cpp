@@ -40,19 +40,22 @@ void TPackageNotifier::LoadImages() {
 }
 
 void TPackageNotifier::InstallMenuItem() {
-  FImageIndexOffset = GetNTAServices()->AddImages(FImageList.get(), ImagesIdent);
+  FImageIndexOffset =
+      OfferedService(GetNTAServices(), "INTAServices")->AddImages(FImageList.get(), ImagesIdent);
   GetAction()->SetCaption(CommandCaption);
   GetAction()->SetImageIndex(FImageIndexOffset);
   GetAction()->OnExecute = [this](TObject* Sender) { ActionExecute(Sender); };
   GetAction()->OnUpdate = [this](TObject* Sender) { ActionUpdate(Sender); };
   GetMenuItem()->SetAction(GetAction());
-  GetNTAServices()->AddActionMenu(OptionsItemName, GetAction(), GetMenuItem(), false, false);
+  OfferedService(GetNTAServices(), "INTAServices")
+      ->AddActionMenu(OptionsItemName, GetAction(), GetMenuItem(), false, false);
 }
 
 void TPackageNotifier::ActionUpdate(TObject* Sender) {
   auto* Action = dynamic_cast<TAction*>(Sender);
   if (!Action) throw EInvalidCast("Invalid class typecast");
-  Action->SetEnabled(static_cast<bool>(GetOTAModuleServices()->GetActiveProject()));
+  Action->SetEnabled(static_cast<bool>(
+      OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->GetActiveProject()));
 }
 
 void TPackageNotifier::ActionExecute(TObject* /*Sender*/) {

@@ -15,7 +15,8 @@ constexpr const char* SettingsFileExt = ".velmrn";
 
 DelphiInterface<IOTAProject> FindProject(const DelphiInterface<IOTAModuleServices>& Services,
                                          const String& FileName) {
-  return InterfaceCast<IOTAProject>(Services->FindModule(FileName));
+  return InterfaceCast<IOTAProject>(
+      OfferedService(Services, "IOTAModuleServices")->FindModule(FileName));
 }
 
 }  // namespace
@@ -109,14 +110,17 @@ void TPackageNotifier::AttachProject(const DelphiInterface<IOTAProject>& Project
 }
 
 void TPackageNotifier::InitProjectNotifiers() {
-  if (DelphiInterface<IOTAProjectGroup> Group = GetOTAModuleServices()->MainProjectGroup()) {
+  if (DelphiInterface<IOTAProjectGroup> Group =
+          OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->MainProjectGroup()) {
     int Count = Group->GetProjectCount();
     for (int I = 0; I < Count; ++I) {
-      DelphiInterface<IOTAProjectGroup> Current = GetOTAModuleServices()->MainProjectGroup();
+      DelphiInterface<IOTAProjectGroup> Current =
+          OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->MainProjectGroup();
       DelphiInterface<IOTAProject> Project = Current->GetProjects(I);
       AttachProject(Project, Project->GetFileName(), true);
     }
-  } else if (DelphiInterface<IOTAProject> Active = GetOTAModuleServices()->GetActiveProject()) {
+  } else if (DelphiInterface<IOTAProject> Active =
+                 OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->GetActiveProject()) {
     AttachProject(Active, Active->GetFileName(), true);
   }
   FPackageHandler->Initialize();

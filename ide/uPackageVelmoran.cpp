@@ -30,13 +30,14 @@ TPackageVelmoran::TPackageVelmoran() {
     HBITMAP About = GetAboutBitmap()->GetHandle();
     String Description = GetDescription();
     String Title = GetTitle();
-    FPluginInfoID = GetOTAAboutBoxServices()->AddPluginInfo(Title, Description, About);
+    FPluginInfoID = OfferedService(GetOTAAboutBoxServices(), "IOTAAboutBoxServices")
+                        ->AddPluginInfo(Title, Description, About);
 
     // The notifier's own construction does the real start-up work (handler,
     // project notifiers, menu command). Once AddNotifier has it, the IDE's
     // reference is the only one: the local one goes at the end of this block.
     DelphiInterface<IOTAIDENotifier> Notifier(new TPackageNotifier(GetServiceContainer()));
-    FPackageNotifierID = GetOTAServices()->AddNotifier(Notifier);
+    FPackageNotifierID = OfferedService(GetOTAServices(), "IOTAServices")->AddNotifier(Notifier);
   } catch (...) {
     // A destructor does not run after a failed constructor; take back what was
     // registered so the IDE is not left holding entries into unloaded code.
@@ -58,7 +59,7 @@ std::exception_ptr TPackageVelmoran::Unregister() noexcept {
   if (FPluginInfoID != NoRegistration) {
     int Index = std::exchange(FPluginInfoID, NoRegistration);
     try {
-      GetOTAAboutBoxServices()->RemovePluginInfo(Index);
+      OfferedService(GetOTAAboutBoxServices(), "IOTAAboutBoxServices")->RemovePluginInfo(Index);
     } catch (...) {
       Keep(std::current_exception());
     }
@@ -67,7 +68,7 @@ std::exception_ptr TPackageVelmoran::Unregister() noexcept {
     int Index = std::exchange(FPackageNotifierID, NoRegistration);
     try {
       // Releases the IDE notifier, whose destructor runs the shutdown work.
-      GetOTAServices()->RemoveNotifier(Index);
+      OfferedService(GetOTAServices(), "IOTAServices")->RemoveNotifier(Index);
     } catch (...) {
       Keep(std::current_exception());
     }

@@ -35,7 +35,7 @@ bool MatchesAny(const std::vector<String>& Masks, const String& FileName) {
   for (const String& Mask : Masks) {
     try {
       if (!ExtractFilePath(Mask).empty() ? MatchesMask(ExpandFileName(Name), Mask)
-                             : MatchesMask(ExtractFileName(Name), Mask))
+                                         : MatchesMask(ExtractFileName(Name), Mask))
         return true;
     } catch (const Exception&) {
       // A mask the platform cannot read was refused when the settings were read.

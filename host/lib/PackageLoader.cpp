@@ -101,7 +101,8 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
     AddTrace(TTraceKind::Load, Listed->FileName, "already loaded");
     return true;
   }
-  if (UpdateKnown && FaultFailsLoad(Full)) return Fail("The package refused to load (injected fault).");
+  if (UpdateKnown && FaultFailsLoad(Full))
+    return Fail("The package refused to load (injected fault).");
 
   std::vector<TPlanned> Plan;
   std::vector<String> Stack;  // short file names being planned, for cycles

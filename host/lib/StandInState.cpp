@@ -2,7 +2,6 @@
 #include "StandInState.h"
 
 #include "FaultInjection.h"
-
 #include "IDEConfig.h"
 #include "Services.h"
 #include "System.Classes.h"
