@@ -111,8 +111,9 @@ TDialogLines::TDialogLines(TLineSource NextLine, TSink Output, TSink Errors, TSp
 
 TDialogLines::~TDialogLines() = default;
 
-void TDialogLines::AddCommand(const String& Name, TCommand Handler, const String& HelpLine) {
-  FCommands.push_back({Name, std::move(Handler), HelpLine});
+void TDialogLines::AddCommand(const String& Name, size_t Arguments, const String& Usage,
+                              TCommand Handler, const String& HelpLine) {
+  FCommands.push_back({Name, Arguments, Usage, std::move(Handler), HelpLine});
 }
 
 std::vector<String> TDialogLines::SplitWords(const String& Line) {
@@ -244,9 +245,11 @@ bool TDialogLines::Perform(TCustomForm& Form, const String& Line) {
         if (FOutput) FOutput(L);
       for (const TExtraCommand& Extra : FCommands)
         if (FOutput) FOutput(Extra.HelpLine);
-    } else if (auto Extra = std::find_if(FCommands.begin(), FCommands.end(),
-                                         [&](const TExtraCommand& C) { return SameText(C.Name, Command); });
+    } else if (auto Extra =
+                   std::find_if(FCommands.begin(), FCommands.end(),
+                                [&](const TExtraCommand& C) { return SameText(C.Name, Command); });
                Extra != FCommands.end()) {
+      if (!Arity(Extra->Arguments, Extra->Arguments, Extra->Usage.c_str())) return false;
       Extra->Handler(Form, std::vector<String>(Words.begin() + 1, Words.end()));
     } else {
       Fail("Unknown dialog command " + Quoted(Command) + "; type help for the list.");

@@ -38,11 +38,13 @@ class TDialogLines : public TModalDriver {
 
   void Run(TCustomForm& Form) override;
 
-  // A further line the host offers (a picture of the dialog, say): Handler
-  // gets the form and the words after Name; what it raises is reported as a
-  // line that could not be carried out. HelpLine is shown by help.
+  // A further line the host offers (a picture of the dialog, say), taking
+  // exactly Arguments words after Name, else Usage is reported. Handler gets
+  // the form and those words; what it raises is reported as a line that could
+  // not be carried out. HelpLine is shown by help.
   using TCommand = std::function<void(TCustomForm& Form, const std::vector<String>& Arguments)>;
-  void AddCommand(const String& Name, TCommand Handler, const String& HelpLine);
+  void AddCommand(const String& Name, size_t Arguments, const String& Usage, TCommand Handler,
+                  const String& HelpLine);
 
   // Carries out one line on a shown form; false when it could not (the error
   // sink has said why).
@@ -66,6 +68,8 @@ class TDialogLines : public TModalDriver {
   bool FHadErrors = false;
   struct TExtraCommand {
     String Name;
+    size_t Arguments;
+    String Usage;
     TCommand Handler;
     String HelpLine;
   };

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "CommandTable.h"
+#include "Interruption.h"
 #include "Listings.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Strings.h"
@@ -135,9 +136,8 @@ int TSession::Run() {
                                            },
                                            [](const String& Line) { return TokenizeLine(Line); });
   FDialog->AddCommand(
-      "screenshot",
+      "screenshot", 1, "screenshot FILE.png",
       [](TCustomForm& Form, const std::vector<String>& Arguments) {
-        if (Arguments.size() != 1) throw ECommandUsageError("usage: screenshot FILE.png");
 #ifdef VELMORAN_HAVE_WINDOW
         SaveFormPicture(Form, Arguments[0]);
 #else
@@ -177,7 +177,10 @@ int TSession::Run() {
 
   String Line;
   bool Quitting = false;
-  while (!FFailed && FReader.ReadLine(CommandPrompt, Line)) {
+  while (!FFailed && !Interrupted() && FReader.ReadLine(CommandPrompt, Line)) {
+    if (Interrupted()) {
+      break;
+    }
     ++FLineNumber;
     try {
       std::vector<String> Words = TokenizeLine(Line);
@@ -190,9 +193,17 @@ int TSession::Run() {
       }
     } catch (const Exception& E) {
       Fail(E.GetMessage());
+    } catch (const std::exception& E) {
+      // Not an error of the platform's kind: a fault of this program, but the
+      // IDE must still be shut down properly.
+      Fail(String("Internal error: ") + E.what());
     }
   }
-  if (FFailed) {
+  if (Interrupted() && !FFailed) {
+    FOut << std::flush;
+    FErr << "Interrupted; the IDE shuts down as by quit.\n";
+    FFailed = true;
+  } else if (FFailed) {
     FErr << "Stopping here; the IDE shuts down as by quit.\n";
   } else if (!Quitting && FReader.IsInteractive()) {
     // Ctrl-D leaves the cursor behind the prompt.
@@ -207,9 +218,9 @@ int TSession::Run() {
   if (FIDE.IsRunning()) {
     try {
       FIDE.Quit();
-    } catch (const Exception& E) {
+    } catch (const std::exception& E) {
       FOut << std::flush;
-      FErr << "The IDE did not shut down cleanly: " << E.GetMessage() << '\n';
+      FErr << "The IDE did not shut down cleanly: " << E.what() << '\n';
       Status = 1;
     }
   }

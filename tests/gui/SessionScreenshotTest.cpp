@@ -1,0 +1,103 @@
+// velmoran-ide on a machine with no display: the dialog line screenshot saves
+// a picture and the dialog goes on; --gui falls back to the session's lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using String = std::string;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+String ReadAll(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+class SessionScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    String Template = (fs::temp_directory_path() / "velmoran-gui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Dir = Template;
+    ASSERT_EQ(Run("init " + Quoted(Machine())), 0) << Err;
+    Settings = Machine() / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn";
+    ASSERT_TRUE(fs::exists(Settings));
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  fs::path Machine() const { return Dir / "machine"; }
+  static String Quoted(const fs::path& P) { return "'" + P.string() + "'"; }
+
+  // Runs the program with no display at all; its exit status.
+  int Run(const String& Arguments) {
+    const String Command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                           Quoted(VELMORAN_BIN_DIR "/velmoran-ide") + " " + Arguments + " >" +
+                           Quoted(Dir / "out.txt") + " 2>" + Quoted(Dir / "err.txt");
+    const int Status = std::system(Command.c_str());
+    Out = ReadAll(Dir / "out.txt");
+    Err = ReadAll(Dir / "err.txt");
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+
+  int RunScript(const String& Options, const String& DialogLines) {
+    std::ofstream(Dir / "script.txt") << "open Demo.groupproj\ninvoke Package Velmoran\n"
+                                      << DialogLines << "quit\n";
+    return Run("--quiet " + Options + " --root " + Quoted(Machine()) + " --script " +
+               Quoted(Dir / "script.txt"));
+  }
+
+  fs::path Dir;
+  fs::path Settings;
+  String Out;
+  String Err;
+};
+
+}  // namespace
+
+TEST_F(SessionScreenshot, SavesThePictureAndTheDialogGoesOn) {
+  const fs::path Shot = Dir / "shot.png";
+  ASSERT_EQ(RunScript("", "set DefaultPath C:\\Shots\nscreenshot " + Quoted(Shot) + "\nok\n"), 0)
+      << Err;
+  QImage Picture;
+  ASSERT_TRUE(Picture.load(QString::fromStdString(Shot.string()), "PNG"));
+  EXPECT_EQ(Picture.size(), QSize(538, 462));
+  EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Shots"), String::npos) << ReadAll(Settings);
+  // Qt's own chatter stays out of the session's messages.
+  EXPECT_EQ(Err.find("QStandardPaths"), String::npos) << Err;
+}
+
+TEST_F(SessionScreenshot, ALineThatCannotBeCarriedOutStopsTheScriptAndSavesNothing) {
+  const String Before = ReadAll(Settings);
+  const struct {
+    const char* Name;
+    String Lines;
+    const char* Message;
+  } Cases[] = {
+      {"a folder that does not exist",
+       "set DefaultPath C:\\Lost\nscreenshot " + Quoted(Dir / "missing" / "shot.png") + "\nok\n",
+       "EFCreateError: Cannot create file"},
+      {"no file name", "set DefaultPath C:\\Lost\nscreenshot\nok\n", "screenshot FILE.png"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(RunScript("", C.Lines), 1);
+    EXPECT_NE(Err.find(C.Message), String::npos) << Err;
+    EXPECT_EQ(ReadAll(Settings), Before);
+  }
+  EXPECT_FALSE(fs::exists(Dir / "missing"));
+}
+
+TEST_F(SessionScreenshot, WithoutADisplayTheWindowOptionKeepsTheLineDrivenDialog) {
+  ASSERT_EQ(RunScript("--gui", "set DefaultPath C:\\Lines\nok\n"), 0) << Err;
+  EXPECT_NE(Err.find("No display"), String::npos) << Err;
+  EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Lines"), String::npos);
+}
