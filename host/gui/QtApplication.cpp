@@ -1,5 +1,7 @@
 #include "QtApplication.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -34,7 +36,29 @@ void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Mes
 
 }  // namespace
 
-bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+// Qt ends the process when the X server it was told of cannot be reached, so
+// the server is asked first. The X client library comes with Qt; it is looked
+// up at run time, as nothing else here needs its headers.
+bool CanReachX11() {
+  void* Library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (!Library) return false;
+  using TConnect = void* (*)(const char*, int*);
+  using THasError = int (*)(void*);
+  using TDisconnect = void (*)(void*);
+  auto Connect = reinterpret_cast<TConnect>(dlsym(Library, "xcb_connect"));
+  auto HasError = reinterpret_cast<THasError>(dlsym(Library, "xcb_connection_has_error"));
+  auto Disconnect = reinterpret_cast<TDisconnect>(dlsym(Library, "xcb_disconnect"));
+  bool Reached = false;
+  if (Connect && HasError && Disconnect) {
+    void* Connection = Connect(nullptr, nullptr);
+    Reached = Connection && HasError(Connection) == 0;
+    if (Connection) Disconnect(Connection);
+  }
+  dlclose(Library);
+  return Reached;
+}
+
+bool HasDisplay() { return IsSet("QT_QPA_PLATFORM") || (IsSet("DISPLAY") && CanReachX11()); }
 
 QApplication& EnsureQtApplication(bool Windowed) {
   if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *Existing;

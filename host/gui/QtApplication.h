@@ -14,8 +14,8 @@
 // Qt's warnings are dropped unless VELMORAN_QT_MESSAGES is set.
 class QApplication;
 
-// Whether a window can be shown: an X11 or Wayland display is named, or the
-// user chose a Qt platform.
+// Whether a window can be shown: the user chose a Qt platform, or the X
+// display DISPLAY names answers (a Wayland desktop offers one too).
 bool HasDisplay();
 
 QApplication& EnsureQtApplication(bool Windowed);

@@ -48,8 +48,10 @@ void DrawPanelBevel(QPainter& P, QRect& R, TPanelBevel Bevel, int Width) {
   }
   const QColor Light = QtSysColor(COLOR_BTNHIGHLIGHT);
   const QColor Shadow = QtSysColor(COLOR_BTNSHADOW);
-  if (Bevel == bvRaised) DrawBevelLines(P, R, All, Width, Light, Shadow);
-  else DrawBevelLines(P, R, All, Width, Shadow, Light);
+  if (Bevel == bvRaised)
+    DrawBevelLines(P, R, All, Width, Light, Shadow);
+  else
+    DrawBevelLines(P, R, All, Width, Shadow, Light);
 }
 
 }  // namespace
@@ -130,8 +132,8 @@ void TQtButton::paintEvent(QPaintEvent*) {
     P.drawImage(QPoint(X, Y), QtImageOf(Images->GetImage(Index)));
     TextRect.setLeft(X + Images->GetWidth() + Margins.Right);
   }
-  P.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::ButtonText));
+  P.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   P.drawText(TextRect, Qt::AlignCenter | Qt::TextShowMnemonic, Caption);
 }
 

@@ -131,8 +131,8 @@ QWidget* TQtFormView::MakeWidget(TControl& Control, QWidget* ParentWidget) {
     Widget->setLineWrapMode(Memo->GetWordWrap() ? QPlainTextEdit::WidgetWidth
                                                 : QPlainTextEdit::NoWrap);
     const TScrollStyle Bars = Memo->GetScrollBars();
-    Widget->setVerticalScrollBarPolicy(Bars == ssVertical || Bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                            : Qt::ScrollBarAlwaysOff);
+    Widget->setVerticalScrollBarPolicy(
+        Bars == ssVertical || Bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Widget->setHorizontalScrollBarPolicy(
         Bars == ssHorizontal || Bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     SetTextColor(Widget, QPalette::Text, *Memo->GetFont());

@@ -154,8 +154,8 @@ int TSession::Run() {
       FWindowDriver = MakeWindowDriver();
       Driver = FWindowDriver.get();
     } else {
-      FErr << "No display (DISPLAY and WAYLAND_DISPLAY are unset): dialogs are driven by the "
-              "session's lines.\n";
+      FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "
+              "are driven by the session's lines.\n";
     }
 #else
     FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "

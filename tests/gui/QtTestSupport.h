@@ -23,8 +23,8 @@ inline std::unique_ptr<TFormPackageVelmoran> ShippedDialog() {
 
 // Where pixels in Area differ from the background, and how dark they get.
 struct TInk {
-  QRect Extent;      // empty when nothing is drawn
-  int Darkest = 255; // lowest grey level among the drawn pixels
+  QRect Extent;       // empty when nothing is drawn
+  int Darkest = 255;  // lowest grey level among the drawn pixels
   int Count = 0;
 };
 
@@ -36,7 +36,8 @@ inline TInk InkIn(const QImage& Image, const QRect& Area, QRgb Background) {
     for (int X = Area.left(); X <= Area.right(); ++X) {
       const QRgb P = Image.pixel(X, Y);
       if (qAbs(qRed(P) - qRed(Background)) + qAbs(qGreen(P) - qGreen(Background)) +
-              qAbs(qBlue(P) - qBlue(Background)) < 60)
+              qAbs(qBlue(P) - qBlue(Background)) <
+          60)
         continue;
       Ink.Extent = Ink.Extent.united(QRect(X, Y, 1, 1));
       Ink.Darkest = std::min(Ink.Darkest, GreyOf(P));

@@ -38,9 +38,9 @@ class SessionScreenshot : public ::testing::Test {
   static String Quoted(const fs::path& P) { return "'" + P.string() + "'"; }
 
   // Runs the program with no display at all; its exit status.
-  int Run(const String& Arguments) {
-    const String Command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                           Quoted(VELMORAN_BIN_DIR "/velmoran-ide") + " " + Arguments + " >" +
+  int Run(const String& Arguments, const String& Environment = "") {
+    const String Command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Environment +
+                           " " + Quoted(VELMORAN_BIN_DIR "/velmoran-ide") + " " + Arguments + " >" +
                            Quoted(Dir / "out.txt") + " 2>" + Quoted(Dir / "err.txt");
     const int Status = std::system(Command.c_str());
     Out = ReadAll(Dir / "out.txt");
@@ -48,11 +48,12 @@ class SessionScreenshot : public ::testing::Test {
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   }
 
-  int RunScript(const String& Options, const String& DialogLines) {
+  int RunScript(const String& Options, const String& DialogLines, const String& Environment = "") {
     std::ofstream(Dir / "script.txt") << "open Demo.groupproj\ninvoke Package Velmoran\n"
                                       << DialogLines << "quit\n";
     return Run("--quiet " + Options + " --root " + Quoted(Machine()) + " --script " +
-               Quoted(Dir / "script.txt"));
+                   Quoted(Dir / "script.txt"),
+               Environment);
   }
 
   fs::path Dir;
@@ -97,7 +98,12 @@ TEST_F(SessionScreenshot, ALineThatCannotBeCarriedOutStopsTheScriptAndSavesNothi
 }
 
 TEST_F(SessionScreenshot, WithoutADisplayTheWindowOptionKeepsTheLineDrivenDialog) {
-  ASSERT_EQ(RunScript("--gui", "set DefaultPath C:\\Lines\nok\n"), 0) << Err;
-  EXPECT_NE(Err.find("No display"), String::npos) << Err;
-  EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Lines"), String::npos);
+  // None at all, and one named that does not answer (Qt would end the
+  // program on it).
+  for (const char* Display : {"", "DISPLAY=:97.0"}) {
+    SCOPED_TRACE(Display);
+    ASSERT_EQ(RunScript("--gui", "set DefaultPath C:\\Lines\nok\n", Display), 0) << Err;
+    EXPECT_NE(Err.find("No display"), String::npos) << Err;
+    EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Lines"), String::npos);
+  }
 }

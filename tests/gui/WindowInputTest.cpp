@@ -55,13 +55,17 @@ TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
          QTest::keyClicks(WidgetOf(V, F.edtDefaultPath), " C:\\Bpl ");
          QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
        },
-       mrOk, " C:\\Bpl ", {}},
+       mrOk,
+       " C:\\Bpl ",
+       {}},
       {"Enter in the path box confirms",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          QTest::keyClicks(WidgetOf(V, F.edtDefaultPath), "D:");
          QTest::keyClick(WidgetOf(V, F.edtDefaultPath), Qt::Key_Return);
        },
-       mrOk, "D:", {}},
+       mrOk,
+       "D:",
+       {}},
       {"Enter in a list starts a line, blanks kept",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          QWidget* Box = WidgetOf(V, F.memRequired);
@@ -73,20 +77,29 @@ TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
          EXPECT_EQ(F.GetModalResult(), mrNone);
          QTest::keyClick(WidgetOf(V, F.btnOK), Qt::Key_Space);
        },
-       mrOk, "", {"  a", "", "b "}},
+       mrOk,
+       "",
+       {"  a", "", "b "}},
       {"Esc in a list cancels",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          QTest::keyClicks(WidgetOf(V, F.memRequired), "x");
          QTest::keyClick(WidgetOf(V, F.memRequired), Qt::Key_Escape);
        },
-       mrCancel, "", {"x"}},
+       mrCancel,
+       "",
+       {"x"}},
       {"Cancel clicked",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          QTest::mouseClick(WidgetOf(V, F.btnCancel), Qt::LeftButton);
        },
-       mrCancel, "", {}},
+       mrCancel,
+       "",
+       {}},
       {"the close box",
-       [](TQtFormView& V, TFormPackageVelmoran&) { V.Window()->close(); }, mrCancel, "", {}},
+       [](TQtFormView& V, TFormPackageVelmoran&) { V.Window()->close(); },
+       mrCancel,
+       "",
+       {}},
       {"Enter on the focused Cancel button is Cancel's, not the default's",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          // Tab from the path box goes to Cancel, as in the model's tab order.
@@ -94,7 +107,9 @@ TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
          EXPECT_EQ(F.GetActiveControl(), F.btnCancel);
          QTest::keyClick(WidgetOf(V, F.btnCancel), Qt::Key_Return);
        },
-       mrCancel, "", {}},
+       mrCancel,
+       "",
+       {}},
   };
   for (const TInputCase& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -104,7 +104,8 @@ TEST_F(WindowLayout, TextsHintFontsAndTitleComeFromTheModel) {
   const struct {
     const TControl* Control;
     const char* Text;
-  } Captions[] = {{Form->lblDefaultPath, "Default path:"}, {Form->lblRequired, "Required"},
+  } Captions[] = {{Form->lblDefaultPath, "Default path:"},
+                  {Form->lblRequired, "Required"},
                   {Form->lblForbidden, "Forbidden"}};
   for (const auto& C : Captions) {
     SCOPED_TRACE(C.Text);
