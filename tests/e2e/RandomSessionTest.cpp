@@ -1,0 +1,425 @@
+// Random sessions of the stand-in IDE with the add-in installed: a random
+// package graph, random projects with random Required and Forbidden entries,
+// random opens, switches, closes, renames and restarts. Whatever happens, the
+// user loses nothing:
+//   - after every quit, each package Known Packages designated before the run
+//     is still designated, with its description, and a new value names only a
+//     package some project of the run required (or one such a package requires),
+//     or one the IDE had loaded anyway as a requirement: a package the add-in
+//     unloaded for a project and loaded again is loaded by name, and so the IDE
+//     records it as installed;
+//   - no settings file is lost or changed, and each follows its project's renames;
+//   - whenever no project is open, every design package the IDE listed when it
+//     started is listed: what the add-in unloaded for a project is back.
+// Each run is seeded; a failure names its seed, and VELMORAN_SESSION_SEED=N runs
+// that one run alone (VELMORAN_SESSION_COUNT=N runs more or fewer).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MachineBuilder.h"
+#include "StandInIDE.h"
+#include "System.SysUtils.h"
+#include "System.Win.Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const AddinFile = "C:\\Addins\\PackageVelmoran.bpl";
+const char* const RuntimeDir = "C:\\Lib\\Rt";
+const char* const OnPathDir = "C:\\Lib\\D1";   // on PATH from the start
+const char* const OffPathDir = "C:\\Lib\\D2";  // reached only by full names
+
+String Upper(String S) { return UpperCase(S); }
+
+struct TPackage {
+  String FileName;                     // full Windows path
+  std::vector<String> DesignRequires;  // upper-cased file names of design packages it requires
+  String Short;                        // "dclR1_150.bpl"
+  String Stem;                         // "dclR1_" (what precedes the suffix)
+  String Dir;
+  String Description;
+  bool RunOnly = false;
+};
+
+struct TProject {
+  String FileName;  // current name
+  bool HasSettings = false;
+  String SettingsText;        // the exact text written
+  std::set<String> Requires;  // upper-cased file names its Required entries name
+};
+
+// The machine one seed makes, and what is known of it for the checks.
+struct TWorld {
+  std::vector<TPackage> Packages;
+  std::vector<TProject> Projects;
+  std::vector<std::pair<String, String>> Known;  // designated file (upper) => description
+};
+
+int Pick(std::mt19937& Rng, int Count) {
+  return std::uniform_int_distribution<int>(0, Count - 1)(Rng);
+}
+bool Chance(std::mt19937& Rng, int Percent) { return Pick(Rng, 100) < Percent; }
+
+// A Required entry naming Package in one of the ways a user writes them.
+String RequiredEntry(std::mt19937& Rng, const TPackage& P, String& DefaultPath) {
+  switch (Pick(Rng, 4)) {
+    case 0:
+      return P.FileName;
+    case 1:
+      return P.Dir + "\\" + P.Stem + "%LIBSUFFIX%.bpl";
+    case 2:
+      return "$(VMLIB)" + P.FileName.substr(String("C:\\Lib").size());
+    default:
+      // Relative to the default path, when the project has not chosen another.
+      if (DefaultPath.empty() || SameText(DefaultPath, P.Dir)) {
+        DefaultPath = P.Dir;
+        return P.Stem + "$(LIBSUFFIX).bpl";
+      }
+      return P.FileName;
+  }
+}
+
+String ForbiddenEntry(std::mt19937& Rng, const TPackage& P) {
+  switch (Pick(Rng, 4)) {
+    case 0:
+      return P.Short;
+    case 1:
+      return P.FileName;
+    case 2:
+      return P.Stem.substr(0, 4) + "*";  // "dclR*": a whole family
+    default:
+      return "+" + P.Stem + "*";
+  }
+}
+
+// File and, recursively, the design packages it requires.
+void AddRequirement(const TWorld& W, const String& File, std::set<String>& Into) {
+  if (!Into.insert(File).second) return;
+  for (const TPackage& P : W.Packages)
+    if (Upper(P.FileName) == File)
+      for (const String& R : P.DesignRequires) AddRequirement(W, R, Into);
+}
+
+TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModule) {
+  TWorld W;
+  M.SetEnvironment("VMLIB", "C:\\Lib");
+  M.SetEnvironment("PATH",
+                   String("C:\\Windows\\System32;$(BDSBIN);") + RuntimeDir + ";" + OnPathDir);
+  M.AddIDEPackages();
+  const std::vector<String> Core = {"rtl150.bpl", "vcl150.bpl", "designide150.bpl"};
+
+  const int RuntimeCount = 1 + Pick(Rng, 3);
+  std::vector<String> Runtime;
+  for (int I = 0; I < RuntimeCount; ++I) {
+    TPackage P;
+    P.Stem = "Rt" + std::to_string(I) + "_";
+    P.Short = P.Stem + "150.bpl";
+    P.Dir = RuntimeDir;
+    P.FileName = P.Dir + "\\" + P.Short;
+    P.Description = "Runtime " + std::to_string(I);
+    P.RunOnly = true;
+    M.AddPackage(P.FileName, "Rt" + std::to_string(I), P.Description, true, false, Core);
+    Runtime.push_back(P.Short);
+    W.Packages.push_back(P);
+  }
+  // Design packages in two folders; one on PATH, so the other's packages may
+  // require them.
+  std::vector<String> OnPathShort;
+  for (const char* Family : {"R", "Q"}) {
+    const bool OnPath = String(Family) == "R";
+    const int Count = 1 + Pick(Rng, 3);
+    for (int I = 0; I < Count; ++I) {
+      TPackage P;
+      P.Stem = String("dcl") + Family + std::to_string(I) + "_";
+      P.Short = P.Stem + "150.bpl";
+      P.Dir = OnPath ? OnPathDir : OffPathDir;
+      P.FileName = P.Dir + "\\" + P.Short;
+      P.Description = String(Family) + std::to_string(I) + " Components";
+      std::vector<String> Requires = Core;
+      for (const String& R : Runtime)
+        if (Chance(Rng, 50)) Requires.push_back(R);
+      for (size_t D = 0; D < OnPathShort.size(); ++D) {
+        if (Chance(Rng, 30)) {
+          Requires.push_back(OnPathShort[D]);
+          P.DesignRequires.push_back(Upper(String(OnPathDir) + "\\" + OnPathShort[D]));
+        }
+      }
+      M.AddPackage(P.FileName, "dcl" + String(Family) + std::to_string(I), P.Description, false,
+                   false, Requires);
+      if (OnPath) OnPathShort.push_back(P.Short);
+      W.Packages.push_back(P);
+    }
+  }
+  // What the user installed; a requirement of an installed package is loaded
+  // by the IDE anyway.
+  for (const TPackage& P : W.Packages) {
+    if (!P.RunOnly && Chance(Rng, 50)) {
+      M.AddKnownPackage(P.FileName, P.Description);
+      W.Known.emplace_back(Upper(P.FileName), P.Description);
+    }
+  }
+  M.InstallAddin(AddinModule, AddinFile, "Package Velmoran");
+  W.Known.emplace_back(Upper(AddinFile), "Package Velmoran");
+
+  std::vector<const TPackage*> Design;
+  for (const TPackage& P : W.Packages)
+    if (!P.RunOnly) Design.push_back(&P);
+  const int ProjectCount = 2 + Pick(Rng, 3);
+  for (int I = 0; I < ProjectCount; ++I) {
+    TProject Project;
+    const String Dir = "C:\\Work\\P" + std::to_string(I);
+    Project.FileName = Dir + "\\P" + std::to_string(I) + ".dproj";
+    M.AddProject(Project.FileName);
+    if (Chance(Rng, 75)) {
+      String DefaultPath;
+      std::vector<String> Required;
+      std::vector<String> Forbidden;
+      for (int N = Pick(Rng, 3); N > 0; --N) {
+        const TPackage& P = *Design[Pick(Rng, static_cast<int>(Design.size()))];
+        Required.push_back(RequiredEntry(Rng, P, DefaultPath));
+        AddRequirement(W, Upper(P.FileName), Project.Requires);
+      }
+      for (int N = Pick(Rng, 3); N > 0; --N)
+        Forbidden.push_back(
+            ForbiddenEntry(Rng, *Design[Pick(Rng, static_cast<int>(Design.size()))]));
+      String Text = "[Settings]\r\nDefaultPath=" + DefaultPath + "\r\n\r\n[Required]\r\n";
+      for (const String& E : Required) Text += E + "\r\n";
+      Text += "\r\n[Forbidden]\r\n";
+      for (const String& E : Forbidden) Text += E + "\r\n";
+      Text += "\r\n";
+      M.WriteFile(ChangeFileExt(Project.FileName, ".velmrn"), Text);
+      Project.HasSettings = true;
+      Project.SettingsText = Text;
+    }
+    W.Projects.push_back(Project);
+  }
+  return W;
+}
+
+// Known Packages of HKCU.reg on disk: designated file (macros expanded, upper
+// case) => description.
+std::map<String, String> KnownOnDisk(const TMachineBuilder& M) {
+  std::map<String, String> Result;
+  for (const Registry::TKey& Key : Registry::ParseRegFile(M.RegistryFileBytes(), "HKCU.reg")) {
+    if (!EndsText("\\Known Packages", Key.Path)) continue;
+    for (const Registry::TValue& V : Key.Values) {
+      String Name =
+          StringReplace(V.Name, "$(BDS)", "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0",
+                        rfReplaceAll | rfIgnoreCase);
+      Result[Upper(Name)] = V.Data;
+    }
+  }
+  return Result;
+}
+
+std::set<String> DesignListed(const TStandInIDE& IDE) {
+  std::set<String> Result;
+  for (const TPackageRecord& R : IDE.Packages())
+    if (!R.RunOnly) Result.insert(Upper(AnsiDequotedStr(R.FileName)));
+  return Result;
+}
+
+String Join(const std::set<String>& Items) {
+  String Text;
+  for (const String& I : Items) Text += "\n    " + I;
+  return Text;
+}
+
+// One seeded run: the machine, a few IDE sessions separated by restarts, the
+// checks. Returns "" or what went wrong, with the commands that led there.
+class TRun {
+ public:
+  TRun(unsigned Seed, const String& Root, const String& AddinModule)
+      : FRng(Seed), FMachine(Root), FWorld(BuildWorld(FRng, FMachine, AddinModule)), FIDE(Root) {}
+
+  String Execute() {
+    try {
+      Start();
+      const int Steps = 4 + Pick(FRng, 14);
+      for (int I = 0; I < Steps && FFailure.empty(); ++I) Step();
+      if (FFailure.empty()) Quit("quit");
+    } catch (const Exception& E) {
+      Fail(String("unexpected ") + E.ClassName() + ": " + E.GetMessage());
+    }
+    if (FFailure.empty()) return "";
+    return FFailure + "\n  commands:" + FLog;
+  }
+
+ private:
+  void Log(const String& Line) { FLog += "\n    " + Line; }
+  void Fail(const String& What) {
+    if (FFailure.empty()) FFailure = What;
+  }
+
+  void Start() {
+    FIDE.Start();
+    FStartListed = DesignListed(FIDE);
+    FEverListed.insert(FStartListed.begin(), FStartListed.end());
+    CheckNoProjectState("start");
+  }
+
+  void Quit(const String& Why) {
+    Log(Why);
+    FIDE.Quit();
+    CheckAfterQuit(Why);
+  }
+
+  // The projects the IDE has open, as the model's objects.
+  std::vector<TProject*> OpenProjects() {
+    std::vector<TProject*> Result;
+    for (const String& Name : FIDE.OpenProjects())
+      for (TProject& P : FWorld.Projects)
+        if (SameText(P.FileName, Name)) Result.push_back(&P);
+    return Result;
+  }
+
+  void Step() {
+    TProject& P = FWorld.Projects[Pick(FRng, static_cast<int>(FWorld.Projects.size()))];
+    const std::vector<TProject*> Open = OpenProjects();
+    const bool IsOpen = std::find(Open.begin(), Open.end(), &P) != Open.end();
+    switch (Pick(FRng, 10)) {
+      case 0:
+      case 1:
+        Log("open " + P.FileName);
+        FIDE.Open(P.FileName);
+        FRequiredThisRun.insert(P.Requires.begin(), P.Requires.end());
+        break;
+      case 2:
+      case 3:
+        if (IsOpen) return;
+        Log("add " + P.FileName);
+        FIDE.Add(P.FileName);
+        FRequiredThisRun.insert(P.Requires.begin(), P.Requires.end());
+        break;
+      case 4:
+      case 5:
+        if (!IsOpen) return;
+        Log("activate " + P.FileName);
+        FIDE.Activate(P.FileName);
+        break;
+      case 6:
+      case 7:
+        if (!IsOpen) return;
+        Log("close " + P.FileName);
+        FIDE.Close(P.FileName);
+        if (FIDE.OpenProjects().empty()) CheckNoProjectState("close " + P.FileName);
+        break;
+      case 8: {
+        if (!IsOpen) return;
+        const String NewName =
+            ChangeFileExt(P.FileName, "") + "r" + std::to_string(++FRenames) + ".dproj";
+        Log("save-as " + P.FileName + " " + NewName);
+        FIDE.SaveAs(P.FileName, NewName);
+        P.FileName = NewName;
+        CheckSettingsFiles("save-as " + NewName);
+        break;
+      }
+      default:
+        Quit("restart");
+        if (!FFailure.empty()) return;
+        Start();
+        break;
+    }
+  }
+
+  void CheckNoProjectState(const String& When) {
+    const std::set<String> Listed = DesignListed(FIDE);
+    std::set<String> Missing;
+    std::set_difference(FStartListed.begin(), FStartListed.end(), Listed.begin(), Listed.end(),
+                        std::inserter(Missing, Missing.end()));
+    if (!Missing.empty())
+      Fail("after " + When + " with no project open, design packages missing:" + Join(Missing));
+  }
+
+  void CheckSettingsFiles(const String& When) {
+    for (const TProject& P : FWorld.Projects) {
+      if (!P.HasSettings) continue;
+      const String Settings = ChangeFileExt(P.FileName, ".velmrn");
+      if (!FMachine.FileExists(Settings)) {
+        Fail("after " + When + ": the settings file " + Settings + " is gone");
+      } else if (FMachine.ReadFile(Settings) != P.SettingsText) {
+        Fail("after " + When + ": the settings file " + Settings + " changed");
+      }
+    }
+  }
+
+  void CheckAfterQuit(const String& When) {
+    const std::map<String, String> Known = KnownOnDisk(FMachine);
+    for (const auto& [File, Description] : FWorld.Known) {
+      auto It = Known.find(File);
+      if (It == Known.end()) {
+        Fail("after " + When + ": Known Packages lost " + File);
+      } else if (It->second != Description) {
+        Fail("after " + When + ": Known Packages has " + File + "=" + It->second + ", was " +
+             Description);
+      }
+    }
+    for (const auto& [File, Description] : Known) {
+      const bool WasKnown = std::any_of(FWorld.Known.begin(), FWorld.Known.end(),
+                                        [&](const auto& K) { return K.first == File; });
+      if (!WasKnown && !FRequiredThisRun.count(File) && !FEverListed.count(File))
+        Fail("after " + When + ": Known Packages gained " + File + ", which no project required");
+    }
+    CheckSettingsFiles(When);
+  }
+
+  std::mt19937 FRng;
+  TMachineBuilder FMachine;
+  TWorld FWorld;
+  TStandInIDE FIDE;
+  std::set<String> FStartListed;
+  std::set<String> FEverListed;  // at any start of this run
+  std::set<String> FRequiredThisRun;
+  int FRenames = 0;
+  String FLog;
+  String FFailure;
+};
+
+unsigned FromEnvironment(const char* Name, unsigned Default) {
+  const char* Text = std::getenv(Name);
+  return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
+}
+
+}  // namespace
+
+TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
+  const String Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
+  ASSERT_TRUE(fs::exists(Module)) << Module;
+  const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
+  const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", 300);
+  const unsigned First = Only ? Only : 1;
+
+  std::string Template = (fs::temp_directory_path() / "velmoran-sessions-XXXXXX").string();
+  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+  int Failures = 0;
+  for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
+    const String Root = Template + "/" + std::to_string(Seed);
+    String Failure;
+    {
+      TRun Run(Seed, Root, Module);
+      Failure = Run.Execute();
+    }
+    if (!Failure.empty()) {
+      ++Failures;
+      ADD_FAILURE() << "seed " << Seed << " (rerun alone with VELMORAN_SESSION_SEED=" << Seed
+                    << "; machine kept in " << Root << "): " << Failure;
+    } else {
+      std::error_code Ignored;
+      fs::remove_all(Root, Ignored);
+    }
+  }
+  if (Failures == 0) {
+    std::error_code Ignored;
+    fs::remove_all(Template, Ignored);
+  }
+}
