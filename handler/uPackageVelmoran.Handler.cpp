@@ -37,6 +37,14 @@ DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
 // part ends at the last '\' or ':'.
 bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
 
+// The package's file name as every list of the handler holds it. Some IDEs
+// list a name that holds a blank in double quotes; compared as given, such a
+// package would never be found as a dependant, never be taken out of the
+// loads of an installed package, and never be written back to Known Packages.
+String ListedFileName(const DelphiInterface<IOTAPackageInfo>& AInfo) {
+  return AnsiDequotedStr(AInfo->GetFileName());
+}
+
 // The text a mask starts with up to its first wildcard character: every name
 // the mask matches starts with it, in any letter case. It stops at the first
 // non-ASCII byte too, where the mask matcher and the text comparison could
@@ -70,7 +78,7 @@ class TPackageHandler::TPassIndex {
     const int Count = AServices->GetPackageCount();
     for (int I = 0; I < Count; ++I) {
       DelphiInterface<IOTAPackageInfo> Info = AServices->GetPackage(I);
-      FByFileName.emplace(UpperCase(Info->GetFileName()), Info);
+      FByFileName.emplace(UpperCase(ListedFileName(Info)), Info);
       FByShortFileName.emplace(UpperCase(Info->GetShortFileName()), Info);
     }
   }
@@ -325,7 +333,7 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     if (Info->GetRuntimeOnly()) continue;
-    const String FileName = Info->GetFileName();
+    const String FileName = ListedFileName(Info);
     if (Unloaded.count(UpperCase(FileName)))
       FRestoreList->SetValue(FileName, Info->GetDescription());
   }
@@ -403,7 +411,7 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
   for (int I = 0; I < Count; ++I) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (SameText(AName, ByFileName ? Info->GetFileName() : Info->GetShortFileName())) {
+    if (SameText(AName, ByFileName ? ListedFileName(Info) : Info->GetShortFileName())) {
       AInfo = Info;
       return true;
     }
@@ -432,7 +440,7 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
         DelphiInterface<IOTAPackageInfo> Info =
             Required(GetOTAPackageServices(), "package services")->GetPackage(I);
         if (Info->GetIDEPackage()) continue;
-        const String FileName = Info->GetFileName();
+        const String FileName = ListedFileName(Info);
         if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) continue;
         if (MatchesPackageName(Name, FileName)) GetPackagesToRemove(Info, AList, Walked);
       }
@@ -465,7 +473,7 @@ void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>
 
 void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
                                           TStrings* AList, std::unordered_set<String>& AWalked) {
-  const String OwnName = AnsiDequotedStr(APackage->GetFileName());
+  const String OwnName = ListedFileName(APackage);
   // A package met again along another path has had its dependants taken (and
   // been appended) already, or is being walked further up: a cycle. Walking it
   // again would add nothing, cost time exponential in the depth of a lattice of
@@ -489,7 +497,7 @@ void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     if (!Info->GetRuntimeOnly()) continue;
-    const int Index = AList->IndexOf(Info->GetFileName());
+    const int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
   }
 }
@@ -500,7 +508,7 @@ void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
   for (int I = 0; I < Count; ++I) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    int Index = AList->IndexOf(Info->GetFileName());
+    int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
     // A bare name designates the package by its short file name, as
     // FindPackageInfo reads it. Missing that would load an installed package
