@@ -206,6 +206,18 @@ TEST_F(ConfigTest, ReadsHandEditedFiles) {
   }
 }
 
+// A save rewrites the file whole even when the settings read from it are the
+// same: what the reader passed over (comments, other sections and keys, blanks,
+// another encoding) must not linger in the file.
+TEST_F(ConfigTest, SavingAHandEditedFileKeepsNothingButTheSettings) {
+  Put("\xEF\xBB\xBF; mine\r\n[Other]\r\nk=v\r\n[settings]\r\nName=x\r\n defaultpath = p \r\n"
+      "[required]\r\n  a \r\n\r\n; note\r\n");
+  TVelmoranConfig Config;
+  Config.LoadFromFile(Project);
+  Config.SaveToFile();
+  EXPECT_EQ(Get(), "[Settings]\r\nDefaultPath=p\r\n\r\n[Required]\r\na\r\n\r\n[Forbidden]\r\n\r\n");
+}
+
 TEST_F(ConfigTest, AHugeLineIsReadWhole) {
   const String Long(10 * 1024 * 1024, 'x');
   Put("[Required]\r\n" + Long + "\r\nnext\r\n");
