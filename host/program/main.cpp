@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "DemoMachine.h"
+#include "Interruption.h"
 #include "LineReader.h"
 #include "ProgramPaths.h"
 #include "Session.h"
@@ -36,7 +37,11 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
     return Complain("no IDE installation in " + Root +
                     " (ide.ini is missing); make one with: velmoran-ide init DIR");
   }
-  TStandInIDE IDE(fs::absolute(Root).lexically_normal().string());
+  String RootDir = fs::absolute(Root).lexically_normal().string();
+  if (RootDir.size() > 1 && RootDir.back() == '/') {
+    RootDir.pop_back();
+  }
+  TStandInIDE IDE(RootDir);
   TSessionOptions Options;
   Options.Quiet = Quiet;
   Options.Gui = Gui;
@@ -57,6 +62,11 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
     });
   } else {
     Reader = MakeStreamLineReader(std::cin, &std::cout);
+  }
+  if (Reader->IsInteractive()) {
+    IgnoreClosedPipes();
+  } else {
+    CatchInterruptions();
   }
   TSession Session(IDE, *Reader, std::cout, std::cerr, Options);
   Current = &Session;

@@ -26,6 +26,9 @@ TProgramResult RunProgram(const std::vector<std::string>& Arguments, const std::
     throw std::runtime_error("fork failed");
   }
   if (Child == 0) {
+    // The test ignores SIGPIPE for its own writes; the program gets the
+    // signals as a shell would give them.
+    signal(SIGPIPE, SIG_DFL);
     dup2(In[0], STDIN_FILENO);
     dup2(Out[1], STDOUT_FILENO);
     dup2(Err[1], STDERR_FILENO);
