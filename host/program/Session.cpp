@@ -146,7 +146,7 @@ int TSession::Run() {
             "This velmoran-ide was built without its Qt window, so it cannot take pictures.");
 #endif
       },
-      "  screenshot FILE.png  save a picture of the dialog (screenshot dialog.png)");
+      "  screenshot FILE   save a picture of the dialog as PNG (screenshot dialog.png)");
   TModalDriver* Driver = FDialog.get();
   if (FOptions.Gui) {
 #ifdef VELMORAN_HAVE_WINDOW
