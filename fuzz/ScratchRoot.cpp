@@ -20,8 +20,14 @@ void RemoveRoot() {
 
 const std::string& ScratchRoot() {
   if (Root().empty()) {
+    // Memory-backed when the machine has it: every save syncs its file, and on
+    // a disk that, not the code under test, would set the pace.
+    std::error_code Error;
     const char* Tmp = std::getenv("TMPDIR");
-    std::string Pattern = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/velmoran-fuzz-XXXXXX";
+    std::string Base = std::filesystem::is_directory("/dev/shm", Error) ? "/dev/shm"
+                       : Tmp && *Tmp                                    ? Tmp
+                                                                        : "/tmp";
+    std::string Pattern = Base + "/velmoran-fuzz-XXXXXX";
     if (!mkdtemp(Pattern.data())) std::abort();
     Root() = Pattern;
     std::atexit(RemoveRoot);

@@ -4,5 +4,6 @@
 // and two runs side by side never share a file.
 #include <string>
 
-// Creates the directory on first call (under $TMPDIR or /tmp) and returns it.
+// Creates the directory on first call (under /dev/shm, else $TMPDIR or /tmp)
+// and returns it.
 const std::string& ScratchRoot();

@@ -19,6 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 for exe in "$bin"/fuzz_*; do
   name="${exe##*/fuzz_}"
+  # A binary whose source is gone is left over from an older tree.
+  [ -f "fuzz/$name.cpp" ] || continue
   corpus="fuzz/corpus/$name"
   work="build/fuzz/work/$name"
   mkdir -p "$work"
