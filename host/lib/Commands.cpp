@@ -19,8 +19,14 @@ void CheckProjectFile(const String& FileName) {
 
 }  // namespace
 
+String WindowsSeparators(String Path) {
+  for (char& C : Path)
+    if (C == '/') C = '\\';
+  return Path;
+}
+
 String TStandInState::FullName(const String& FileName) const {
-  String Name = AnsiDequotedStr(Trim(FileName));
+  String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   if (Name.empty()) throw EIDECommandError("No file name was given.");
   return ExpandFileName(Name);
 }

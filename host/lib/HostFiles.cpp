@@ -12,6 +12,8 @@ TBytes Read(const String& HostPath) {
   std::error_code Ec;
   std::ifstream In;
   if (fs::is_regular_file(HostPath, Ec)) In.open(HostPath, std::ios::binary);
+  if (fs::is_directory(HostPath, Ec))
+    throw EFOpenError("Cannot open file \"" + HostPath + "\". It is a directory, not a file.");
   if (!In.is_open() || !In)
     throw EFOpenError("Cannot open file \"" + HostPath + "\". The file does not exist.");
   std::ostringstream S;

@@ -28,6 +28,19 @@ bool ReadBool(const TIniText& Ini, const String& Name, bool Default) {
   Ini.Fail(E->Line, Name + " must be 0 or 1, got '" + E->Value + "'");
 }
 
+// The platform only says so by refusing to switch to it; the code page in
+// force is put back, so reading a file changes nothing.
+bool IsSupportedCodePage(int CodePage) {
+  const int Current = GetAnsiCodePage();
+  try {
+    SetAnsiCodePage(CodePage);
+  } catch (const Exception&) {
+    return false;
+  }
+  SetAnsiCodePage(Current);
+  return true;
+}
+
 }  // namespace
 
 String ExpandMacros(const String& Text,
@@ -61,6 +74,9 @@ TIDEConfig ReadIDEConfig(const String& IniHostPath) {
   O.CurrentDir = Ini.Value("IDE", "CurrentDir", O.CurrentDir);
   O.CorePackages = Ini.Value("IDE", "CorePackages", O.CorePackages);
   O.AnsiCodePage = ReadInt(Ini, "AnsiCodePage", O.AnsiCodePage);
+  if (const TIniEntry* E = Ini.Find("IDE", "AnsiCodePage");
+      E && !IsSupportedCodePage(O.AnsiCodePage))
+    Ini.Fail(E->Line, "AnsiCodePage " + E->Value + " is not a code page this machine can convert");
   O.QuoteFileNames = ReadBool(Ini, "QuoteFileNames", O.QuoteFileNames);
   O.FirstNotifierIndex = ReadInt(Ini, "FirstNotifierIndex", O.FirstNotifierIndex);
   O.ReleaseNotifiersLater = ReadBool(Ini, "ReleaseNotifiersLater", O.ReleaseNotifiersLater);

@@ -83,7 +83,7 @@ String TStandInState::SearchPackageFile(const String& BareName) const {
 }
 
 bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
-  const String Name = AnsiDequotedStr(Trim(FileName));
+  const String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   auto Fail = [&](const String& Reason) -> bool {
     String Message = "Can't load package " + Name + ".\n" + Reason;
     AddTrace(TTraceKind::Load, Name, Message, false);
@@ -181,7 +181,7 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
 }
 
 bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
-  const String Name = AnsiDequotedStr(Trim(FileName));
+  const String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   auto Refuse = [&](const String& Why) {
     AddTrace(TTraceKind::Unload, Name, Why, false);
     return false;

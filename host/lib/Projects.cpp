@@ -118,9 +118,13 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
     ++LineNo;
     if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
     if (!IsUsablePath(Line)) Fail("'" + Line + "' is not a file name");
-    String Project = ExpandFileName(IsRelativePath(Line) ? Dir + Line : Line);
+    const String Path = WindowsSeparators(Line);
+    String Project = ExpandFileName(IsRelativePath(Path) ? Dir + Path : Path);
     if (SameText(Project, GroupFileName) || SameFile(Project, GroupFileName))
       Fail("the group lists itself");
+    // Groups do not nest, and nothing else opens as a project.
+    if (!SameText(ExtractFileExt(Project), ".dproj"))
+      Fail("'" + Line + "' is not a project file (.dproj)");
     for (const String& Earlier : Result)
       if (SameText(Earlier, Project)) Fail(Project + " is listed twice");
     if (!FileExists(Project)) Fail("the project " + Project + " does not exist");

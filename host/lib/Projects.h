@@ -67,5 +67,5 @@ class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
 // directory unless absolute; blank lines and ';' or '#' lines are skipped.
 // Raises EIDECommandError naming the file and line for a line that is no
 // usable path, a project that does not exist, a project listed twice or the
-// group listing itself.
+// group listing itself or anything but a .dproj. A '/' separates as '\' does.
 std::vector<String> ReadGroupFile(const String& GroupFileName);

@@ -44,7 +44,7 @@ const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
 
 void TStandInIDE::Open(const String& FileName) {
   TStandInState& S = Started(FState);
-  if (SameText(ExtractFileExt(AnsiDequotedStr(Trim(FileName))), ".groupproj"))
+  if (SameText(ExtractFileExt(WindowsSeparators(AnsiDequotedStr(Trim(FileName)))), ".groupproj"))
     S.OpenGroup(FileName);
   else
     S.OpenProject(FileName);

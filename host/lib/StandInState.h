@@ -158,5 +158,10 @@ DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
 // item is never touched).
 bool MenuHolds(TMenuItem* Root, const TMenuItem* Item);
 
+// A path as a user or a module hands it to the IDE, with every '/' made a '\':
+// Windows takes either as a separator, and the full names it reports carry
+// '\' only. "C:\Work/App.dproj" => "C:\Work\App.dproj"
+String WindowsSeparators(String Path);
+
 // The started IDE, for the platform's change observers (plain callbacks).
 TStandInState* ActiveState();

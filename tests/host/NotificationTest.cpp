@@ -112,6 +112,9 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
   Machine().AddGroup("C:\\Work\\Bad.groupproj", {"A\\A.dproj", "", "A\\Missing.dproj"});
   Machine().AddGroup("C:\\Work\\Twice.groupproj", {"A\\A.dproj", "a\\a.DPROJ"});
   Machine().AddGroup("C:\\Work\\Junk.groupproj", {"A\\A.dproj", "<?>"});
+  Machine().AddGroup("C:\\Work\\Nest.groupproj", {"A\\A.dproj", "Other.groupproj"});
+  Machine().WriteFile("C:\\Work\\A\\A.velmrn", "");
+  Machine().AddGroup("C:\\Work\\Settings.groupproj", {"A\\A.velmrn"});
   IDE().Open(A);
   Log.clear();
   const struct {
@@ -126,6 +129,10 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
        "Twice.groupproj(2): C:\\Work\\a\\a.DPROJ is listed twice"},
       {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); },
        "Junk.groupproj(2): '<?>' is not a file name"},
+      {[&] { IDE().Open("C:\\Work\\Nest.groupproj"); },
+       "Nest.groupproj(2): 'Other.groupproj' is not a project file (.dproj)"},
+      {[&] { IDE().Open("C:\\Work\\Settings.groupproj"); },
+       "Settings.groupproj(1): 'A\\A.velmrn' is not a project file (.dproj)"},
       {[&] { IDE().Open("C:\\Work\\None.dproj"); }, "does not exist"},
       {[&] { IDE().Activate(B); }, "is not open"},
       {[&] { IDE().Close(B); }, "is not open"},
@@ -215,6 +222,26 @@ TEST_F(TNotificationTest, SelfRemovingModuleNotifierIsReleasedDuringOrAfterRemov
       EXPECT_THAT(L, ElementsAre("destroyed " + A, "freed module " + A, "removed " + A));
   }
   IDE().Quit();
+}
+
+// Windows reads '/' as a separator; the names the IDE reports carry '\' only,
+// so an add-in taking a project's directory apart finds the right one.
+TEST_F(TNotificationTest, SlashesInNamesSeparateAsBackslashesDo) {
+  Machine().AddGroup("C:\\Work\\Slashed.groupproj", {"A/A.dproj", "C:/Work/B/B.dproj"});
+  IDE().Open("C:/Work/Slashed.groupproj");
+  EXPECT_EQ(IDE().OpenGroup(), "C:\\Work\\Slashed.groupproj");
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A, B));
+  IDE().Add("C:\\Work/C\\C.dproj");
+  IDE().Activate("c:/work/a/A.dproj");
+  IDE().Open("C:/Work/C/C.dproj");  // open already: only made active
+  EXPECT_THAT(Log, ::testing::Contains("opened " + C));
+  EXPECT_EQ(IDE().ActiveProject(), C);
+  IDE().Close("C:/Work/Slashed.groupproj");
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre());
+
+  ASSERT_TRUE(PackageServices()->LoadPackage("C:/Acme/Bpl/AcmeR150.bpl"));
+  EXPECT_EQ(IDE().Packages().back().FileName, "C:\\Acme\\Bpl\\AcmeR150.bpl");
+  EXPECT_TRUE(PackageServices()->UnloadPackage("C:/Acme/Bpl/AcmeR150.bpl"));
 }
 
 TEST_F(TNotificationTest, ModulesFoundByNameWithoutRegardToCase) {

@@ -1,6 +1,9 @@
 // Start-up and shut-down on a machine root: what gets loaded, in which order,
 // what the console says about failures, and that HKCU.reg is left alone when
 // nothing changed.
+#include <cstdio>
+#include <filesystem>
+
 #include "HostFixture.h"
 
 using ::testing::ElementsAre;
@@ -124,6 +127,16 @@ TEST_F(THostTest, MalformedInstallationFilesNameFileAndLine) {
        "ide.ini\". The file does not exist."},
       {"no section", [](TMachineBuilder& M) { M.WriteIdeIni("; empty\n"); },
        "ide.ini(1): the file has no [IDE] section"},
+      {"unknown code page",
+       [](TMachineBuilder& M) { M.WriteIdeIni("[IDE]\nAnsiCodePage=99999\n"); },
+       "ide.ini(2): AnsiCodePage 99999 is not a code page"},
+      {"registry is a directory",
+       [](TMachineBuilder& M) {
+         std::string P = M.GetRootDir() + "/HKCU.reg";
+         std::remove(P.c_str());
+         std::filesystem::create_directory(P);
+       },
+       "HKCU.reg\". It is a directory, not a file."},
       {"registry",
        [](TMachineBuilder& M) {
          TBytes Bad{'R', 'E', 'G', 'E', 'D', 'I', 'T', '4', '\n', '\n', 'x', 'y', 'z', '\n'};
