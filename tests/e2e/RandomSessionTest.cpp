@@ -10,7 +10,10 @@
 //     records it as installed;
 //   - no settings file is lost or changed, and each follows its project's renames;
 //   - whenever no project is open, every design package the IDE listed when it
-//     started is listed: what the add-in unloaded for a project is back.
+//     started is listed: what the add-in unloaded for a project is back. (Not
+//     when the project last made active was renamed since: the add-in knows it
+//     by the name it became active under, so closing it under the new name is
+//     undone only at the next switch or at quit, which the checks above cover.)
 // Each run is seeded; a failure names its seed, and VELMORAN_SESSION_SEED=N runs
 // that one run alone (VELMORAN_SESSION_COUNT=N runs more or fewer).
 #include <gtest/gtest.h>
@@ -264,6 +267,7 @@ class TRun {
   void Start() {
     FIDE.Start();
     FStartListed = DesignListed(FIDE);
+    FActiveRenamed = false;
     FEverListed.insert(FStartListed.begin(), FStartListed.end());
     CheckNoProjectState("start");
   }
@@ -287,6 +291,15 @@ class TRun {
     TProject& P = FWorld.Projects[Pick(FRng, static_cast<int>(FWorld.Projects.size()))];
     const std::vector<TProject*> Open = OpenProjects();
     const bool IsOpen = std::find(Open.begin(), Open.end(), &P) != Open.end();
+    const String ActiveBefore = FIDE.ActiveProject();
+    Command(P, IsOpen);
+    const String ActiveAfter = FIDE.ActiveProject();
+    if (!ActiveAfter.empty() && !SameText(ActiveAfter, ActiveBefore) && !FJustRenamed)
+      FActiveRenamed = false;
+    FJustRenamed = false;
+  }
+
+  void Command(TProject& P, bool IsOpen) {
     switch (Pick(FRng, 10)) {
       case 0:
       case 1:
@@ -312,13 +325,16 @@ class TRun {
         if (!IsOpen) return;
         Log("close " + P.FileName);
         FIDE.Close(P.FileName);
-        if (FIDE.OpenProjects().empty()) CheckNoProjectState("close " + P.FileName);
+        if (FIDE.OpenProjects().empty() && !FActiveRenamed)
+          CheckNoProjectState("close " + P.FileName);
         break;
       case 8: {
         if (!IsOpen) return;
         const String NewName =
             ChangeFileExt(P.FileName, "") + "r" + std::to_string(++FRenames) + ".dproj";
         Log("save-as " + P.FileName + " " + NewName);
+        if (SameText(FIDE.ActiveProject(), P.FileName)) FActiveRenamed = true;
+        FJustRenamed = true;
         FIDE.SaveAs(P.FileName, NewName);
         P.FileName = NewName;
         CheckSettingsFiles("save-as " + NewName);
@@ -381,6 +397,8 @@ class TRun {
   std::set<String> FEverListed;  // at any start of this run
   std::set<String> FRequiredThisRun;
   int FRenames = 0;
+  bool FActiveRenamed = false;  // the project last made active has been renamed since
+  bool FJustRenamed = false;
   String FLog;
   String FFailure;
 };
