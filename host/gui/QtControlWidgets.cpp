@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include "QtGraphics.h"
 
@@ -112,15 +110,35 @@ int TQtButton::ShownImageIndex() const {
 }
 
 void TQtButton::paintEvent(QPaintEvent*) {
-  QStylePainter P(this);
-  QStyleOptionButton Option;
-  initStyleOption(&Option);
-  const QString Caption = Option.text;
-  // The style draws the face and the focus frame; image and caption are ours,
-  // placed as the platform places them.
-  Option.text.clear();
-  Option.icon = QIcon();
-  P.drawControl(QStyle::CE_PushButton, Option);
+  // The platform's push button: a flat face in a one-pixel border that turns
+  // blue under the mouse and on the default button, whose border is doubled.
+  QPainter P(this);
+  QColor Face = QColor::fromRgb(0xE1E1E1u);
+  QColor Border = QColor::fromRgb(0xADADADu);
+  bool Double = false;
+  if (!isEnabled()) {
+    Face = QColor::fromRgb(0xCCCCCCu);
+    Border = QColor::fromRgb(0xBFBFBFu);
+  } else if (isDown()) {
+    Face = QColor::fromRgb(0xCCE4F7u);
+    Border = QColor::fromRgb(0x005499u);
+  } else if (FHot) {
+    Face = QColor::fromRgb(0xE5F1FBu);
+    Border = QColor::fromRgb(0x0078D7u);
+  } else if (isDefault() || hasFocus()) {
+    Border = QColor::fromRgb(0x0078D7u);
+    Double = true;
+  }
+  const QRect Outer = rect().adjusted(0, 0, -1, -1);
+  P.fillRect(rect(), Face);
+  P.setPen(Border);
+  P.drawRect(Outer);
+  if (Double) P.drawRect(Outer.adjusted(1, 1, -1, -1));
+  if (hasFocus()) {
+    QPen Dots(Qt::black, 1, Qt::DotLine);
+    P.setPen(Dots);
+    P.drawRect(Outer.adjusted(3, 3, -3, -3));
+  }
 
   QRect TextRect = rect();
   const int Index = ShownImageIndex();
@@ -132,9 +150,10 @@ void TQtButton::paintEvent(QPaintEvent*) {
     P.drawImage(QPoint(X, Y), QtImageOf(Images->GetImage(Index)));
     TextRect.setLeft(X + Images->GetWidth() + Margins.Right);
   }
+  P.setFont(font());
   P.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  P.drawText(TextRect, Qt::AlignCenter | Qt::TextShowMnemonic, Caption);
+  P.drawText(TextRect, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 void TQtButton::enterEvent(QEnterEvent* Event) {

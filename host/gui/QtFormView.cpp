@@ -40,6 +40,17 @@ QPoint ClientOrigin(const TWinControl* Parent) {
   return {Edges.Contains(beLeft) ? Edge : 0, Edges.Contains(beTop) ? Edge : 0};
 }
 
+// The platform's text boxes: square, a one-pixel grey border, blue while
+// they have the focus.
+const char* const LineBoxStyle =
+    "QLineEdit { border: 1px solid #7a7a7a; background: white; padding-left: 1px; }"
+    "QLineEdit:focus { border-color: #0078d7; }"
+    "QLineEdit:disabled { border-color: #cccccc; background: #f0f0f0; }";
+const char* const TextBoxStyle =
+    "QPlainTextEdit { border: 1px solid #7a7a7a; background: white; }"
+    "QPlainTextEdit:focus { border-color: #0078d7; }"
+    "QPlainTextEdit:disabled { border-color: #cccccc; background: #f0f0f0; }";
+
 void SetTextColor(QWidget* Widget, QPalette::ColorRole Role, const TFont& Font) {
   QPalette P = Widget->palette();
   P.setColor(QPalette::Active, Role, QtColorOf(Font.GetColor()));
@@ -118,12 +129,14 @@ QWidget* TQtFormView::MakeWidget(TControl& Control, QWidget* ParentWidget) {
   }
   if (auto* Edit = dynamic_cast<TEdit*>(&Control)) {
     auto* Widget = new QLineEdit(ParentWidget);
+    Widget->setStyleSheet(LineBoxStyle);
     Widget->setFocusPolicy(Qt::StrongFocus);
     SetTextColor(Widget, QPalette::Text, *Edit->GetFont());
     return Widget;
   }
   if (auto* Memo = dynamic_cast<TMemo*>(&Control)) {
     auto* Widget = new QPlainTextEdit(ParentWidget);
+    Widget->setStyleSheet(TextBoxStyle);
     Widget->setFocusPolicy(Qt::StrongFocus);
     // Tab leaves the box, as in a dialog; Enter stays in it when it wants returns.
     Widget->setTabChangesFocus(true);
