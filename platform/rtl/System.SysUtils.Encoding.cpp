@@ -1,6 +1,7 @@
 #include "System.SysUtils.Encoding.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
@@ -97,6 +98,18 @@ std::u16string Utf8ToUtf16(const String& Text) {
   return Out;
 }
 
+// ICU's own substitution skips "default ignorable" characters (U+FEFF, U+200B,
+// tag characters, ...) that the code page lacks, so they would vanish from a
+// saved file without a trace, and an entry behind one could turn into a
+// comment on the next load. Windows writes '?' for them like for any other
+// character it cannot represent, and so do we.
+void SubstituteEveryUnmappable(const void*, UConverterFromUnicodeArgs* Args, const UChar*, int32_t,
+                               UChar32, UConverterCallbackReason Reason, UErrorCode* Error) {
+  if (Reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  *Error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(Args, 0, Error);
+}
+
 }  // namespace
 
 void SetAnsiCodePage(int CodePage) {
@@ -170,6 +183,8 @@ TBytes EncodeAnsi(const String& Text) {
   // Best-fit approximations ("Ā" as "A") would change what the user typed
   // without telling; '?' at least shows that something was lost.
   ucnv_setFallback(C.get(), false);
+  Error = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(C.get(), SubstituteEveryUnmappable, nullptr, nullptr, nullptr, &Error);
   Error = U_ZERO_ERROR;
   // A double-byte code page needs at most two bytes per UTF-16 unit.
   TBytes Out(Wide.size() * 4 + 16);

@@ -146,6 +146,13 @@ TEST_F(ConfigTest, SaveAndLoadKeepWhatTheFormatCanHold) {
        {"\xC3\xA9t\xC3\xA9.bpl"},
        {}},
       {"others become '?'", "C:\\\xCE\xA9", {"\xE4\xB8\xAD.bpl"}, {}, "C:\\?", {"?.bpl"}, {}},
+      {"an invisible one becomes '?' too, so no entry turns into a comment",
+       "",
+       {"\xE2\x80\x8B;x.bpl"},
+       {},
+       "",
+       {"?;x.bpl"},
+       {}},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -78,6 +78,13 @@ TEST_F(EncodingTest, EncodesAnsiWithQuestionMarksForWhatIsMissing) {
        "a\xFF"
        "b",
        B("a?b")},
+      // ICU's own substitution passes over these without a trace; Windows
+      // writes '?' for them like for any other character it lacks.
+      {"invisible characters",
+       "a\xEF\xBB\xBF"
+       "b\xE2\x80\x8B"
+       "c\xF3\xA0\x80\x81",
+       B("a?b?c?")},
       {"empty", "", {}},
   };
   for (const auto& Case : Cases) {
