@@ -19,8 +19,15 @@ String TStandInState::ExpandEnvironment(const String& Text) const {
 }
 
 bool TStandInState::DesignatesFile(const String& Name, const String& FileName) const {
-  String Expanded = AnsiDequotedStr(Trim(ExpandEnvironment(Name)));
-  if (Expanded.empty() || IsRelativePath(Expanded)) return false;
+  String Expanded = WindowsSeparators(AnsiDequotedStr(Trim(ExpandEnvironment(Name))));
+  if (Expanded.empty()) return false;
+  // A bare name stands for the file start-up loads for it, so unloading that
+  // file must take the value away too, or the package comes back next time.
+  if (ExtractFilePath(Expanded).empty())
+    Expanded = SearchPackageFile(Expanded);
+  else if (IsRelativePath(Expanded))
+    return false;
+  if (Expanded.empty()) return false;
   Expanded = ExpandFileName(Expanded);
   return SameText(Expanded, FileName) || SameFile(Expanded, FileName);
 }

@@ -163,6 +163,9 @@ void TStandInState::InvokeMenu(const String& Caption) {
   TMenuItem* Item = FindByCaption(MainMenu.get(), WithoutAccelerator(Trim(Caption)));
   if (!Item) throw EIDECommandError("There is no menu command \"" + Caption + "\".");
   TBasicAction* Action = Item->GetAction();
+  if (!Action && Item->GetCount() > 0)
+    throw EIDECommandError("\"" + WithoutAccelerator(Item->GetCaption()) +
+                           "\" is a menu, not a command; choose one of its items.");
   if (!Action) return;
   TLoadedPackage* Module = ModuleOfItem(Item);
   CallModule(Module, [Action] { Action->Update(); });

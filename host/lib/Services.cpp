@@ -77,7 +77,7 @@ void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMen
 
 DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
   TStandInState& S = State();
-  String Name = AnsiDequotedStr(Trim(FileName));
+  String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   if (Name.empty()) return nullptr;
   Name = ExpandFileName(Name);
   if (TProjectModule* P = S.FindProject(Name)) return DelphiInterface<IOTAModule>(P);

@@ -140,6 +140,7 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
       {[&] { IDE().SaveAs(B, "C:\\Work\\X.dproj"); }, "is not open"},
       {[&] { IDE().SaveAs(A, "C:\\No\\Such\\Dir\\X.dproj"); }, "Cannot save"},
       {[&] { IDE().InvokeMenu("No Such Command"); }, "There is no menu command"},
+      {[&] { IDE().InvokeMenu("&Project"); }, "\"Project\" is a menu, not a command"},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Expected);

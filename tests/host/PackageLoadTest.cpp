@@ -189,6 +189,23 @@ TEST_F(THostTest, KnownPackagesFollowLoadAndUnloadOnDisk) {
   EXPECT_EQ(Deletes, 2);
 }
 
+// A bare value name is loaded at start from BinDir or along PATH; it stands for
+// that file, so unloading the file takes the value with it and the package
+// stays away after a restart.
+TEST_F(THostTest, ABareKnownNameDesignatesTheFileItLoaded) {
+  BuildDefaultMachine();
+  Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
+  Machine().AddKnownPackage("dclAcme150.bpl", "Acme Components");
+  StartIDE();
+  ASSERT_THAT(Listed(), ::testing::Contains("dclAcme150.bpl"));
+  ASSERT_TRUE(PackageServices()->LoadPackage("C:\\Acme\\Bpl\\dclAcme150.bpl"));  // listed
+  ASSERT_TRUE(PackageServices()->UnloadPackage("C:\\Acme\\Bpl\\dclAcme150.bpl"));
+  EXPECT_THAT(KnownNamesOnDisk(),
+              ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl"));
+  IDE().Restart();
+  EXPECT_THAT(Listed(), ::testing::Not(::testing::Contains("dclAcme150.bpl")));
+}
+
 TEST_F(THostTest, ShutDownUnloadsInReverseAndKeepsKnownPackages) {
   BuildDefaultMachine();
   StartIDE();
