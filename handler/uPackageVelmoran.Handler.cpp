@@ -59,6 +59,28 @@ String LiteralPrefix(const String& AMask) {
   return AMask.substr(0, End);
 }
 
+// Takes out of AList what the Required names designate: a name with a
+// directory as the whole string, a bare name (from "+name" or the IDE's own
+// directory) by the file-name part, as the IDE's package list is searched for
+// it. Compared only as whole strings, a package both forbidden and required
+// through a bare name would be unloaded, loaded again and counted as the
+// handler's own, so that leaving the project unloads a package the user
+// installed.
+void RemoveRequired(TPackageList& AList, const String& ARequired) {
+  AList.RemovePackages(ARequired);
+  TStringList Names;
+  Names.SetCommaText(ARequired);
+  for (const String& Name : Names) {
+    if (HasDirectory(Name)) continue;
+    for (int I = 0; I < AList.GetCount(); ++I) {
+      if (SameText(ExtractFileName(AList.Get(I)), Name)) {
+        AList.Delete(I);
+        break;
+      }
+    }
+  }
+}
+
 String CombinePath(const String& ADirectory, const String& AName) {
   if (ADirectory.empty()) return AName;
   return IncludeTrailingPathDelimiter(ADirectory) + AName;
@@ -214,7 +236,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   TPackageList UnloadList;
   ResolveLoadedPackages(FCurrentForbidden, &UnloadList);
   // Forbidden and required at once: stays loaded, and is not remembered.
-  UnloadList.RemovePackages(FCurrentRequired);
+  RemoveRequired(UnloadList, FCurrentRequired);
   MakeRestoreList(&UnloadList);
 
   // Unload what the previous project required and what this one forbids. The
@@ -255,7 +277,7 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
   // again, dependants first, and remember them like the rest.
   TPackageList Returned;
   ResolveLoadedPackages(FCurrentForbidden, &Returned);
-  Returned.RemovePackages(FCurrentRequired);
+  RemoveRequired(Returned, FCurrentRequired);
   if (Returned.GetCount() == 0) return;
   AddToRestoreList(&Returned);
   TPackageList Disable;

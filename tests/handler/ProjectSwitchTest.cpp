@@ -69,23 +69,60 @@ TEST_F(TProjectSwitchTest, CloseUndoesOnceAndASecondCloseCallsNothing) {
   EXPECT_THAT(PackageCalls(), IsEmpty());
 }
 
-TEST_F(TProjectSwitchTest, PackageBothForbiddenAndRequiredStaysAndIsNotRecorded) {
-  // Its dependant is still forbidden through it.
-  WriteSettings(ProjectA, "", {Acme}, {Acme});
+// A package both forbidden and required stays, whichever way each list names
+// it: a bare name designates the package of that short file name.
+struct TBothCase {
+  std::vector<String> Required;
+  std::vector<String> Forbidden;
+  std::vector<String> Calls;
+  const char* LastUnloaded;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TBothCase& Case) {
+  return Out << Case.Required.front() << " / " << Case.Forbidden.front();
+}
+
+class TForbiddenAndRequiredTest : public THandlerTest,
+                                  public ::testing::WithParamInterface<TBothCase> {};
+
+TEST_P(TForbiddenAndRequiredTest, StaysLoadedAndIsNotRecorded) {
+  const TBothCase& Case = GetParam();
+  WriteSettings(ProjectA, "", Case.Required, Case.Forbidden);
   StartIDE();
 
   Handler().HandleProjectChange(ProjectA);
 
-  EXPECT_THAT(PackageCalls(), ElementsAre("unload dclAcmeDB150.bpl"));
-  EXPECT_EQ(Handler().GetLastUnloaded(), AcmeDB);
+  EXPECT_EQ(PackageCalls(), Case.Calls);
+  EXPECT_EQ(Handler().GetLastUnloaded(), Case.LastUnloaded);
   EXPECT_EQ(Handler().GetLastRequired(), "");
   EXPECT_TRUE(IsListed("dclAcme150.bpl"));
+  EXPECT_TRUE(IsListed("dclstd150.bpl"));
 
-  // Nor is it in what goes back into Known Packages.
+  // Nor is it in what goes back into Known Packages, and leaving the project
+  // does not touch it.
   IDE().ClearTrace();
   Handler().CheckLastUnloaded();
-  EXPECT_THAT(KnownPackagesCalls(), ElementsAre(String("write ") + AcmeDB + "=Acme Data Access"));
+  std::vector<String> Writes;
+  if (*Case.LastUnloaded) Writes.push_back(String("write ") + AcmeDB + "=Acme Data Access");
+  EXPECT_EQ(KnownPackagesCalls(), Writes);
+  IDE().ClearTrace();
+  Handler().HandleProjectClose(ProjectA);
+  for (const String& Call : PackageCalls()) EXPECT_EQ(Call, "load dclAcmeDB150.bpl");
 }
+
+// Its dependant is still forbidden through it.
+const std::vector<String> OnlyTheDependant{"unload dclAcmeDB150.bpl"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TForbiddenAndRequiredTest,
+    ::testing::Values(TBothCase{{Acme}, {Acme}, OnlyTheDependant, AcmeDB},
+                      TBothCase{{"+dclAcme150.bpl"}, {Acme}, OnlyTheDependant, AcmeDB},
+                      TBothCase{{"+DCLACME150.BPL"}, {"+dclAcme*"}, OnlyTheDependant, AcmeDB},
+                      TBothCase{{Acme}, {"+dclAcme*"}, OnlyTheDependant, AcmeDB},
+                      TBothCase{{"$(BDSBIN)\\dclstd%LIBSUFFIX%.bpl"},
+                                {"$(BDSBIN)\\dclstd%LIBSUFFIX%.bpl"},
+                                {},
+                                ""}));
 
 TEST_F(TProjectSwitchTest, PackageRequiredByOneAndForbiddenByTheNextIsUnloadedOnce) {
   WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
