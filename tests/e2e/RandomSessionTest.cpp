@@ -15,7 +15,8 @@
 //     by the name it became active under, so closing it under the new name is
 //     undone only at the next switch or at quit, which the checks above cover.)
 // Each run is seeded; a failure names its seed, and VELMORAN_SESSION_SEED=N runs
-// that one run alone (VELMORAN_SESSION_COUNT=N runs more or fewer).
+// that one run alone (VELMORAN_SESSION_COUNT=N runs more or fewer, from
+// VELMORAN_SESSION_FIRST=N on).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -415,7 +416,7 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   ASSERT_TRUE(fs::exists(Module)) << Module;
   const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
   const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", 300);
-  const unsigned First = Only ? Only : 1;
+  const unsigned First = Only ? Only : FromEnvironment("VELMORAN_SESSION_FIRST", 1);
 
   std::string Template = (fs::temp_directory_path() / "velmoran-sessions-XXXXXX").string();
   ASSERT_NE(mkdtemp(Template.data()), nullptr);
