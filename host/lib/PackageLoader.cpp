@@ -174,7 +174,16 @@ bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
   }
   for (TLoadedPackage* Package : Added) {
     AddTrace(TTraceKind::Load, Package->FileName, "");
-    if (UpdateKnown && !Package->Info.RunOnly) AddKnownPackage(*Package);
+    // The package is loaded whether or not the registry takes note of it: a
+    // refused write is shown, and the caller still learns that the load
+    // succeeded and the module still gets registered.
+    if (UpdateKnown && !Package->Info.RunOnly) {
+      try {
+        AddKnownPackage(*Package);
+      } catch (const Exception& E) {
+        ShowError(E.ClassName(), E.GetMessage());
+      }
+    }
     if (Package->Handle) RegisterModule(*Package);
   }
   return true;

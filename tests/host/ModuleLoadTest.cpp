@@ -3,6 +3,7 @@
 // its own, and what a module cannot do or leaves behind.
 #include "HostFixture.h"
 #include "System.SysUtils.Strings.h"
+#include "System.Win.Registry.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -71,6 +72,22 @@ TEST_F(TModuleLoadTest, LoadsRegistersAndFinalizesAModule) {
   // Loading it again starts it afresh.
   ASSERT_TRUE(PackageServices()->LoadPackage(Fixture));
   EXPECT_EQ(ModuleLog().back(), "register " + Fixture);
+}
+
+// A registry that refuses the Known Packages value does not undo the load:
+// the caller is told it succeeded, and a module is still registered.
+TEST_F(TModuleLoadTest, ARefusedKnownPackagesWriteIsShownAndTheLoadStands) {
+  StartIDE();
+  Registry::SetReadOnlyKey(hostfix::KnownKey);
+  bool Loaded = false;
+  EXPECT_NO_THROW(Loaded = PackageServices()->LoadPackage(Fixture));
+  Registry::SetReadOnlyKey("");
+  EXPECT_TRUE(Loaded);
+  EXPECT_EQ(IDE().Packages().back().ShortFileName, "HostFixture.bpl");
+  EXPECT_EQ(ModuleLog().back(), "register " + Fixture);
+  ASSERT_EQ(IDE().Console().size(), 1u);
+  EXPECT_THAT(IDE().Console()[0], HasSubstr("ERegistryException: Failed to set data"));
+  EXPECT_THAT(KnownNamesOnDisk(), ::testing::Not(::testing::Contains(Fixture)));
 }
 
 TEST_F(TModuleLoadTest, AModuleCannotUnloadItself) {
