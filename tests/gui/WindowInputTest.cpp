@@ -7,6 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "QtModalDriver.h"
 #include "QtTestSupport.h"
@@ -80,6 +83,16 @@ TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
        mrOk,
        "",
        {"  a", "", "b "}},
+      {"a line longer than the box wraps on the screen and stays one entry",
+       [](TQtFormView& V, TFormPackageVelmoran& F) {
+         auto* Box = qobject_cast<QPlainTextEdit*>(WidgetOf(V, F.memRequired));
+         QTest::keyClicks(Box, QString(120, 'x') + ".bpl");
+         EXPECT_GT(Box->document()->firstBlock().layout()->lineCount(), 1);
+         QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+       },
+       mrOk,
+       "",
+       {String(120, 'x') + ".bpl"}},
       {"Esc in a list cancels",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          QTest::keyClicks(WidgetOf(V, F.memRequired), "x");
