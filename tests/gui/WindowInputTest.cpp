@@ -156,10 +156,8 @@ TEST(WindowInput, TheWindowShowsWhatTheModelsHandlersChange) {
 TEST(WindowInput, AnErrorOfTheModelEndsTheDialogAndLeavesShowModal) {
   auto Form = ShippedDialog();
   Form->btnOK->OnClick = [](TObject*) { throw Exception("the settings cannot be kept"); };
-  QWidget* Window = nullptr;
   try {
     ShowWith(*Form, [&](TQtFormView& V, TFormPackageVelmoran& F) {
-      Window = V.Window();
       QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
     });
     ADD_FAILURE() << "ShowModal returned";
@@ -167,4 +165,6 @@ TEST(WindowInput, AnErrorOfTheModelEndsTheDialogAndLeavesShowModal) {
     EXPECT_EQ(E.GetMessage(), "the settings cannot be kept");
   }
   EXPECT_FALSE(Form->GetVisible());
+  for (const QWidget* W : QApplication::topLevelWidgets())
+    EXPECT_FALSE(W->isVisible()) << "a window is still up: " << W->windowTitle().toStdString();
 }
