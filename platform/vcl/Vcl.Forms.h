@@ -8,10 +8,11 @@
 // keys and clicks make (TypeText, PressKey, a button's Click, Close) until
 // the form has a modal result.
 //
-//   ShowModal:  modal result cleared; visible; OnShow; the focus goes to the
-//               active control or else the first tab stop; the driver runs;
-//               hidden again on every exit; returns the modal result (Cancel
-//               when the driver ended without one, as when the window is shut).
+//   ShowModal:  visible; OnShow; the focus goes to the active control or else
+//               the first tab stop; modal result cleared (one OnShow set does
+//               not close the form); the driver runs; hidden again on every
+//               exit; returns the modal result (Cancel when the driver ended
+//               without one, as when the window is shut).
 //   Enter:      the focused control's when it wants returns (a memo), else a
 //               focused button's, else the default button's.
 //   Esc:        the cancel button's.
