@@ -8,23 +8,23 @@ volatile std::sig_atomic_t GInterrupted = 0;
 
 void NoteInterruption(int) { GInterrupted = 1; }
 
-}  // namespace
-
-void IgnoreClosedPipes() {
-  struct sigaction Ignore {};
-  Ignore.sa_handler = SIG_IGN;
-  sigemptyset(&Ignore.sa_mask);
-  sigaction(SIGPIPE, &Ignore, nullptr);
+void Handle(int Signal, void (*Handler)(int)) {
+  struct sigaction Action {};
+  Action.sa_handler = Handler;
+  sigemptyset(&Action.sa_mask);
+  Action.sa_flags = 0;  // no SA_RESTART: a blocked read returns, the session sees the flag
+  sigaction(Signal, &Action, nullptr);
 }
 
-void CatchInterruptions() {
-  IgnoreClosedPipes();
-  struct sigaction Note {};
-  Note.sa_handler = NoteInterruption;
-  sigemptyset(&Note.sa_mask);
-  Note.sa_flags = 0;  // no SA_RESTART: a blocked read returns, the session sees the flag
-  sigaction(SIGINT, &Note, nullptr);
-  sigaction(SIGTERM, &Note, nullptr);
+}  // namespace
+
+void CatchInterruptions(bool IncludingCtrlC) {
+  Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGTERM, NoteInterruption);
+  Handle(SIGHUP, NoteInterruption);
+  if (IncludingCtrlC) {
+    Handle(SIGINT, NoteInterruption);
+  }
 }
 
 bool Interrupted() { return GInterrupted != 0; }

@@ -63,11 +63,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   } else {
     Reader = MakeStreamLineReader(std::cin, &std::cout);
   }
-  if (Reader->IsInteractive()) {
-    IgnoreClosedPipes();
-  } else {
-    CatchInterruptions();
-  }
+  CatchInterruptions(!Reader->IsInteractive());
   TSession Session(IDE, *Reader, std::cout, std::cerr, Options);
   Current = &Session;
   if (Reader->IsInteractive()) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "DemoMachineFixture.h"
 
@@ -67,6 +68,19 @@ class TTerminal {
     return Count;
   }
   const std::string& Output() const { return FOutput; }
+  // The terminal goes away, as when its window is closed: the program gets SIGHUP.
+  void HangUp() {
+    close(FMaster);
+    FMaster = -1;
+  }
+  void Signal(int Number) { kill(FChild, Number); }
+  // The exit status, without reading further output.
+  int Wait() {
+    int Status = 0;
+    waitpid(FChild, &Status, 0);
+    FReaped = true;
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  }
 
  private:
   bool ReadSome() {
@@ -118,4 +132,25 @@ TEST_F(DemoMachineTest, PromptHasHistoryLineEditingAndCompletion) {
       << Terminal.Output();
   Terminal.Type("\x04");  // Ctrl-D ends the session as quit does
   EXPECT_EQ(Terminal.Finish(), 0) << Terminal.Output();
+}
+
+TEST_F(DemoMachineTest, ClosedTerminalOrTerminationStillShutsTheIDEDown) {
+  // Inventory is active when the session is cut off; dying there would leave
+  // Known Packages without Tessera Grid 3 for good.
+  for (bool CloseTerminal : {true, false}) {
+    SCOPED_TRACE(CloseTerminal ? "terminal closed" : "SIGTERM");
+    TTerminal Terminal({"--root", Root});
+    ASSERT_TRUE(Terminal.Started());
+    ASSERT_TRUE(Terminal.WaitFor("velmoran> ", 1)) << Terminal.Output();
+    Terminal.Type("open Inventory\\Inventory.dproj\r");
+    ASSERT_TRUE(Terminal.WaitFor("velmoran> ", 2)) << Terminal.Output();
+    ASSERT_EQ(Terminal.Occurrences("dclTesseraGrid4_150.bpl: ok"), 1) << Terminal.Output();
+    if (CloseTerminal) {
+      Terminal.HangUp();
+    } else {
+      Terminal.Signal(SIGTERM);
+    }
+    Terminal.Wait();
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+  }
 }
