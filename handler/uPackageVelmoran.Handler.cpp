@@ -24,6 +24,10 @@ const char* const WildcardChars = "*?[";
 // B=$(A)) would otherwise be expanded forever and freeze the IDE. No sane
 // installation nests macros anywhere near this deep.
 constexpr size_t MaxMacroNesting = 32;
+// Macros that each use the next one twice double the text at every level, so a
+// few dozen of them ask for gigabytes without ever nesting deeply. No Windows
+// environment value can be longer than this, so no sound expansion is either.
+constexpr size_t MaxExpandedLength = 32767;
 
 // The IDE's service, or an error the caller's guard treats like any other: a
 // missing service must not be called through an empty reference.
@@ -388,6 +392,10 @@ String TPackageHandler::ExpandRootMacro(const String& Value) {
     }
     const String Replacement = GetEnvironmentVariable(Name);
     const size_t MacroLength = Close + 1 - Start;
+    if (Result.size() - MacroLength + Replacement.size() > MaxExpandedLength) {
+      throw Exception(Format("The environment macro $(%s) expands to more than %d characters",
+                             Name.c_str(), static_cast<int>(MaxExpandedLength)));
+    }
     Result.replace(Start, MacroLength, Replacement);
     for (TSpan& Span : Spans) {
       // A span whose end fell inside the macro now ends with the replacement.

@@ -165,6 +165,23 @@ TEST_F(TMacroTest, ManyMacrosSideBySideAreNoLoop) {
   EXPECT_EQ(Handler().GetCurrentRequired(), String(80, 'a'));
 }
 
+TEST_F(TMacroTest, MacrosThatDoubleAtEveryLevelEndWithAnErrorNamingOne) {
+  StartIDE();
+  // Thirty levels would ask for a gigabyte of text.
+  SetEnvironmentVariable("VM_D0", "a");
+  for (int I = 1; I <= 30; ++I) {
+    const String Inner = "$(VM_D" + IntToStr(I - 1) + ")";
+    SetEnvironmentVariable("VM_D" + IntToStr(I), Inner + Inner);
+  }
+  TStringList Entries{"+$(VM_D30)"};
+  try {
+    RunBounded("Expanding doubling macros", [&] { Handler().SetListRequired(&Entries); });
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_THAT(E.GetMessage(), HasSubstr("expands to more than 32767 characters"));
+  }
+}
+
 TEST_F(TMacroTest, EndsTheSwitchLikeAnyOtherResolutionError) {
   WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
   WriteSettings(ProjectB, "", {"$(VM_SELF)\\x.bpl"}, {Acme});
