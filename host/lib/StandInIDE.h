@@ -131,8 +131,9 @@ class TStandInIDE {
   const String& GetRootDir() const { return FRootDir; }
   const TIDEOptions& GetOptions() const;
 
-  // Commands. Paths are Windows paths; a relative one is taken against the
-  // current directory. Projects are matched without regard to case.
+  // Commands. Paths are Windows paths ('/' separates as '\' does); a relative
+  // one is taken against the current directory. Projects are matched without
+  // regard to case.
   // Opening a project that is open already only makes it active. Closing the
   // open group, and quitting, close every project (closing, Destroyed) without
   // making another one active in between; a group's own closing comes last.
