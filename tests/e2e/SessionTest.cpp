@@ -195,6 +195,19 @@ TEST_F(DemoMachineTest, PipedInputRunsLikeAScript) {
   EXPECT_EQ(Failing.Out.find("velmoran> known"), std::string::npos) << Failing.Out;
 }
 
+TEST_F(DemoMachineTest, ScriptSavedOnWindowsIsReadLikeAnyOther) {
+  // A byte-order mark and CR LF line ends, as Notepad saves a file.
+  TProgramResult Run = RunScript(
+      "\xEF\xBB\xBFopen Inventory\\Inventory.dproj\r\n# a comment\r\nprojects\r\n\r\nquit\r\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  const std::string Open = OutputOf(Run.Out, "open Inventory\\Inventory.dproj");
+  EXPECT_NE(Open.find("dclTesseraGrid4_150.bpl: ok\n"), std::string::npos) << Run.Out;
+  EXPECT_EQ(Open.substr(Open.size() - 13), "\n# a comment\n") << Run.Out;
+  EXPECT_EQ(OutputOf(Run.Out, "projects"),
+            "* " + std::string(Projects) + "\\Inventory\\Inventory.dproj\n\n");
+}
+
 TEST_F(DemoMachineTest, QuietLeavesOutTheTraceButNotTheListings) {
   const std::string Script = "open Demo.groupproj\npackages\nquit\n";
   TProgramResult Loud = RunScript(Script);
