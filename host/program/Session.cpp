@@ -142,6 +142,7 @@ int TSession::Run() {
         SaveFormPicture(Form, Arguments[0]);
 #else
         (void)Form;
+        (void)Arguments;
         throw EIDECommandError(
             "This velmoran-ide was built without its Qt window, so it cannot take pictures.");
 #endif
