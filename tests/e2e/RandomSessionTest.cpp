@@ -172,7 +172,15 @@ TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModu
       W.Known.emplace_back(Upper(P.FileName), P.Description);
     }
   }
-  M.InstallAddin(AddinModule, AddinFile, "Package Velmoran");
+  // Linked rather than copied where the file system allows: hundreds of runs
+  // would otherwise spend their time copying the module.
+  std::error_code Error;
+  M.MakeDirectory(ExtractFileDir(AddinFile));
+  fs::create_hard_link(AddinModule, M.HostPath(AddinFile), Error);
+  if (Error)
+    M.InstallAddin(AddinModule, AddinFile, "Package Velmoran");
+  else
+    M.AddKnownPackage(AddinFile, "Package Velmoran");
   W.Known.emplace_back(Upper(AddinFile), "Package Velmoran");
 
   std::vector<const TPackage*> Design;
@@ -404,6 +412,20 @@ class TRun {
   String FFailure;
 };
 
+// Under the sanitizers every run costs several times as much; fewer runs still
+// take each path through the checked code.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned DefaultRuns = 100;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr unsigned DefaultRuns = 100;
+#else
+constexpr unsigned DefaultRuns = 300;
+#endif
+#else
+constexpr unsigned DefaultRuns = 300;
+#endif
+
 unsigned FromEnvironment(const char* Name, unsigned Default) {
   const char* Text = std::getenv(Name);
   return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
@@ -415,10 +437,15 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   const String Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
   ASSERT_TRUE(fs::exists(Module)) << Module;
   const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
-  const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", 300);
+  const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", DefaultRuns);
   const unsigned First = Only ? Only : FromEnvironment("VELMORAN_SESSION_FIRST", 1);
 
-  std::string Template = (fs::temp_directory_path() / "velmoran-sessions-XXXXXX").string();
+  // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
+  // change, and on a disk those waits, not the code, would set the pace.
+  std::error_code NoShm;
+  const fs::path Base =
+      fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string Template = (Base / "velmoran-sessions-XXXXXX").string();
   ASSERT_NE(mkdtemp(Template.data()), nullptr);
   int Failures = 0;
   for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
