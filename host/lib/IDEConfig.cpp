@@ -82,6 +82,12 @@ TIDEConfig ReadIDEConfig(const String& IniHostPath) {
   O.ReleaseNotifiersLater = ReadBool(Ini, "ReleaseNotifiersLater", O.ReleaseNotifiersLater);
   if (const TIniEntry* E = Ini.Find("IDE", "BinDir"); E && IsRelativePath(O.BinDir))
     Ini.Fail(E->Line, "BinDir must be a full path, got '" + O.BinDir + "'");
+  // A relative one would be taken against whatever directory happened to be
+  // current, and an empty key would put Known Packages at the hive's root.
+  if (const TIniEntry* E = Ini.Find("IDE", "CurrentDir"); E && IsRelativePath(O.CurrentDir))
+    Ini.Fail(E->Line, "CurrentDir must be a full path, got '" + O.CurrentDir + "'");
+  if (const TIniEntry* E = Ini.Find("IDE", "RegistryKey"); E && O.RegistryKey.empty())
+    Ini.Fail(E->Line, "RegistryKey must name a key, such as Software\\Embarcadero\\BDS\\18.0");
 
   auto& Env = Config.Environment;
   if (const TIniSection* S = Ini.FindSection("Environment")) {
