@@ -1,6 +1,6 @@
 // ide.ini and package descriptions are written by hand; whatever they hold,
-// reading them gives a description or a message naming the file and line,
-// and a description read back from its own lines reads the same.
+// reading them gives a description or one line of reason naming the file (and
+// the line), never a raise, a crash or a hang.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   String Reason;
   if (!ParsePackageDescription(Text, "x.bpl", Info, Reason)) {
     if (Reason.find("x.bpl") == String::npos) std::abort();
+    if (Reason.find('\n') != String::npos) std::abort();
     return 0;
   }
   if (Info.Name.empty()) std::abort();
+  for (const String& Required : Info.Requires)
+    if (Required.empty()) std::abort();
   return 0;
 }
