@@ -79,8 +79,16 @@ void TStandInState::Start() {
   if (GActive) throw EIDECommandError("Another stand-in IDE is running in this process.");
   TraceEvents.clear();
   ConsoleLines.clear();
-  TIDEConfig Config = ReadIDEConfig(RootDir + "/ide.ini");
-  const TFaultSettings Faults = ReadFaultSettings(RootDir + "/ide.ini");
+  RootLock.Acquire(RootDir);
+  TIDEConfig Config;
+  TFaultSettings Faults;
+  try {
+    Config = ReadIDEConfig(RootDir + "/ide.ini");
+    Faults = ReadFaultSettings(RootDir + "/ide.ini");
+  } catch (...) {
+    RootLock.Release();
+    throw;
+  }
   Options = Config.Options;
   try {
     GActive = this;
@@ -107,6 +115,7 @@ void TStandInState::Start() {
     Images.reset();
     IDEActions.clear();
     ClearGlobals();
+    RootLock.Release();
     throw;
   }
   Running = true;
@@ -161,4 +170,5 @@ void TStandInState::Quit() {
   Services = nullptr;
   ClearGlobals();
   Running = false;
+  RootLock.Release();
 }

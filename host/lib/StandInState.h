@@ -9,6 +9,7 @@
 #include "NotifierTable.h"
 #include "PackageFile.h"
 #include "Projects.h"
+#include "RootLock.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
 #include "Vcl.ImgList.h"
@@ -36,6 +37,7 @@ class TStandInState {
   String RootDir;
   TIDEOptions Options;
   bool Running = false;
+  TRootLock RootLock;  // held from Start to the end of Quit
 
   // --- what the IDE reports (Trace.cpp, StandInState.cpp)
   void AddTrace(TTraceKind Kind, const String& Subject, const String& Detail, bool Ok = true);

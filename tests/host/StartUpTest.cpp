@@ -1,6 +1,10 @@
 // Start-up and shut-down on a machine root: what gets loaded, in which order,
 // what the console says about failures, and that HKCU.reg is left alone when
 // nothing changed.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -107,6 +111,36 @@ TEST_F(THostTest, ExpandsEnvironmentInOrderAndRestartsOnTheSameRoot) {
   // The unload was remembered in Known Packages, so neither it nor what it
   // pulled in comes back.
   EXPECT_EQ(Listed().size(), 7u);
+}
+
+// Each IDE writes HKCU.reg whole from its own memory, so a second IDE on the
+// same root would put back what the first had changed: it is refused. The
+// other IDE here is a second lock on the root, as another process takes it.
+TEST_F(THostTest, OneIDEAtATimeOnAMachineRoot) {
+  BuildTenPackageMachine(Machine());
+  auto TryLock = [this] {
+    int Handle = ::open(Root().c_str(), O_RDONLY | O_DIRECTORY);
+    if (Handle >= 0 && ::flock(Handle, LOCK_EX | LOCK_NB) == 0) return Handle;
+    if (Handle >= 0) ::close(Handle);
+    return -1;
+  };
+  StartIDE();
+  EXPECT_EQ(TryLock(), -1);
+  IDE().Quit();
+  int Other = TryLock();
+  ASSERT_GE(Other, 0);
+  TBytes Registry = Machine().RegistryFileBytes();
+  try {
+    StartIDE();
+    ADD_FAILURE() << "started";
+  } catch (const EIDECommandError& E) {
+    EXPECT_THAT(E.GetMessage(), ::testing::HasSubstr("Another IDE is running on " + Root()));
+  }
+  EXPECT_FALSE(IDE().IsRunning());
+  EXPECT_FALSE(BorlandIDEServices);
+  EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+  ::close(Other);
+  EXPECT_NO_THROW(StartIDE());
 }
 
 TEST_F(THostTest, MalformedInstallationFilesNameFileAndLine) {
