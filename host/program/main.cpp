@@ -50,8 +50,11 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::unique_ptr<TLineReader> Reader;
   TSession* Current = nullptr;
   if (!Script.empty()) {
-    ScriptStream.open(Script, std::ios::binary);
-    if (!ScriptStream) {
+    // A directory opens as a stream too, and then reads as an empty script.
+    if (fs::is_regular_file(Script, Error)) {
+      ScriptStream.open(Script, std::ios::binary);
+    }
+    if (!ScriptStream.is_open()) {
       return Complain("cannot read the script " + Script + "; check its name.");
     }
     Options.InputName = Script;

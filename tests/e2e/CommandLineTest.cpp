@@ -62,12 +62,16 @@ TEST_F(CommandLineTest, RefusesWhatItCannotDoWithAStatusAndAMessage) {
   EXPECT_FALSE(fs::exists(Temp / "x"));
 }
 
-TEST_F(CommandLineTest, MissingScriptIsNamed) {
+TEST_F(CommandLineTest, ScriptThatCannotBeReadIsNamed) {
   const std::string Root = (Temp / "machine").string();
   ASSERT_EQ(RunProgram({"init", Root}).Status, 0);
-  TProgramResult Run = RunProgram({"--root", Root, "--script", (Temp / "nope.txt").string()});
-  EXPECT_EQ(Run.Status, 1);
-  EXPECT_NE(Run.Err.find("nope.txt"), std::string::npos) << Run.Err;
+  for (const fs::path& Script : {Temp / "nope.txt", Temp / "full"}) {
+    SCOPED_TRACE(Script.string());
+    TProgramResult Run = RunProgram({"--root", Root, "--script", Script.string()});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_NE(Run.Err.find("cannot read the script " + Script.string()), std::string::npos)
+        << Run.Err;
+  }
 }
 
 TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
