@@ -39,6 +39,15 @@ TEST_F(DemoMachineTest, QuitLeavesKnownPackagesAsTheyWereBeforeTheSession) {
     EXPECT_EQ(Run.Err, "");
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
+  // Left as regedit exports it, so that it can be imported on Windows.
+  const std::string Reg = ReadHostFile(Root + "/HKCU.reg");
+  const std::string Header = "Windows Registry Editor Version 5.00\r\n";
+  std::string Utf16 = "\xFF\xFE";
+  for (char C : Header) {
+    Utf16 += C;
+    Utf16 += '\0';
+  }
+  EXPECT_EQ(Reg.compare(0, Utf16.size(), Utf16), 0);
 }
 
 TEST_F(DemoMachineTest, SettingsEditedInTheDialogAreSavedAndUsedAtTheNextSwitch) {
