@@ -321,8 +321,8 @@ TEST_F(DemoMachineTest, InterruptedOrCutOffSessionStillShutsDownCleanly) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     WriteHostFile(Temp + "/run.sh", Case.Shell);
-    const std::string Command = "P='" + ProgramPath() + "' R='" + Root + "' T='" + Temp +
-                                "' sh '" + Temp + "/run.sh'";
+    const std::string Command =
+        "P='" + ProgramPath() + "' R='" + Root + "' T='" + Temp + "' sh '" + Temp + "/run.sh'";
     // Ignored signals are inherited; the program must meet SIGPIPE as it
     // would from a shell at a terminal.
     auto Previous = signal(SIGPIPE, SIG_DFL);
