@@ -1,5 +1,7 @@
 #include "IDEConfig.h"
 
+#include <string>
+
 #include "HostFiles.h"
 #include "IniText.h"
 #include "System.SysUtils.Encoding.h"
@@ -40,6 +42,8 @@ bool IsSupportedCodePage(int CodePage) {
   SetAnsiCodePage(Current);
   return true;
 }
+
+constexpr size_t MaxEnvironmentValue = 32767;
 
 }  // namespace
 
@@ -101,6 +105,11 @@ TIDEConfig ReadIDEConfig(const String& IniHostPath) {
         return false;
       };
       String Value = ExpandMacros(E.Value, Lookup);
+      // A value using the one before it twice doubles at every line, so a few
+      // dozen lines ask for gigabytes; Windows holds no value longer than this.
+      if (Value.size() > MaxEnvironmentValue)
+        Ini.Fail(E.Line, E.Name + " is longer than " + std::to_string(MaxEnvironmentValue) +
+                             " characters once expanded");
       bool Replaced = false;
       for (auto& [N, V] : Env)
         if (SameText(N, E.Name)) {
