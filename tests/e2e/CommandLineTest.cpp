@@ -1,6 +1,7 @@
 // The command line of velmoran-ide: what it refuses, with which status and
 // message, and that a refused init or demo writes nothing.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,9 @@ namespace {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Temp = fs::temp_directory_path() /
-           ("velmoran-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Temp);
+    std::string Template = (fs::temp_directory_path() / "velmoran-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Temp = Template;
     fs::create_directories(Temp / "full");
     std::ofstream(Temp / "full" / "keep.txt") << "mine";
   }

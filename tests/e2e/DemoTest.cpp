@@ -1,5 +1,7 @@
 // The demo as a new user meets it: one command makes the machine and runs the
 // demo session, showing each kind of switch, and leaves the machine behind.
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "DemoMachineFixture.h"
@@ -66,9 +68,10 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
 }
 
 TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
-  const std::filesystem::path Temp = std::filesystem::temp_directory_path() / "velmoran-e2e-tmpdir";
-  std::filesystem::remove_all(Temp);
-  std::filesystem::create_directories(Temp);
+  std::string Template =
+      (std::filesystem::temp_directory_path() / "velmoran-e2e-tmpdir-XXXXXX").string();
+  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+  const std::filesystem::path Temp = Template;
   setenv("TMPDIR", Temp.c_str(), 1);
   TProgramResult Run = RunProgram({"demo", "--quiet"});
   unsetenv("TMPDIR");
