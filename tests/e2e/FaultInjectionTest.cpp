@@ -21,6 +21,11 @@ bool Crashed(const TProgramResult& Run) { return Run.Status > 128; }
 
 class FaultInjectionTest : public DemoMachineTest {
  protected:
+  // The next case of a table on a machine of its own.
+  void FreshMachine() {
+    TearDown();
+    SetUp();
+  }
   std::string Settings(const char* Project) const {
     return HostPath(std::string(Projects) + "\\" + Project + "\\" + Project + ".velmrn");
   }
@@ -65,7 +70,7 @@ TEST_F(FaultInjectionTest, NotifiersTheIDEWouldNotTakeLeaveTheSessionWhole) {
   const char* const Cases[] = {"IDE", "*.dproj", "IDE,*.dproj", "Billing.dproj"};
   for (const char* Mask : Cases) {
     SCOPED_TRACE(Mask);
-    SetUp();
+    if (Mask != Cases[0]) FreshMachine();
     SetFaults(Root, {std::string("AddNotifierFails=") + Mask});
     const std::string Before = ReadHostFile(Settings("Billing"));
     TProgramResult Run = RunScript(
@@ -80,7 +85,6 @@ TEST_F(FaultInjectionTest, NotifiersTheIDEWouldNotTakeLeaveTheSessionWhole) {
         ReadHostFile(HostPath(std::string(Projects) + "\\Billing\\Renamed.velmrn"));
     EXPECT_EQ(After, Before);
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
-    TearDown();
   }
 }
 
@@ -89,7 +93,7 @@ TEST_F(FaultInjectionTest, AMissingServiceIsReportedAndTheSessionGoesOn) {
                                "IOTAPackageServices", "IOTAAboutBoxServices"};
   for (const char* Service : Cases) {
     SCOPED_TRACE(Service);
-    SetUp();
+    if (Service != Cases[0]) FreshMachine();
     SetFaults(Root, {std::string("MissingServices=") + Service});
     TProgramResult Run = RunScript(
         "open Demo.groupproj\nactivate Billing\\Billing.dproj\nclose "
@@ -101,7 +105,6 @@ TEST_F(FaultInjectionTest, AMissingServiceIsReportedAndTheSessionGoesOn) {
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Err.find("\n"), Run.Err.size() - 1) << Run.Err;
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
-    TearDown();
   }
 }
 
