@@ -88,6 +88,19 @@ TEST_F(FileNotifications, OpeningTheSameProjectTwiceIsRefusedAndLeavesTheListAsI
   EXPECT_EQ(PackageMoves(), (std::vector<std::string>{"load dclAlpha.bpl"}));
 }
 
+// Once its close was handled, a project is no longer the last one: naming it
+// active again is a switch like any other.
+TEST_F(FileNotifications, AProjectWhoseCloseWasHandledIsSwitchedToAgain) {
+  IDE->Open(OnePath);
+  IDE->ClearTrace();
+  IDE->Notify(ofnFileClosing, OnePath);
+  EXPECT_EQ(PackageMoves(), (std::vector<std::string>{"load dclAlpha.bpl"}));
+  IDE->ClearTrace();
+  IDE->Notify(ofnActiveProjectChanged, OnePath);
+  EXPECT_EQ(PackageMoves(), (std::vector<std::string>{"unload dclAlpha.bpl"}));
+  ExpectNoErrorRaised();
+}
+
 TEST_F(FileNotifications, CodesWithoutAMeaningForTheAddinDoNothing) {
   IDE->Open(OnePath);
   IDE->ClearTrace();

@@ -43,6 +43,13 @@ TEST_F(ProjectRename, ALetterCaseChangeKeepsTheSettingsFileUnderItsNewCase) {
   EXPECT_NE(std::find(Names.begin(), Names.end(), "ONE.velmrn"), Names.end());
   EXPECT_EQ(std::find(Names.begin(), Names.end(), "One.velmrn"), Names.end());
   EXPECT_EQ(Builder->ReadFile("C:\\Work\\ONE.velmrn"), OneSettings);
+  // Recorded under the new spelling: closing it detaches the notifier.
+  IDE->ClearTrace();
+  IDE->Close("C:\\Work\\ONE.dproj");
+  ExpectEveryNotifierRemoved();
+  auto Removed = Events(TTraceKind::NotifierRemove);
+  EXPECT_TRUE(
+      std::any_of(Removed.begin(), Removed.end(), [](const TTraceEvent& E) { return E.Ok; }));
   ExpectNoErrorRaised();
 }
 
@@ -55,6 +62,12 @@ TEST_F(ProjectRename, AFailedMoveIsReportedAndTheProjectKeepsItsOldSettingsFile)
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_NE(Errors[0].Detail.find("One.velmrn"), String::npos) << Errors[0].Detail;
   EXPECT_EQ(Builder->ReadFile("C:\\Work\\One.velmrn"), OneSettings);
+  // The notifier still goes by the old name, under which the IDE finds no
+  // module any more; closing the project drops the record all the same, so
+  // the shutdown sees no notifier left and writes dclAlpha back.
+  IDE->Close("C:\\Other\\Tool.dproj");
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  EXPECT_TRUE(IsKnown(AlphaPath));
 }
 
 using ProjectAttach = AddinMachine;
@@ -74,6 +87,16 @@ TEST_F(ProjectAttach, ASecondOpenedNotificationIsRefusedAndItsNotifierDetachedAg
   EXPECT_TRUE(std::any_of(Removed.begin(), Removed.end(),
                           [](const TTraceEvent& E) { return E.Subject == OnePath && E.Ok; }));
   ExpectNoDanglingRegistration();
+}
+
+TEST_F(ProjectAttach, AProjectFileNamedInCapitalsIsWatchedToo) {
+  IDE->Open("C:\\WORK\\ONE.DPROJ");
+  auto Added = Events(TTraceKind::NotifierAdd);
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_EQ(Added[0].Subject, "C:\\WORK\\ONE.DPROJ");
+  IDE->Close(OnePath);
+  ExpectEveryNotifierRemoved();
+  ExpectNoErrorRaised();
 }
 
 TEST_F(ProjectAttach, OnlyProjectFilesWithAModuleGetANotifier) {
