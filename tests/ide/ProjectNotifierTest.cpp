@@ -70,6 +70,22 @@ TEST_F(ProjectRename, AFailedMoveIsReportedAndTheProjectKeepsItsOldSettingsFile)
   EXPECT_TRUE(IsKnown(AlphaPath));
 }
 
+TEST_F(ProjectRename, AReadOnlySettingsFileInTheWayIsKeptAndTheMoveRefused) {
+  Builder->WriteFile("C:\\Other\\Tool.velmrn", "protected");
+  std::filesystem::permissions(Builder->HostPath("C:\\Other\\Tool.velmrn"),
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+  IDE->Open(OnePath);
+  IDE->ClearTrace();
+  IDE->SaveAs(OnePath, "C:\\Other\\Tool.dproj");
+  auto Errors = Events(TTraceKind::Error);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].Detail.find("Tool.velmrn"), String::npos) << Errors[0].Detail;
+  EXPECT_EQ(Builder->ReadFile("C:\\Other\\Tool.velmrn"), "protected");
+  EXPECT_EQ(Builder->ReadFile("C:\\Work\\One.velmrn"), OneSettings);
+}
+
 using ProjectAttach = AddinMachine;
 
 TEST_F(ProjectAttach, ASecondOpenedNotificationIsRefusedAndItsNotifierDetachedAgain) {
