@@ -74,6 +74,41 @@ TEST_F(FileNotifications, TheOpeningListIgnoresLetterCaseAndHoldsOnlyProjectsAnd
   ExpectNoErrorRaised();
 }
 
+// Which announced openings hold back the close of the active project until the
+// same name, in any letter case, is reported opened.
+struct OpeningCase {
+  const char* Opening;
+  const char* Opened;
+  bool HoldsBackCloses;
+};
+
+class OpeningList : public AddinMachine, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(OpeningList, OnlyProjectsAndGroupsHoldBackCloses) {
+  const OpeningCase& Case = GetParam();
+  IDE->Open(OnePath);
+  IDE->ClearTrace();
+  IDE->Notify(ofnFileOpening, Case.Opening);
+  IDE->Notify(ofnFileClosing, OnePath);
+  if (Case.HoldsBackCloses) {
+    EXPECT_EQ(PackageMoves(), Nothing);
+    IDE->Notify(ofnFileOpened, Case.Opened);
+    IDE->Notify(ofnFileClosing, OnePath);
+  }
+  EXPECT_EQ(PackageMoves(), (std::vector<std::string>{"load dclAlpha.bpl"}));
+  ExpectNoErrorRaised();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpeningList,
+    ::testing::Values(OpeningCase{"C:\\Other\\New.dproj", "C:\\Other\\New.dproj", true},
+                      OpeningCase{"C:\\Other\\New.DPROJ", "c:\\other\\new.dproj", true},
+                      OpeningCase{"C:\\Other\\Set.GroupProj", "C:\\OTHER\\SET.GROUPPROJ", true},
+                      OpeningCase{"C:\\Other\\Unit1.pas", "", false},
+                      OpeningCase{"C:\\Other\\New.dproj.bak", "", false},
+                      OpeningCase{"C:\\Other\\New.dprojx", "", false},
+                      OpeningCase{"C:\\Set.groupproj\\Readme", "", false}));
+
 TEST_F(FileNotifications, OpeningTheSameProjectTwiceIsRefusedAndLeavesTheListAsItWas) {
   IDE->Open(OnePath);
   IDE->ClearTrace();
