@@ -2,6 +2,7 @@
 // and the options dialog it opens, worked by a driver standing for the user.
 #include "AddinMachine.h"
 #include "System.SysUtils.Files.h"
+#include "System.SysUtils.Paths.h"
 #include "Vcl.Forms.h"
 #include "Vcl.ImgList.h"
 #include "Vcl.StdCtrls.h"
@@ -80,6 +81,10 @@ class OptionsDialog : public AddinMachine {
     Builder->WriteFile("C:\\Work\\One.velmrn", "[Forbidden]\r\n" + std::string(AlphaPath) +
                                                    "\r\n[Settings]\r\nDefaultPath=Bpl\r\n");
     IDE->Open(OnePath);
+    SetFileFaultHook([Writes = Writes](const String& FileName, bool ForWrite) {
+      if (ForWrite && SameText(ExtractFileName(FileName), "One.velmrn")) ++*Writes;
+      return 0;
+    });
   }
 
   // Chooses the command; Act works the dialog once it is up.
@@ -102,6 +107,18 @@ class OptionsDialog : public AddinMachine {
   }
 
   std::string SettingsFile() const { return Builder->ReadFile("C:\\Work\\One.velmrn"); }
+
+  // Whole-file writes of the project's settings file since the project was
+  // opened: the content alone cannot tell one save from two of the same text.
+  int SettingsWrites() const { return *Writes; }
+
+  void TearDown() override {
+    SetFileFaultHook(nullptr);
+    AddinMachine::TearDown();
+  }
+
+ private:
+  std::shared_ptr<int> Writes = std::make_shared<int>(0);
 };
 
 TEST_F(OptionsDialog, ShowsTheActiveProjectsSettingsAndOKWithoutEditsSavesThem) {
@@ -113,6 +130,7 @@ TEST_F(OptionsDialog, ShowsTheActiveProjectsSettingsAndOKWithoutEditsSavesThem) 
   EXPECT_EQ(SettingsFile(),
             "[Settings]\r\nDefaultPath=Bpl\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" +
                 std::string(AlphaPath) + "\r\n\r\n");
+  EXPECT_EQ(SettingsWrites(), 1);
   ExpectNoErrorRaised();
 }
 
@@ -154,6 +172,7 @@ TEST_F(OptionsDialog, CancelLeavesSettingsAndFileAloneAndTheNextShowIsRefilled) 
   EXPECT_EQ(Second.Form, First.Form);  // the same dialog, kept for reuse
   EXPECT_EQ(Second.DefaultPath, "Bpl");
   EXPECT_EQ(SettingsFile(), Before);
+  EXPECT_EQ(SettingsWrites(), 0);
   ExpectNoErrorRaised();
 }
 
