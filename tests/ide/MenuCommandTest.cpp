@@ -146,6 +146,23 @@ TEST_F(OptionsDialog, OKSavesOnceAndASaveThatFailsIsReportedWithTheOldFileKept) 
   EXPECT_EQ(SettingsFile(), Before);
 }
 
+// The edits stay with the handler after a save that failed, so the user sees
+// them again and a second OK writes them.
+TEST_F(OptionsDialog, EditsWhoseSaveFailedAreShownAgainAndTheNextOKSavesThem) {
+  SetFailNextAtomicRenames(1);
+  Invoke([](TCustomForm& Form) {
+    Component<TEdit>(Form, "edtDefaultPath")->SetText("C:\\Typed");
+    Press(Form, "btnOK");
+  });
+  SetFailNextAtomicRenames(0);
+  ASSERT_EQ(Events(TTraceKind::Error).size(), 1u);
+
+  Shown Again = Invoke([](TCustomForm& Form) { Press(Form, "btnOK"); });
+  EXPECT_EQ(Again.DefaultPath, "C:\\Typed");
+  EXPECT_NE(SettingsFile().find("DefaultPath=C:\\Typed\r\n"), std::string::npos) << SettingsFile();
+  EXPECT_EQ(Events(TTraceKind::Error).size(), 1u);
+}
+
 TEST_F(OptionsDialog, EditsConfirmedWithOKAreSavedAndTakeEffectAtTheNextSwitch) {
   Invoke([](TCustomForm& Form) {
     Component<TMemo>(Form, "memForbidden")->GetLines()->SetText(BetaPath);
