@@ -128,7 +128,11 @@ void TPackageNotifier::HandleActiveProjectChanged(const String& FileName) {
 }
 
 void TPackageNotifier::CheckOnShutdown() {
-  if (FNotifierDict->GetCount() == 0) FPackageHandler->CheckLastUnloaded();
+  // With no project notifier left the IDE is shutting down. With some left the
+  // add-in is being unloaded while projects stay open: the packages it took out
+  // for the active project are gone from Known Packages by then, and nothing
+  // after this would ever put them back, so they are written back here too.
+  FPackageHandler->CheckLastUnloaded();
 }
 
 DelphiInterface<INTAServices> TPackageNotifier::GetNTAServices() {

@@ -231,11 +231,15 @@ TEST_F(ShutdownWriteBack, RunsWhenNoProjectNotifierIsLeft) {
   ExpectNoErrorRaised();
 }
 
-TEST_F(ShutdownWriteBack, IsSkippedWhileAProjectNotifierIsStillAttached) {
+// Unloading the add-in while One stays open must not lose dclAlpha for good:
+// the IDE deleted its Known Packages value when the add-in unloaded it.
+TEST_F(ShutdownWriteBack, AlsoRunsWhenTheAddinGoesWhileAProjectStaysOpen) {
   OpenOneThenLoadTheAddin();
   ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
-  EXPECT_FALSE(IsKnown(AlphaPath));
+  EXPECT_TRUE(IsKnown(AlphaPath));
   ExpectNoErrorRaised();
+  IDE->Restart();
+  EXPECT_TRUE(IsListed("dclAlpha.bpl"));
 }
 
 }  // namespace
