@@ -32,28 +32,32 @@ TKey* FindKey(std::vector<TKey>& Keys, const String& Path) {
 TKey& EnsureKey(std::vector<TKey>& Keys, const std::vector<String>& Names,
                 std::vector<String>* Created) {
   if (!FindKey(Keys, "")) Keys.insert(Keys.begin(), TKey{"", {}});
-  String Path;
   size_t Index = 0;
   for (size_t I = 0; I < Keys.size(); ++I) {
     if (Keys[I].Path.empty()) Index = I;
   }
-  for (const String& Name : Names) {
-    const String Wanted = Path.empty() ? Name : Path + "\\" + Name;
-    bool Found = false;
-    for (size_t I = 0; I < Keys.size(); ++I) {
-      if (SameText(Keys[I].Path, Wanted)) {
-        Index = I;
-        Found = true;
-        break;
-      }
+  // The deepest key of the path that exists already, looked for from the full
+  // path up. Every key's parents exist, so everything above it exists too; and
+  // a file lists a key's parent before the key, so this is one or two scans,
+  // where a scan per level made a deep key cost the cube of its depth.
+  std::vector<String> Prefixes;
+  for (const String& Name : Names)
+    Prefixes.push_back(Prefixes.empty() ? Name : Prefixes.back() + "\\" + Name);
+  size_t Depth = Names.size();
+  for (; Depth > 0; --Depth) {
+    if (const TKey* Existing = FindKey(Keys, Prefixes[Depth - 1])) {
+      Index = static_cast<size_t>(Existing - Keys.data());
+      break;
     }
-    if (!Found) {
-      // The parent's stored case, then the new name as given.
-      Keys.push_back(TKey{Wanted, {}});
-      Index = Keys.size() - 1;
-      if (Created) Created->push_back(Wanted);
-    }
-    Path = Keys[Index].Path;
+  }
+  String Path = Keys[Index].Path;
+  for (size_t D = Depth; D < Names.size(); ++D) {
+    // The parent's stored case, then the new name as given.
+    const String Wanted = Path.empty() ? Names[D] : Path + "\\" + Names[D];
+    Keys.push_back(TKey{Wanted, {}});
+    Index = Keys.size() - 1;
+    if (Created) Created->push_back(Wanted);
+    Path = Wanted;
   }
   return Keys[Index];
 }
