@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 #include "QtApplication.h"
 #include "WindowDriver.h"
@@ -24,6 +26,37 @@ void Place(QWidget& Window, TPosition Position) {
   Window.move(Frame.topLeft());
 }
 
+// The driver whose window is up, innermost first; what an exit() from inside
+// its event loop must still let the host do.
+TQtModalDriver* GShowing = nullptr;
+
+void ExitWhileShowing() {
+  TQtModalDriver* Driver = GShowing;
+  GShowing = nullptr;
+  if (!Driver || !Driver->OnDisplayLost) return;
+  try {
+    Driver->OnDisplayLost();
+  } catch (...) {
+    // exit() is under way; nothing is left to hand an error to.
+  }
+}
+
+// Marks the driver as showing for the time of Run.
+class TShowing {
+ public:
+  explicit TShowing(TQtModalDriver* Driver) : FPrevious(GShowing) {
+    static const bool Registered = std::atexit(ExitWhileShowing) == 0;
+    (void)Registered;
+    GShowing = Driver;
+  }
+  ~TShowing() { GShowing = FPrevious; }
+  TShowing(const TShowing&) = delete;
+  TShowing& operator=(const TShowing&) = delete;
+
+ private:
+  TQtModalDriver* FPrevious;
+};
+
 }  // namespace
 
 void TQtModalDriver::Run(TCustomForm& Form) {
@@ -31,6 +64,7 @@ void TQtModalDriver::Run(TCustomForm& Form) {
   // The dialog's window is the only one; closing it must not end the program.
   App.setQuitOnLastWindowClosed(false);
   TQtFormView View(Form);
+  TShowing Showing(this);
   QEventLoop Loop;
   View.OnModalResult = [&Loop] { Loop.quit(); };
   Place(*View.Window(), Form.GetPosition());
@@ -38,10 +72,30 @@ void TQtModalDriver::Run(TCustomForm& Form) {
   View.Window()->raise();
   View.Window()->activateWindow();
   View.FocusFromModel();
+  QTimer Watch;
+  Watch.setInterval(50);
+  auto GiveUp = [&] {
+    if (!Abandoned || !Abandoned()) return false;
+    // The close box's path, so the form's own close handling runs; the loop
+    // ends even when that keeps the form open, as nobody is left to answer.
+    View.Window()->close();
+    Loop.quit();
+    return true;
+  };
+  QObject::connect(&Watch, &QTimer::timeout, GiveUp);
   if (OnShown) OnShown(View);
-  if (Form.GetModalResult() == mrNone && !View.Error()) Loop.exec();
+  if (Form.GetModalResult() == mrNone && !View.Error() && !GiveUp()) {
+    Watch.start();
+    Loop.exec();
+  }
   View.Window()->hide();
   if (View.Error()) std::rethrow_exception(View.Error());
 }
 
-std::unique_ptr<TModalDriver> MakeWindowDriver() { return std::make_unique<TQtModalDriver>(); }
+std::unique_ptr<TModalDriver> MakeWindowDriver(std::function<bool()> Abandoned,
+                                               std::function<void()> DisplayLost) {
+  auto Driver = std::make_unique<TQtModalDriver>();
+  Driver->Abandoned = std::move(Abandoned);
+  Driver->OnDisplayLost = std::move(DisplayLost);
+  return Driver;
+}

@@ -1,8 +1,13 @@
 #pragma once
 // The real window's modal driver for code that must not see Qt's headers
 // (the program, built with or without the window).
+#include <functional>
 #include <memory>
 
 #include "Vcl.Forms.h"
 
-std::unique_ptr<TModalDriver> MakeWindowDriver();
+// Abandoned: true once the program is asked to stop; the dialog then closes
+// as by its close box. DisplayLost: runs when the window system ends the
+// program while a window is up (see TQtModalDriver).
+std::unique_ptr<TModalDriver> MakeWindowDriver(std::function<bool()> Abandoned,
+                                               std::function<void()> DisplayLost);

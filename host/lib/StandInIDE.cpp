@@ -34,6 +34,11 @@ void TStandInIDE::Start() {
 
 void TStandInIDE::Quit() { FState->Quit(); }
 
+void TStandInIDE::QuitAbandoningCalls() {
+  FState->CallStack.clear();
+  FState->Quit();
+}
+
 void TStandInIDE::Restart() {
   FState->Quit();
   FState->Start();

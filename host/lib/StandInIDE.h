@@ -126,6 +126,10 @@ class TStandInIDE {
 
   void Start();
   void Quit();
+  // Quit while the program ends from inside a call into a module (the window
+  // system ended it while a module's dialog was up): those calls never
+  // return, so the IDE forgets them first and shuts down as from the top.
+  void QuitAbandoningCalls();
   void Restart();  // Quit, then Start on the same root
   bool IsRunning() const;
   const String& GetRootDir() const { return FRootDir; }

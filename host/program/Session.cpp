@@ -152,7 +152,16 @@ int TSession::Run() {
   if (FOptions.Gui) {
 #ifdef VELMORAN_HAVE_WINDOW
     if (HasDisplay()) {
-      FWindowDriver = MakeWindowDriver();
+      FWindowDriver = MakeWindowDriver([] { return Interrupted(); },
+                                       [this] {
+                                         // The program ends right after this; Known Packages
+                                         // must not keep what the add-in took out.
+                                         FOut << std::flush;
+                                         FErr << "The display went away while the dialog was "
+                                                 "up; the IDE shuts down as by quit.\n";
+                                         if (FIDE.IsRunning()) FIDE.QuitAbandoningCalls();
+                                         FOut << std::flush;
+                                       });
       Driver = FWindowDriver.get();
     } else {
       FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "

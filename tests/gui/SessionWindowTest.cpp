@@ -1,6 +1,7 @@
 // A session with --gui on a display: the options dialog comes up in a window,
 // the user types into it and presses OK, and the settings file holds what was
-// typed. The display is Qt's off-screen one; the user is a timer that fires
+// typed; a display that goes away under the window still lets the IDE shut
+// down. The display is Qt's off-screen one; the user is a timer that fires
 // once the window is up, inside its event loop.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "QtTestSupport.h"
@@ -41,18 +44,46 @@ QPushButton* ButtonOf(QWidget* Window, const QString& Caption) {
   return nullptr;
 }
 
+// A fresh demo machine in a new temporary directory.
+fs::path MakeMachine(fs::path& Dir) {
+  String Template = (fs::temp_directory_path() / "velmoran-gui-XXXXXX").string();
+  EXPECT_NE(mkdtemp(Template.data()), nullptr);
+  Dir = Template;
+  const fs::path Root = Dir / "machine";
+  EXPECT_EQ(
+      std::system(
+          ("'" VELMORAN_BIN_DIR "/velmoran-ide' init '" + Root.string() + "' 2>/dev/null").c_str()),
+      0);
+  return Root;
+}
+
+// Runs Lines as a session with the window; its exit status.
+int RunWindowSession(const fs::path& Root, const String& Lines, std::ostream& Err) {
+  std::istringstream Script(Lines);
+  std::ostringstream Out;
+  auto Reader = MakeStreamLineReader(Script, nullptr);
+  TStandInIDE IDE(Root.string());
+  TSessionOptions Options;
+  Options.Quiet = true;
+  Options.Gui = true;
+  TSession Session(IDE, *Reader, Out, Err, Options);
+  return Session.Run();
+}
+
+// The Known Packages values of a machine's registry file (UTF-16 with only
+// ASCII in it here, so dropping the zero bytes reads it).
+String RegistryText(const fs::path& Root) {
+  String Text = ReadAll(Root / "HKCU.reg");
+  Text.erase(std::remove(Text.begin(), Text.end(), '\0'), Text.end());
+  return Text;
+}
+
 }  // namespace
 
 TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   TestApplication();
-  String Template = (fs::temp_directory_path() / "velmoran-gui-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  const fs::path Dir = Template;
-  const fs::path Root = Dir / "machine";
-  ASSERT_EQ(
-      std::system(
-          ("'" VELMORAN_BIN_DIR "/velmoran-ide' init '" + Root.string() + "' 2>/dev/null").c_str()),
-      0);
+  fs::path Dir;
+  const fs::path Root = MakeMachine(Dir);
 
   bool Seen = false;
   std::function<void()> User = [&] {
@@ -75,16 +106,9 @@ TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   };
   QTimer::singleShot(0, User);
 
-  std::istringstream Script("open Demo.groupproj\ninvoke Package Velmoran\nquit\n");
-  std::ostringstream Out;
   std::ostringstream Err;
-  auto Reader = MakeStreamLineReader(Script, nullptr);
-  TStandInIDE IDE(Root.string());
-  TSessionOptions Options;
-  Options.Quiet = true;
-  Options.Gui = true;
-  TSession Session(IDE, *Reader, Out, Err, Options);
-  EXPECT_EQ(Session.Run(), 0) << Err.str();
+  EXPECT_EQ(RunWindowSession(Root, "open Demo.groupproj\ninvoke Package Velmoran\nquit\n", Err), 0)
+      << Err.str();
   EXPECT_TRUE(Seen) << "no window came up";
   EXPECT_EQ(ShownDialog(), nullptr);
 
@@ -98,5 +122,45 @@ TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   EXPECT_NE(RequiredPart.find("dclOther.bpl"), String::npos) << Settings;
   EXPECT_EQ(RequiredPart.find("dclTesseraGrid4"), String::npos) << Settings;
   EXPECT_NE(Settings.find("+dclTesseraGrid3*", Forbidden), String::npos) << Settings;
+  fs::remove_all(Dir);
+}
+
+TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
+  // Qt ends the program with exit(1) when the X server goes away; the user
+  // here does just that once the window is up, with an edit typed but not
+  // confirmed.
+  fs::path Dir;
+  const fs::path Root = MakeMachine(Dir);
+  const fs::path SettingsFile =
+      Root / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn";
+  const String SettingsBefore = ReadAll(SettingsFile);
+  const String Grid3 = "dclTesseraGrid3_150.bpl";
+  ASSERT_NE(RegistryText(Root).find(Grid3), String::npos);
+
+  EXPECT_EXIT(
+      {
+        TestApplication();
+        std::function<void()> User = [&] {
+          QWidget* Window = ShownDialog();
+          if (!Window) {
+            QTimer::singleShot(10, User);
+            return;
+          }
+          QTest::keyClicks(Window->findChildren<QPlainTextEdit*>().value(0), "dclTyped.bpl");
+          std::exit(1);
+        };
+        QTimer::singleShot(0, User);
+        RunWindowSession(Root, "open Demo.groupproj\ninvoke Package Velmoran\nquit\n", std::cerr);
+        std::cerr << "the session returned\n";
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1), "The display went away while the dialog was up");
+
+  // The add-in put back what it took out for Inventory, and the typed edit
+  // was never confirmed.
+  const String Registry = RegistryText(Root);
+  EXPECT_NE(Registry.find(Grid3), String::npos) << Registry;
+  EXPECT_EQ(Registry.find("dclTesseraGrid4_150.bpl"), String::npos) << Registry;
+  EXPECT_EQ(ReadAll(SettingsFile), SettingsBefore);
   fs::remove_all(Dir);
 }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include "QtModalDriver.h"
 #include "QtTestSupport.h"
@@ -167,4 +168,32 @@ TEST(WindowInput, AnErrorOfTheModelEndsTheDialogAndLeavesShowModal) {
   EXPECT_FALSE(Form->GetVisible());
   for (const QWidget* W : QApplication::topLevelWidgets())
     EXPECT_FALSE(W->isVisible()) << "a window is still up: " << W->windowTitle().toStdString();
+}
+
+TEST(WindowInput, AStopRequestWhileTheWindowIsUpEndsItAsCancelled) {
+  // The request comes while the event loop waits for a user who never acts,
+  // as a signal does.
+  auto Form = ShippedDialog();
+  bool Stop = false;
+  TQtModalDriver Driver;
+  Driver.Abandoned = [&] { return Stop; };
+  Driver.OnShown = [&](TQtFormView& View) {
+    QTest::keyClicks(View.WidgetOf(Form->edtDefaultPath), "typed");
+    QTimer::singleShot(30, [&] { Stop = true; });
+    // A watch that does not work fails here instead of hanging the test.
+    QWidget* Cancel = View.WidgetOf(Form->btnCancel);
+    QTimer::singleShot(5000, Cancel, [Cancel] {
+      ADD_FAILURE() << "the window stayed up after the stop request";
+      QTest::mouseClick(Cancel, Qt::LeftButton);
+    });
+  };
+  TModalDriverScope Scope(&Driver);
+  EXPECT_EQ(Form->ShowModal(), mrCancel);
+  EXPECT_FALSE(Form->GetVisible());
+  for (const QWidget* W : QApplication::topLevelWidgets())
+    EXPECT_FALSE(W->isVisible()) << "a window is still up: " << W->windowTitle().toStdString();
+
+  // Already asked to stop: the window does not wait at all.
+  Driver.OnShown = nullptr;
+  EXPECT_EQ(Form->ShowModal(), mrCancel);
 }
