@@ -18,8 +18,9 @@
 //   KnownPackagesMissing=1            the key is gone once start-up has loaded from it,
 //                                     as if deleted by another program
 //
-// The IDE's own start-up and shut-down loading and unloading are never faulted:
-// they are not the add-in's calls.
+// Loads and unloads of the IDE's own start-up and shut-down are never faulted:
+// they are not the add-in's calls. File faults hold for every file the Windows
+// file layer reads or writes whole, package files included.
 #include <vector>
 
 #include "System.SysUtils.Exceptions.h"
