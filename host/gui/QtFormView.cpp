@@ -25,6 +25,16 @@ QString MemoTextToQt(const String& Text) {
   return Result;
 }
 
+// What a text box holds. toPlainText would turn a no-break space into a
+// plain one, and the model would then get an entry the user never typed;
+// the raw text keeps every character and only ends its lines differently.
+QString BoxText(const QPlainTextEdit* Box) {
+  QString Text = Box->document()->toRawText();
+  for (QChar& C : Text)
+    if (C == QChar::ParagraphSeparator || C == QChar::LineSeparator) C = u'\n';
+  return Text;
+}
+
 String MemoTextFromQt(QString Text) {
   Text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
   return FromQt(Text);
@@ -176,7 +186,7 @@ void TQtFormView::Connect(TControl& Control, QWidget* Widget) {
   } else if (auto* Memo = dynamic_cast<TMemo*>(&Control)) {
     auto* Box = static_cast<QPlainTextEdit*>(Widget);
     QObject::connect(Box, &QPlainTextEdit::textChanged, Widget, [this, Memo, Box] {
-      if (!FUpdating) Input([&] { Memo->SetText(MemoTextFromQt(Box->toPlainText())); });
+      if (!FUpdating) Input([&] { Memo->SetText(MemoTextFromQt(BoxText(Box))); });
     });
   } else if (auto* Button = dynamic_cast<TButton*>(&Control)) {
     QObject::connect(static_cast<QPushButton*>(Widget), &QPushButton::clicked, Widget,
@@ -291,7 +301,7 @@ void TQtFormView::Refresh() {
         Line->setPlaceholderText(ToQt(Edit->GetTextHint()));
     } else if (auto* Box = qobject_cast<QPlainTextEdit*>(E.Widget)) {
       const QString Text = MemoTextToQt(C->GetText());
-      if (Box->toPlainText() != Text) Box->setPlainText(Text);
+      if (BoxText(Box) != Text) Box->setPlainText(Text);
     } else if (auto* Button = dynamic_cast<TQtButton*>(E.Widget)) {
       if (Button->text() != ToQt(C->GetCaption())) Button->setText(ToQt(C->GetCaption()));
       Button->update();

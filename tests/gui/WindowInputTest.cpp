@@ -197,3 +197,28 @@ TEST(WindowInput, AStopRequestWhileTheWindowIsUpEndsItAsCancelled) {
   Driver.OnShown = nullptr;
   EXPECT_EQ(Form->ShowModal(), mrCancel);
 }
+
+TEST(WindowInput, TypingKeepsEveryCharacterOfTheOtherLines) {
+  // Qt's plain text turns a no-break space into a space; an entry holding one
+  // must come back as it was given, whether the user edits its box or another.
+  const String NoBreak = "\xC2\xA0";
+  const TStringList Given({"dcl" + NoBreak + "Odd.bpl", "second"});
+  for (const char* BoxName : {"memRequired", "memForbidden"}) {
+    SCOPED_TRACE(BoxName);
+    auto Form = ShippedDialog();
+    Form->SetListRequired(&Given);
+    EXPECT_EQ(ShowWith(*Form,
+                       [&](TQtFormView& V, TFormPackageVelmoran& F) {
+                         auto* Box = qobject_cast<QPlainTextEdit*>(WidgetOf(
+                             V, String(BoxName) == "memRequired" ? F.memRequired : F.memForbidden));
+                         Box->setFocus();
+                         Box->moveCursor(QTextCursor::End);
+                         QTest::keyClicks(Box, "x");
+                         QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+                       }),
+              mrOk);
+    const std::vector<String> Required = Form->GetListRequired()->ToVector();
+    ASSERT_FALSE(Required.empty());
+    EXPECT_EQ(Required[0], "dcl" + NoBreak + "Odd.bpl");
+  }
+}
