@@ -22,6 +22,8 @@
 # installed here when they are missing, from Debian's archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# xdotool reads what it types as text of the locale's encoding.
+export LC_ALL=C.UTF-8
 build_dir="$(realpath -m "${1:-build/default}")"
 out_dir="${2:-}"
 
@@ -164,7 +166,9 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 picture dialog-shown.png
 path_text='$(PROJECTDIR)\Lib'
 required_1='Packages\dclMine_%LIBSUFFIX%.bpl'
-required_2='  dclSpaced.bpl  '
+# Blanks around an entry stay; so do a no-break space and a letter beyond
+# ASCII, written in the machine's ANSI code page (1252).
+required_2=$'  dcl\302\240Spaced_\303\274.bpl  '  # UTF-8 of U+00A0 and of ü
 type_into 300 20 "$path_text"
 type_into 200 120 "$required_1"
 xdotool key Return
@@ -188,7 +192,7 @@ echo 'quit' >&3
 expect_end 0
 # What was typed, CR LF lines, the other list untouched.
 expected=$(printf '[Settings]\r\nDefaultPath=%s\r\n\r\n[Required]\r\n%s\r\n%s\r\n\r\n[Forbidden]\r\n+dclTesseraGrid3*\r\n\r\n' \
-  "$path_text" "$required_1" "$required_2" | od -c)
+  "$path_text" "$required_1" "$required_2" | iconv -f UTF-8 -t CP1252 | od -c)
 actual=$(od -c "$settings")
 if [ "$expected" != "$actual" ]; then
   echo "--- expected:" >&2
