@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <thread>
 
 #include "QtApplication.h"
 #include "WindowDriver.h"
@@ -26,14 +27,16 @@ void Place(QWidget& Window, TPosition Position) {
   Window.move(Frame.topLeft());
 }
 
-// The driver whose window is up, innermost first; what an exit() from inside
-// its event loop must still let the host do.
+// The driver whose window is up, innermost first, and the thread that shows
+// it; what an exit() from inside its event loop must still let the host do.
 TQtModalDriver* GShowing = nullptr;
+std::thread::id GShowingThread;
 
 void ExitWhileShowing() {
   TQtModalDriver* Driver = GShowing;
   GShowing = nullptr;
-  if (!Driver || !Driver->OnDisplayLost) return;
+  // From another thread the host's code would run beside the window's own.
+  if (!Driver || !Driver->OnDisplayLost || std::this_thread::get_id() != GShowingThread) return;
   try {
     Driver->OnDisplayLost();
   } catch (...) {
@@ -48,6 +51,7 @@ class TShowing {
     static const bool Registered = std::atexit(ExitWhileShowing) == 0;
     (void)Registered;
     GShowing = Driver;
+    GShowingThread = std::this_thread::get_id();
   }
   ~TShowing() { GShowing = FPrevious; }
   TShowing(const TShowing&) = delete;
