@@ -44,7 +44,9 @@ QFont QtFontOf(const TFont& Font) {
   Result.setUnderline(Style.Contains(fsUnderline));
   Result.setStrikeOut(Style.Contains(fsStrikeOut));
   // Full hinting would round every advance up and widen "Default path:" past
-  // its 64 pixels, into the box beside it.
+  // its 64 pixels, into the box beside it; a desktop whose font settings ask
+  // for it must not get it here.
+  Result.setHintingPreference(QFont::PreferVerticalHinting);
   return Result;
 }
 

@@ -107,3 +107,28 @@ TEST_F(SessionScreenshot, WithoutADisplayTheWindowOptionKeepsTheLineDrivenDialog
     EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Lines"), String::npos);
   }
 }
+
+TEST_F(SessionScreenshot, TheDesktopsFontSettingsDoNotChangeThePicture) {
+  // A desktop whose font settings ask for full hinting would widen every
+  // text: "Default path:" would lose its colon to the box beside it.
+  const fs::path Config = Dir / "fonts.conf";
+  std::ofstream(Config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                           "  <match target=\"font\">\n"
+                           "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
+                           "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintfull</const>"
+                           "</edit>\n"
+                           "  </match>\n</fontconfig>\n";
+  const fs::path Plain = Dir / "plain.png";
+  const fs::path Hinted = Dir / "hinted.png";
+  ASSERT_EQ(RunScript("", "screenshot " + Quoted(Plain) + "\ncancel\n"), 0) << Err;
+  ASSERT_EQ(RunScript("", "screenshot " + Quoted(Hinted) + "\ncancel\n",
+                      "FONTCONFIG_FILE=" + Quoted(Config)),
+            0)
+      << Err;
+  QImage PlainPicture;
+  QImage HintedPicture;
+  ASSERT_TRUE(PlainPicture.load(QString::fromStdString(Plain.string()), "PNG"));
+  ASSERT_TRUE(HintedPicture.load(QString::fromStdString(Hinted.string()), "PNG"));
+  EXPECT_TRUE(PlainPicture == HintedPicture) << "the picture differs under full hinting";
+}
