@@ -128,9 +128,19 @@ TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
 TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
   // Qt ends the program with exit(1) when the X server goes away; the user
   // here does just that once the window is up, with an edit typed but not
-  // confirmed.
+  // confirmed. The exit runs in a fresh copy of this program, as Qt's
+  // threads would not survive a fork; it finds the machine through the
+  // environment.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* const MachineVariable = "VELMORAN_TEST_LOST_DISPLAY_MACHINE";
   fs::path Dir;
-  const fs::path Root = MakeMachine(Dir);
+  fs::path Root;
+  if (const char* Inherited = std::getenv(MachineVariable)) {
+    Root = Inherited;
+  } else {
+    Root = MakeMachine(Dir);
+    setenv(MachineVariable, Root.c_str(), 1);
+  }
   const fs::path SettingsFile =
       Root / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn";
   const String SettingsBefore = ReadAll(SettingsFile);
@@ -156,6 +166,7 @@ TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
       },
       ::testing::ExitedWithCode(1), "The display went away while the dialog was up");
 
+  unsetenv(MachineVariable);
   // The add-in put back what it took out for Inventory, and the typed edit
   // was never confirmed.
   const String Registry = RegistryText(Root);
