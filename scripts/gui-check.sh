@@ -59,8 +59,8 @@ log=""
 cleanup() {
   exec 3>&- 2>/dev/null || true
   # Only what this script started, by its process id.
-  [ -n "$ide_pid" ] && kill "$ide_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$ide_pid" ]; then kill "$ide_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -86,7 +86,8 @@ start_x() {
     sleep 0.1
   done
   [ -s "$display_file" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -n1 "$display_file")"
+  DISPLAY=":$(head -n1 "$display_file")"
+  export DISPLAY
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   echo "gui-check: X display $DISPLAY (Xvfb, pid $xvfb_pid)"
 }
@@ -109,8 +110,9 @@ start_session() {
   exec 3>"$fifo"
   echo 'open Demo.groupproj' >&3
   echo 'invoke "Package Velmoran"' >&3
-  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Package Velmoran$' | head -n1)" ||
+  window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Package Velmoran$')" ||
     fail "no window \"Package Velmoran\" came up within 20 seconds"
+  window="${window%%$'\n'*}"
   [ -n "$window" ] || fail "no window \"Package Velmoran\" came up"
   sleep 0.5
 }
@@ -162,8 +164,11 @@ start_x
 echo "gui-check: 1. typing and OK"
 start_session typed
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 538 ] && [ "$HEIGHT" = 462 ] || fail "the window is ${WIDTH}x$HEIGHT, not 538x462"
+if [ "$WIDTH" != 538 ] || [ "$HEIGHT" != 462 ]; then
+  fail "the window is ${WIDTH}x$HEIGHT, not 538x462"
+fi
 picture dialog-shown.png
+# shellcheck disable=SC2016  # the macro is text the user types
 path_text='$(PROJECTDIR)\Lib'
 required_1='Packages\dclMine_%LIBSUFFIX%.bpl'
 # Blanks around an entry stay; so do a no-break space and a letter beyond
