@@ -128,11 +128,15 @@ void TPackageNotifier::HandleActiveProjectChanged(const String& FileName) {
 }
 
 void TPackageNotifier::CheckOnShutdown() {
-  // With no project notifier left the IDE is shutting down. With some left the
-  // add-in is being unloaded while projects stay open: the packages it took out
-  // for the active project are gone from Known Packages by then, and nothing
-  // after this would ever put them back, so they are written back here too.
-  FPackageHandler->CheckLastUnloaded();
+  if (FNotifierDict->GetCount() == 0) {
+    FPackageHandler->CheckLastUnloaded();
+    return;
+  }
+  // Projects stay open, so this is no shutdown: the add-in is being unloaded
+  // from a running IDE. The packages it took out for the active project have
+  // lost their Known Packages values, and nothing after this would ever bring
+  // them back, so the project's changes are undone as when it is left.
+  FPackageHandler->HandleProjectClose(FLastProject);
 }
 
 DelphiInterface<INTAServices> TPackageNotifier::GetNTAServices() {

@@ -231,11 +231,28 @@ TEST_F(ShutdownWriteBack, RunsWhenNoProjectNotifierIsLeft) {
   ExpectNoErrorRaised();
 }
 
+// The write-back itself is kept for shutdowns: with One open, every Known
+// Packages value written comes from a package the IDE has just loaded.
+TEST_F(ShutdownWriteBack, IsSkippedWhileAProjectNotifierIsStillAttached) {
+  OpenOneThenLoadTheAddin();
+  IDE->ClearTrace();
+  ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  const auto& Trace = IDE->Trace();
+  for (size_t I = 0; I < Trace.size(); ++I) {
+    if (Trace[I].Kind != TTraceKind::RegistryWrite) continue;
+    ASSERT_GT(I, 0u) << Trace[I].ToString();
+    EXPECT_EQ(Trace[I - 1].Kind, TTraceKind::Load) << "written without a load: " << Trace[I].ToString();
+  }
+  ExpectNoErrorRaised();
+}
+
 // Unloading the add-in while One stays open must not lose dclAlpha for good:
-// the IDE deleted its Known Packages value when the add-in unloaded it.
-TEST_F(ShutdownWriteBack, AlsoRunsWhenTheAddinGoesWhileAProjectStaysOpen) {
+// the IDE deleted its Known Packages value when the add-in unloaded it, so the
+// add-in undoes One's changes as when One is left.
+TEST_F(ShutdownWriteBack, TheAddinGoingWhileAProjectStaysOpenUndoesTheProjectsChanges) {
   OpenOneThenLoadTheAddin();
   ASSERT_TRUE(IDE->UnloadPackage(AddinPath));
+  EXPECT_TRUE(IsListed("dclAlpha.bpl"));
   EXPECT_TRUE(IsKnown(AlphaPath));
   ExpectNoErrorRaised();
   IDE->Restart();
