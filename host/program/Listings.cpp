@@ -46,8 +46,10 @@ String FormatPackages(const std::vector<TPackageRecord>& Packages, bool Long) {
       if (!Package.RequiredBy.empty()) {
         String By;
         // Short names: the full ones are on their own lines of the listing.
+        // They come as loaded, so quoted with QuoteFileNames=1; a short name
+        // cut from a quoted one would keep its closing quote.
         for (const String& Name : Package.RequiredBy) {
-          By += (By.empty() ? "" : ", ") + ExtractFileName(Name);
+          By += (By.empty() ? "" : ", ") + ExtractFileName(AnsiDequotedStr(Name, '"'));
         }
         Result += "\n    required by: " + By;
       }

@@ -1,11 +1,13 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "CommandTable.h"
 #include "Interruption.h"
 #include "Listings.h"
 #include "System.SysUtils.Environment.h"
+#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
 #ifdef VELMORAN_HAVE_WINDOW
@@ -266,8 +268,8 @@ TSession::TOutcome TSession::Execute(const std::vector<String>& Words) {
     FOut << "loaded " << Words[1] << '\n';
   } else if (Name == "unload") {
     if (!FIDE.UnloadPackage(Words[1])) {
-      throw EIDECommandError("The IDE refused to unload " + Words[1] +
-                             ": it is not loaded, or a loaded package requires it.");
+      throw EIDECommandError("The IDE refused to unload " + Words[1] + ": " +
+                             UnloadRefusal() + ".");
     }
     FOut << "unloaded " << Words[1] << '\n';
   } else if (Name == "packages") {
@@ -294,6 +296,30 @@ TSession::TOutcome TSession::Execute(const std::vector<String>& Words) {
   }
   FOut << std::flush;
   return TOutcome::Go;
+}
+
+String TSession::UnloadRefusal() const {
+  // The IDE records why it refused as the detail of its last unload event.
+  const std::vector<TTraceEvent>& Trace = FIDE.Trace();
+  auto It = std::find_if(Trace.rbegin(), Trace.rend(),
+                         [](const TTraceEvent& E) { return E.Kind == TTraceKind::Unload; });
+  if (It == Trace.rend() || It->Ok) {
+    return "it is not loaded, or a loaded package requires it";
+  }
+  const String& Why = It->Detail;
+  const String RequiredBy = "required by ";
+  if (Why == "not loaded") {
+    return "no loaded package has that name; packages lists them";
+  }
+  if (Why.rfind(RequiredBy, 0) == 0) {
+    const String By = ExtractFileName(AnsiDequotedStr(Why.substr(RequiredBy.size()), '"'));
+    // Others may require it too; the long listing names them all.
+    return By + " requires it; unload that first (packages -l shows what requires what)";
+  }
+  if (Why == "its own code is running this call") {
+    return "its own code is running this call, and a package cannot unload itself";
+  }
+  return Why;
 }
 
 void TSession::ShowHelp(const std::vector<String>& Words) {

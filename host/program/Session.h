@@ -50,6 +50,8 @@ class TSession {
   enum class TOutcome { Go, Quit };
   TOutcome Execute(const std::vector<String>& Words);
   void ShowHelp(const std::vector<String>& Words);
+  // Why the IDE refused the last unload, for a person to act on.
+  String UnloadRefusal() const;
   void ShowEnvironment(const std::vector<String>& Words);
   void Notify(const String& Code, const String& FileName);
   void Invoke(const String& Caption);

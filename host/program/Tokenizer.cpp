@@ -9,6 +9,8 @@ bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
 bool IsEscapable(char C) { return IsBlank(C) || C == '\'' || C == '"' || C == '#'; }
 
+bool EndsWord(const String& Line, size_t At) { return At >= Line.size() || IsBlank(Line[At]); }
+
 }  // namespace
 
 std::vector<String> TokenizeLine(const String& Line) {
@@ -48,8 +50,13 @@ std::vector<String> TokenizeLine(const String& Line) {
     } else if (C == '"') {
       size_t J = I + 1;
       bool Closed = false;
+      bool Escaped = false;
       while (J < N) {
-        if (Line[J] == '\\' && J + 1 < N && Line[J + 1] == '"') {
+        // A Windows path often ends in a backslash; before the quote that
+        // ends the word (a blank or the end of the line follows) the
+        // backslash is taken as itself, so "C:\Dir\" is C:\Dir\.
+        if (Line[J] == '\\' && J + 1 < N && Line[J + 1] == '"' && !EndsWord(Line, J + 2)) {
+          Escaped = true;
           Word += '"';
           J += 2;
         } else if (Line[J] == '"') {
@@ -60,7 +67,11 @@ std::vector<String> TokenizeLine(const String& Line) {
         }
       }
       if (!Closed) {
-        throw ECommandSyntaxError("Unclosed double quote; end the text with \".");
+        throw ECommandSyntaxError(
+            Escaped ? "Unclosed double quote; end the text with \". Inside double quotes \\\" "
+                      "is a quote mark, and a backslash is itself only right before the "
+                      "closing quote; or write the word in single quotes."
+                    : "Unclosed double quote; end the text with \".");
       }
       I = J + 1;
       InWord = true;

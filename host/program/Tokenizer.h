@@ -10,8 +10,10 @@
 //   set DefaultPath ""              => [set] [DefaultPath] []
 //
 // Single quotes take everything up to the next single quote literally. Double
-// quotes do too, except that \" stands for a double quote inside them. A '#'
-// at the start of a word begins a comment that runs to the end of the line.
+// quotes do too, except that \" stands for a double quote inside them, unless
+// that quote ends the word (a blank or the end of the line follows): then the
+// backslash is itself and the quote closes, so env "P=C:\a\" ends in C:\a\.
+// A '#' at the start of a word begins a comment that runs to the end of the line.
 #include <string>
 #include <vector>
 

@@ -31,6 +31,20 @@ int Complain(const String& Message) {
   return 1;
 }
 
+// DIR as a POSIX shell reads it back, so a printed command can be pasted.
+String ShellWord(const String& Word) {
+  const String Safe =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
+  if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
+    return Word;
+  }
+  String Result = "'";
+  for (char C : Word) {
+    Result += C == '\'' ? String("'\\''") : String(1, C);
+  }
+  return Result + "'";
+}
+
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
   if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
@@ -139,7 +153,7 @@ int main(int argc, char** argv) {
     int Status = MakeMachine(InitDir);
     if (Status == 0) {
       std::cerr << "Made a demo machine in " << InitDir
-                << "; start a session on it with: velmoran-ide --root " << InitDir << '\n';
+                << "; start a session on it with: velmoran-ide --root " << ShellWord(InitDir) << '\n';
     }
     return Status;
   }
@@ -159,7 +173,7 @@ int main(int argc, char** argv) {
     Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
     std::cout << std::flush;
     std::cerr << "The demo machine stays in " << DemoDir
-              << "; try it yourself with: velmoran-ide --root " << DemoDir << '\n';
+              << "; try it yourself with: velmoran-ide --root " << ShellWord(DemoDir) << '\n';
     return Status;
   }
   return RunSession(Root, Script, Quiet, Gui);

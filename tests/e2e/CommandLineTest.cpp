@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -80,4 +81,24 @@ TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
   for (const char* Word : {"--root", "--script", "--quiet", "demo", "init"}) {
     EXPECT_NE(Run.Out.find(Word), std::string::npos) << Word << " in:\n" << Run.Out;
   }
+}
+
+TEST_F(CommandLineTest, InitHintWorksWhenPastedIntoAShell) {
+  // A blank and a single quote: both break a hint printed as it stands.
+  const std::string Dir = (Temp / "my machine's").string();
+  TProgramResult Init = RunProgram({"init", Dir});
+  ASSERT_EQ(Init.Status, 0) << Init.Err;
+  const std::string Marker = "with: velmoran-ide ";
+  const size_t At = Init.Err.find(Marker);
+  ASSERT_NE(At, std::string::npos) << Init.Err;
+  const size_t From = At + Marker.size();
+  const std::string Arguments = Init.Err.substr(From, Init.Err.find('\n', From) - From);
+  const std::string Command = "echo quit | '" + ProgramPath() + "' " + Arguments + " 2>&1";
+  FILE* Shell = popen(Command.c_str(), "r");
+  ASSERT_NE(Shell, nullptr);
+  std::string Output;
+  char Buffer[4096];
+  while (size_t Got = fread(Buffer, 1, sizeof Buffer, Shell)) Output.append(Buffer, Got);
+  EXPECT_EQ(pclose(Shell), 0) << Command << "\n" << Output;
+  EXPECT_EQ(Output.find("ide.ini is missing"), std::string::npos) << Output;
 }

@@ -337,3 +337,53 @@ TEST_F(DemoMachineTest, InterruptedOrCutOffSessionStillShutsDownCleanly) {
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
+
+TEST_F(DemoMachineTest, RefusedUnloadSaysWhyAndWhatToDo) {
+  struct TCase {
+    const char* Line;
+    const char* Says;
+  };
+  const TCase Cases[] = {
+      {"unload nothing.bpl", "unload nothing.bpl: no loaded package has that name; packages lists"},
+      {"unload C:\\Nowhere\\rtl150.bpl", "no loaded package has that name"},
+      {"unload rtl150.bpl", "unload rtl150.bpl: vcl150.bpl requires it; unload that first"},
+      {"unload dclTesseraGrid3_150.bpl", "dclTesseraGridExport3_150.bpl requires it"},
+  };
+  const std::string Ini = ReadHostFile(Root + "/ide.ini");
+  // Quoted names (the IDE's bin directory holds blanks) must not leak their
+  // quotes into the short name of the package in the way.
+  for (const char* Quote : {"0", "1"}) {
+    std::string Edited = Ini;
+    Edited.insert(Edited.find("[IDE]\n") + 6, std::string("QuoteFileNames=") + Quote + "\n");
+    WriteHostFile(Root + "/ide.ini", Edited);
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Line) + ", QuoteFileNames=" + Quote);
+      TProgramResult Run = RunScript(std::string(Case.Line) + "\n");
+      EXPECT_EQ(Run.Status, 1);
+      EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
+      EXPECT_EQ(Run.Err.find(".bpl\""), std::string::npos) << Run.Err;
+    }
+  }
+}
+
+TEST_F(DemoMachineTest, QuotedFileNamesStayWholeInTheListings) {
+  std::string Ini = ReadHostFile(Root + "/ide.ini");
+  Ini.insert(Ini.find("[IDE]\n") + 6, "QuoteFileNames=1\n");
+  WriteHostFile(Root + "/ide.ini", Ini);
+  TProgramResult Run = RunScript("open Demo.groupproj\nactivate Billing\\Billing.dproj\npackages\n"
+                                 "packages -l\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  // The plain listing gives each name as loaded: quoted where it holds a blank.
+  const std::string Plain = OutputOf(Run.Out, "packages");
+  EXPECT_NE(Plain.find("\n\"" + Reports + "\"\n"), std::string::npos) << Plain;
+  EXPECT_NE(Plain.find("\"C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\rtl150.bpl\"\n"),
+            std::string::npos)
+      << Plain;
+  const std::string Long = OutputOf(Run.Out, "packages -l");
+  EXPECT_NE(Long.find("    required by: vcl150.bpl, designide150.bpl, "), std::string::npos) << Long;
+  for (size_t At = Long.find("required by: "); At != std::string::npos;
+       At = Long.find("required by: ", At + 1)) {
+    const std::string Line = Long.substr(At, Long.find('\n', At) - At);
+    EXPECT_EQ(Line.find('"'), std::string::npos) << Line;
+  }
+}

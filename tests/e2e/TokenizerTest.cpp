@@ -25,6 +25,13 @@ TEST(TokenizerTest, SplitsLinesAsTheSessionReadsThem) {
       {"", {}},
       {"open 'C:\\a'\"b c\"d", {"open", "C:\\ab cd"}},
       {"open C:\\Dir\\", {"open", "C:\\Dir\\"}},
+      // A backslash before the quote that ends the word is the end of a path;
+      // anywhere else in double quotes \" is a quote mark.
+      {"env \"P=C:\\a b\\\"", {"env", "P=C:\\a b\\"}},
+      {"open \"C:\\My Dir\\\" x", {"open", "C:\\My Dir\\", "x"}},
+      {"open \"C:\\a\\\\\"", {"open", "C:\\a\\\\"}},
+      {"env \"X=\\\"q\\\"\"", {"env", "X=\"q\""}},
+      {"env \"X=a\\\"b\\\"c\" d", {"env", "X=a\"b\"c", "d"}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Line);
@@ -33,7 +40,7 @@ TEST(TokenizerTest, SplitsLinesAsTheSessionReadsThem) {
 }
 
 TEST(TokenizerTest, UnclosedQuoteIsAnErrorThatSaysHowToEndIt) {
-  for (const char* Line : {"open 'C:\\a", "invoke \"Package", "env \"X=\\\""}) {
+  for (const char* Line : {"open 'C:\\a", "invoke \"Package", "env \"X=\\\"y"}) {
     SCOPED_TRACE(Line);
     try {
       TokenizeLine(Line);
@@ -41,5 +48,22 @@ TEST(TokenizerTest, UnclosedQuoteIsAnErrorThatSaysHowToEndIt) {
     } catch (const ECommandSyntaxError& E) {
       EXPECT_NE(E.GetMessage().find("Unclosed"), std::string::npos) << E.GetMessage();
     }
+  }
+}
+
+TEST(TokenizerTest, UnclosedQuoteAfterAnEscapedOneSaysHowTheBackslashIsRead) {
+  try {
+    TokenizeLine("env \"P=C:\\a\\\"x");
+    ADD_FAILURE() << "no error";
+  } catch (const ECommandSyntaxError& E) {
+    EXPECT_NE(E.GetMessage().find("single quotes"), std::string::npos) << E.GetMessage();
+  }
+}
+
+TEST(TokenizerTest, QuotedWordsReadBackAsThemselves) {
+  for (const char* Word : {"C:\\a b\\", "say \"hi\"", "a\" b", "it's \\\" x", "#x", "a\\#b",
+                           "", "\\", "'", "\" "}) {
+    SCOPED_TRACE(Word);
+    EXPECT_EQ(TokenizeLine(QuoteWord(Word)), std::vector<std::string>{Word});
   }
 }
