@@ -41,15 +41,13 @@ class TMachineBuilder {
 
   // A package description file at WindowsPath.
   void AddPackage(const String& WindowsPath, const String& Name, const String& Description,
-                  bool RunOnly = false, bool IDE = false,
-                  const std::vector<String>& Requires = {});
+                  bool RunOnly = false, bool IDE = false, const std::vector<String>& Requires = {});
   // The IDE's own runtime packages rtl150, vcl150 and designide150 in BinDir
   // (runtime-only, IDE=1; vcl150 requires rtl150, designide150 both).
   void AddIDEPackages();
   // A design package of the IDE in BinDir (IDE=1), listed in Known Packages as
   // "$(BDS)\bin\FILE" the way an installation lists its own.
-  void AddIDEDesignPackage(const String& FileName, const String& Name,
-                           const String& Description,
+  void AddIDEDesignPackage(const String& FileName, const String& Name, const String& Description,
                            const std::vector<String>& Requires = {"rtl150.bpl", "vcl150.bpl",
                                                                   "designide150.bpl"});
 

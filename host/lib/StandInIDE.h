@@ -48,9 +48,9 @@ struct TPackageRecord {
   String Name;           // [Package] Name
   String Description;
   bool RunOnly = false;
-  bool IDEPackage = false;                // [Package] IDE=1
-  std::vector<String> RequiredBy;         // file names of listed packages requiring it
-  bool IsModule = false;                  // an ELF shared library, not a description
+  bool IDEPackage = false;         // [Package] IDE=1
+  std::vector<String> RequiredBy;  // file names of listed packages requiring it
+  bool IsModule = false;           // an ELF shared library, not a description
 };
 
 // One line of the Project menu, depth-first; Depth 0 are the menu's own items.
@@ -158,7 +158,7 @@ class TStandInIDE {
   // Listings.
   std::vector<TPackageRecord> Packages() const;
   std::vector<std::pair<String, String>> KnownPackages() const;  // key order
-  std::vector<TMenuEntry> ProjectMenu();  // runs the update handlers first
+  std::vector<TMenuEntry> ProjectMenu();                         // runs the update handlers first
   std::vector<TAboutEntry> AboutEntries() const;
   std::vector<TSplashEntry> SplashEntries() const;
   TCustomImageList* ImageList() const;

@@ -268,8 +268,8 @@ TSession::TOutcome TSession::Execute(const std::vector<String>& Words) {
     FOut << "loaded " << Words[1] << '\n';
   } else if (Name == "unload") {
     if (!FIDE.UnloadPackage(Words[1])) {
-      throw EIDECommandError("The IDE refused to unload " + Words[1] + ": " +
-                             UnloadRefusal() + ".");
+      throw EIDECommandError("The IDE refused to unload " + Words[1] + ": " + UnloadRefusal() +
+                             ".");
     }
     FOut << "unloaded " << Words[1] << '\n';
   } else if (Name == "packages") {

@@ -33,8 +33,7 @@ int Complain(const String& Message) {
 
 // DIR as a POSIX shell reads it back, so a printed command can be pasted.
 String ShellWord(const String& Word) {
-  const String Safe =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
+  const String Safe = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
   if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
     return Word;
   }
@@ -153,7 +152,8 @@ int main(int argc, char** argv) {
     int Status = MakeMachine(InitDir);
     if (Status == 0) {
       std::cerr << "Made a demo machine in " << InitDir
-                << "; start a session on it with: velmoran-ide --root " << ShellWord(InitDir) << '\n';
+                << "; start a session on it with: velmoran-ide --root " << ShellWord(InitDir)
+                << '\n';
     }
     return Status;
   }

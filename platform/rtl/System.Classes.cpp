@@ -12,8 +12,7 @@ namespace {
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
 bool NeedsQuotes(const String& S) {
-  return std::any_of(S.begin(), S.end(),
-                     [](char C) { return C == ',' || C == '"' || IsBlank(C); });
+  return std::any_of(S.begin(), S.end(), [](char C) { return C == ',' || C == '"' || IsBlank(C); });
 }
 
 [[noreturn]] void RaiseIndexError(int Index) {

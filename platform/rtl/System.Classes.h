@@ -68,9 +68,13 @@ class TStrings : public TObject {
    public:
     const_iterator(const TStrings* AList, int AIndex) : FList(AList), FIndex(AIndex) {}
     String operator*() const { return FList->Get(FIndex); }
-    const_iterator& operator++() { ++FIndex; return *this; }
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
     bool operator!=(const const_iterator& O) const { return FIndex != O.FIndex; }
     bool operator==(const const_iterator& O) const { return FIndex == O.FIndex; }
+
    private:
     const TStrings* FList;
     int FIndex;

@@ -131,9 +131,8 @@ bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= 32; }
 String UpperCase(const String& S) { return MapCase(S, Upper); }
 
 String LowerCase(const String& S) {
-  return MapCase(S, [](char32_t Cp) {
-    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp)));
-  });
+  return MapCase(
+      S, [](char32_t Cp) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp))); });
 }
 
 int CompareText(const String& A, const String& B) {
@@ -188,8 +187,7 @@ String StringReplace(const String& S, const String& OldPattern, const String& Ne
   size_t From = 0;
   while (From <= S.size()) {
     size_t Length = OldPattern.size();
-    const size_t At =
-        IgnoreCase ? FindText(OldPattern, S, From, Length) : S.find(OldPattern, From);
+    const size_t At = IgnoreCase ? FindText(OldPattern, S, From, Length) : S.find(OldPattern, From);
     if (At == String::npos) break;
     Result.append(S, From, At - From);
     Result += NewPattern;

@@ -4,7 +4,13 @@
 #include "System.Classes.h"
 #include "Winapi.Windows.h"
 
-enum TColor : uint32_t { clNone = 0x1FFFFFFF, clBtnFace = 0xFF000000 | 15, clWindow = 0xFF000000 | 5, clWindowText = 0xFF000000 | 8, clGrayText = 0xFF000000 | 17 };
+enum TColor : uint32_t {
+  clNone = 0x1FFFFFFF,
+  clBtnFace = 0xFF000000 | 15,
+  clWindow = 0xFF000000 | 5,
+  clWindowText = 0xFF000000 | 8,
+  clGrayText = 0xFF000000 | 17
+};
 
 class TGraphic : public TObject {
  public:

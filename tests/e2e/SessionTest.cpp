@@ -370,8 +370,9 @@ TEST_F(DemoMachineTest, QuotedFileNamesStayWholeInTheListings) {
   std::string Ini = ReadHostFile(Root + "/ide.ini");
   Ini.insert(Ini.find("[IDE]\n") + 6, "QuoteFileNames=1\n");
   WriteHostFile(Root + "/ide.ini", Ini);
-  TProgramResult Run = RunScript("open Demo.groupproj\nactivate Billing\\Billing.dproj\npackages\n"
-                                 "packages -l\n");
+  TProgramResult Run = RunScript(
+      "open Demo.groupproj\nactivate Billing\\Billing.dproj\npackages\n"
+      "packages -l\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   // The plain listing gives each name as loaded: quoted where it holds a blank.
   const std::string Plain = OutputOf(Run.Out, "packages");
@@ -380,7 +381,8 @@ TEST_F(DemoMachineTest, QuotedFileNamesStayWholeInTheListings) {
             std::string::npos)
       << Plain;
   const std::string Long = OutputOf(Run.Out, "packages -l");
-  EXPECT_NE(Long.find("    required by: vcl150.bpl, designide150.bpl, "), std::string::npos) << Long;
+  EXPECT_NE(Long.find("    required by: vcl150.bpl, designide150.bpl, "), std::string::npos)
+      << Long;
   for (size_t At = Long.find("required by: "); At != std::string::npos;
        At = Long.find("required by: ", At + 1)) {
     const std::string Line = Long.substr(At, Long.find('\n', At) - At);

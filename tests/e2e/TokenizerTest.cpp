@@ -61,8 +61,8 @@ TEST(TokenizerTest, UnclosedQuoteAfterAnEscapedOneSaysHowTheBackslashIsRead) {
 }
 
 TEST(TokenizerTest, QuotedWordsReadBackAsThemselves) {
-  for (const char* Word : {"C:\\a b\\", "say \"hi\"", "a\" b", "it's \\\" x", "#x", "a\\#b",
-                           "", "\\", "'", "\" "}) {
+  for (const char* Word :
+       {"C:\\a b\\", "say \"hi\"", "a\" b", "it's \\\" x", "#x", "a\\#b", "", "\\", "'", "\" "}) {
     SCOPED_TRACE(Word);
     EXPECT_EQ(TokenizeLine(QuoteWord(Word)), std::vector<std::string>{Word});
   }

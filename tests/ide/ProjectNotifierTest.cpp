@@ -241,7 +241,8 @@ TEST_F(ShutdownWriteBack, IsSkippedWhileAProjectNotifierIsStillAttached) {
   for (size_t I = 0; I < Trace.size(); ++I) {
     if (Trace[I].Kind != TTraceKind::RegistryWrite) continue;
     ASSERT_GT(I, 0u) << Trace[I].ToString();
-    EXPECT_EQ(Trace[I - 1].Kind, TTraceKind::Load) << "written without a load: " << Trace[I].ToString();
+    EXPECT_EQ(Trace[I - 1].Kind, TTraceKind::Load)
+        << "written without a load: " << Trace[I].ToString();
   }
   ExpectNoErrorRaised();
 }

@@ -31,9 +31,9 @@ TEST(CommaText, SplittingTable) {
       {"\"\"", {""}},
       {"\"C:\\My Packages\\x.bpl\",y", {"C:\\My Packages\\x.bpl", "y"}},
       {"\"a\"\"b\"", {"a\"b"}},
-      {"\"x\"y", {"x", "y"}},     // no comma needed after a closing quote
-      {"a\"b", {"a\"b"}},         // a quote inside an unquoted entry is plain text
-      {"a, ", {"a"}},             // the comma is not the last character
+      {"\"x\"y", {"x", "y"}},  // no comma needed after a closing quote
+      {"a\"b", {"a\"b"}},      // a quote inside an unquoted entry is plain text
+      {"a, ", {"a"}},          // the comma is not the last character
       {"  a  ,  b  ", {"a", "b"}},
       {"\"unclosed, rest", {"unclosed, rest"}},  // an open quote takes the rest
       {"a,\"", {"a", ""}},

@@ -162,7 +162,7 @@ TEST(StringList, AssignAndAddStrings) {
   EXPECT_EQ(B.ToVector(), (Lines{"x", "y"}));
   B.AddStrings(A);
   EXPECT_EQ(B.ToVector(), (Lines{"x", "y", "x", "y"}));  // no membership test
-  A.AddStrings(A);  // adding a list to itself doubles it once
+  A.AddStrings(A);                                       // adding a list to itself doubles it once
   EXPECT_EQ(A.ToVector(), (Lines{"x", "y", "x", "y"}));
   A.Assign(A);
   EXPECT_EQ(A.GetCount(), 4);

@@ -4,12 +4,15 @@
 
 TEST(Strings, UpperCaseMapsEveryCodePointOneToOne) {
   EXPECT_EQ(UpperCase("dclAcme150.bpl"), "DCLACME150.BPL");
-  EXPECT_EQ(UpperCase("\xC3\xA9"), "\xC3\x89");              // é => É
-  EXPECT_EQ(UpperCase("\xC3\x9F"), "\xC3\x9F");              // ß has no 1:1 upper form
+  EXPECT_EQ(UpperCase("\xC3\xA9"), "\xC3\x89");                  // é => É
+  EXPECT_EQ(UpperCase("\xC3\x9F"), "\xC3\x9F");                  // ß has no 1:1 upper form
   EXPECT_EQ(UpperCase("\xCF\x83\xCF\x82"), "\xCE\xA3\xCE\xA3");  // σς => ΣΣ
   EXPECT_EQ(LowerCase("C:\\WORK\\\xC3\x89"), "c:\\work\\\xC3\xA9");
   // Malformed bytes survive unchanged instead of turning into U+FFFD.
-  EXPECT_EQ(UpperCase("a\xFF" "b\xC3"), "A\xFF" "B\xC3");
+  EXPECT_EQ(UpperCase("a\xFF"
+                      "b\xC3"),
+            "A\xFF"
+            "B\xC3");
 }
 
 TEST(Strings, CompareTextIsOneTotalOrderWithoutRegardToCase) {
@@ -25,7 +28,7 @@ TEST(Strings, CompareTextIsOneTotalOrderWithoutRegardToCase) {
       {"B", "a", 1},
       {"ab", "a", 1},
       {"", "a", -1},
-      {"_", "a", 1},  // ordered after mapping: 'A' (0x41) < '_' (0x5F)
+      {"_", "a", 1},        // ordered after mapping: 'A' (0x41) < '_' (0x5F)
       {"\xFF", "\xFE", 1},  // different malformed bytes are different
   };
   for (const auto& C : Cases) {
@@ -72,7 +75,9 @@ TEST(Strings, StringReplace) {
       {"", "a", "x", rfReplaceAll, ""},
       {"C:\\PROJ\\Bpl", "c:\\proj", "$(PROJECTDIR)", rfIgnoreCase, "$(PROJECTDIR)\\Bpl"},
       // The replaced range is the original's bytes: "ı" (2 bytes) goes whole.
-      {"a\xC4\xB1" "b", "I", "-", rfIgnoreCase, "a-b"},
+      {"a\xC4\xB1"
+       "b",
+       "I", "-", rfIgnoreCase, "a-b"},
       {"x%LIBSUFFIX%y%libsuffix%", "%LIBSUFFIX%", "", rfReplaceAll | rfIgnoreCase, "xy"},
   };
   for (const auto& C : Cases) {
