@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 
 const char* const Bpl = "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\18.0\\Bpl";
 const char* const Projects = "C:\\Users\\Public\\Documents\\Projects";
+const std::string Grid3 = std::string(Bpl) + "\\dclTesseraGrid3_150.bpl";
+const std::string Export3 = std::string(Bpl) + "\\dclTesseraGridExport3_150.bpl";
+const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTesseraGrid4_150.bpl";
+const std::string Reports = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
 
 void DemoMachineTest::SetUp() {
   std::string Template = (fs::temp_directory_path() / "velmoran-e2e-XXXXXX").string();

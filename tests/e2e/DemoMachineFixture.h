@@ -50,3 +50,9 @@ std::string OutputOf(const std::string& Transcript, const std::string& Command, 
 // Short Windows names used throughout the tests.
 extern const char* const Bpl;       // C:\Users\Public\Documents\Embarcadero\Studio\18.0\Bpl
 extern const char* const Projects;  // C:\Users\Public\Documents\Projects
+
+// The demo's third-party design packages, by their full names.
+extern const std::string Grid3;    // Tessera Grid 3, installed for every project
+extern const std::string Export3;  // its export wizards, which depend on it
+extern const std::string Grid4;    // Tessera Grid 4, shipped inside Inventory
+extern const std::string Reports;  // the report designers, reached through a macro

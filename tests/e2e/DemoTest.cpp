@@ -6,15 +6,6 @@
 
 #include "DemoMachineFixture.h"
 
-namespace {
-
-const std::string Grid3 = std::string(Bpl) + "\\dclTesseraGrid3_150.bpl";
-const std::string Export3 = std::string(Bpl) + "\\dclTesseraGridExport3_150.bpl";
-const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTesseraGrid4_150.bpl";
-const std::string Reports = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
-
-}  // namespace
-
 // The fixture's machine is not used: the demo makes its own.
 TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   const std::string Dir = Temp + "/demo";
