@@ -2,25 +2,30 @@
 
 #include "System.SysUtils.Strings.h"
 
-TIniText TIniText::Parse(const String& Text, const String& FileNameForMessages) {
-  TIniText Result;
-  Result.FFileName = FileNameForMessages;
-  size_t Pos = 0;
+void ForEachTextLine(const String& Text,
+                     const std::function<void(const String& Line, int LineNo)>& Visit) {
+  size_t Pos = Text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int LineNo = 0;
-  // A byte-order mark survives decoding only as U+FEFF at the very start.
-  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Pos = 3;
   while (Pos <= Text.size()) {
     size_t End = Text.find('\n', Pos);
     if (End == String::npos) End = Text.size();
-    String Line = Trim(Text.substr(Pos, End - Pos));
+    const String Line = Trim(Text.substr(Pos, End - Pos));
     Pos = End + 1;
     ++LineNo;
     if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+    Visit(Line, LineNo);
+  }
+}
+
+TIniText TIniText::Parse(const String& Text, const String& FileNameForMessages) {
+  TIniText Result;
+  Result.FFileName = FileNameForMessages;
+  ForEachTextLine(Text, [&](const String& Line, int LineNo) {
     if (Line[0] == '[') {
       if (Line.back() != ']' || Line.size() < 3)
         Result.Fail(LineNo, "malformed section header '" + Line + "'");
       Result.FSections.push_back({Trim(Line.substr(1, Line.size() - 2)), LineNo, {}});
-      continue;
+      return;
     }
     size_t Eq = Line.find('=');
     if (Eq == String::npos || Eq == 0)
@@ -28,7 +33,7 @@ TIniText TIniText::Parse(const String& Text, const String& FileNameForMessages) 
     if (Result.FSections.empty()) Result.Fail(LineNo, "'" + Line + "' stands before any [section]");
     Result.FSections.back().Entries.push_back(
         {Trim(Line.substr(0, Eq)), Trim(Line.substr(Eq + 1)), LineNo});
-  }
+  });
   return Result;
 }
 

@@ -2,9 +2,16 @@
 // The INI text of the IDE's own files (ide.ini, package descriptions), read
 // strictly: unlike a project's settings file, a line the IDE cannot make sense
 // of is an installation fault the user must see, with the file and line.
+#include <functional>
 #include <vector>
 
 #include "System.SysUtils.Exceptions.h"
+
+// Each line of the IDE's own text files, trimmed and numbered from 1, without a
+// leading byte-order mark (decoding keeps it as U+FEFF), blank lines and lines
+// starting with ';' or '#'.
+void ForEachTextLine(const String& Text,
+                     const std::function<void(const String& Line, int LineNo)>& Visit);
 
 struct TIniEntry {
   String Name;

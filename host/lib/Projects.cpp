@@ -1,6 +1,7 @@
 #include "Projects.h"
 
 #include "FaultInjection.h"
+#include "IniText.h"
 #include "StandInState.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Files.h"
@@ -105,18 +106,12 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
   String Text = DecodeText(Data);
   String Dir = ExtractFilePath(GroupFileName);
   std::vector<String> Result;
-  size_t Pos = 0;
   int LineNo = 0;
   auto Fail = [&](const String& Why) {
     throw EIDECommandError(GroupFileName + "(" + IntToStr(LineNo) + "): " + Why);
   };
-  while (Pos <= Text.size()) {
-    size_t End = Text.find('\n', Pos);
-    if (End == String::npos) End = Text.size();
-    String Line = Trim(Text.substr(Pos, End - Pos));
-    Pos = End + 1;
-    ++LineNo;
-    if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+  ForEachTextLine(Text, [&](const String& Line, int ALineNo) {
+    LineNo = ALineNo;
     if (!IsUsablePath(Line)) Fail("'" + Line + "' is not a file name");
     const String Path = WindowsSeparators(Line);
     String Project = ExpandFileName(IsRelativePath(Path) ? Dir + Path : Path);
@@ -129,6 +124,6 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
       if (SameText(Earlier, Project)) Fail(Project + " is listed twice");
     if (!FileExists(Project)) Fail("the project " + Project + " does not exist");
     Result.push_back(Project);
-  }
+  });
   return Result;
 }

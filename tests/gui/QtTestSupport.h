@@ -5,10 +5,22 @@
 #include <QImage>
 #include <QRect>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "PackageVelmoran.Form.h"
 #include "QtApplication.h"
+
+// The whole content of a file the program left, as bytes.
+inline std::string ReadAll(const std::filesystem::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
 
 // No test needs a display; each runs on Qt's off-screen platform.
 inline QApplication& TestApplication() {

@@ -9,18 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "QtTestSupport.h"
+
 using String = std::string;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-String ReadAll(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 class SessionScreenshot : public ::testing::Test {
  protected:

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String ReadAll(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
 // The dialog's window, once it is shown.
 QWidget* ShownDialog() {
   for (QWidget* W : QApplication::topLevelWidgets())

@@ -101,6 +101,16 @@ TEST_F(TNotificationTest, CloseGroupAndQuitCloseEverythingWithoutSwitching) {
   EXPECT_THAT(Log, ElementsAre("closing " + A, "closing " + B, "freed ide"));
 }
 
+// Editors on Windows often save a group with a byte-order mark.
+TEST_F(TNotificationTest, AGroupFileWithAByteOrderMarkOpensItsProjects) {
+  const String Text =
+      "\xEF\xBB\xBF"
+      "A\\A.dproj\r\nB\\B.dproj\r\n";
+  Machine().WriteFileBytes("C:\\Work\\Marked.groupproj", TBytes(Text.begin(), Text.end()));
+  IDE().Open("C:\\Work\\Marked.groupproj");
+  EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A, B));
+}
+
 TEST_F(TNotificationTest, NotifyPassesAnyCodeAndNameThrough) {
   IDE().Notify(7, "whatever.bpl");
   IDE().Notify(3, "");
