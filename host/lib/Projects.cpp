@@ -31,6 +31,10 @@ int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier
 void TIDEModule::RemoveNotifier(int Index) {
   if (!FState) return;
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>>::TEntry Entry;
+  // A notifier's destructor often removes itself again while the IDE releases
+  // it: the IDE ignores that, and so does the trace, which would otherwise
+  // show a failure after every close.
+  if (FNotifiers.WasRemoved(Index)) return;
   bool Found = FNotifiers.Take(Index, Entry);
   FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
