@@ -107,7 +107,12 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
   } catch (const Exception& E) {
     throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
   }
-  String Text = DecodeText(Data);
+  String Text;
+  try {
+    Text = DecodeIDEText(Data, GroupFileName);
+  } catch (const EParserError& E) {
+    throw EIDECommandError(E.GetMessage());
+  }
   String Dir = ExtractFilePath(GroupFileName);
   std::vector<String> Result;
   int LineNo = 0;

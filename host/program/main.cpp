@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "DemoMachine.h"
+#include "IniText.h"
 #include "Interruption.h"
 #include "LineReader.h"
 #include "ProgramPaths.h"
@@ -44,6 +47,27 @@ String ShellWord(const String& Word) {
   return Result + "'";
 }
 
+// The script's text, checked whole before the IDE starts, so that a line
+// that is not UTF-8 stops nothing halfway. "" or what is wrong.
+String ReadScript(const String& Script, String& Text) {
+  std::error_code Error;
+  std::ifstream In;
+  // A directory opens as a stream too, and then reads as an empty script.
+  if (fs::is_regular_file(Script, Error)) {
+    In.open(Script, std::ios::binary);
+  }
+  if (!In.is_open()) {
+    return "cannot read the script " + Script + "; check its name.";
+  }
+  const String Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  try {
+    Text = DecodeIDEText(TBytes(Bytes.begin(), Bytes.end()), Script);
+  } catch (const Exception& E) {
+    return E.GetMessage();
+  }
+  return "";
+}
+
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
   if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
@@ -59,17 +83,15 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   Options.Quiet = Quiet;
   Options.Gui = Gui;
 
-  std::ifstream ScriptStream;
+  std::istringstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
   TSession* Current = nullptr;
   if (!Script.empty()) {
-    // A directory opens as a stream too, and then reads as an empty script.
-    if (fs::is_regular_file(Script, Error)) {
-      ScriptStream.open(Script, std::ios::binary);
+    String Text;
+    if (String Problem = ReadScript(Script, Text); !Problem.empty()) {
+      return Complain(Problem);
     }
-    if (!ScriptStream.is_open()) {
-      return Complain("cannot read the script " + Script + "; check its name.");
-    }
+    ScriptStream.str(Text);
     Options.InputName = Script;
     Reader = MakeStreamLineReader(ScriptStream, &std::cout);
   } else if (::isatty(STDIN_FILENO) != 0) {
