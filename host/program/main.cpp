@@ -2,7 +2,7 @@
 //
 //   velmoran-ide [--root DIR] [--script FILE] [--quiet] [--gui]   run an IDE session
 //   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
-//   velmoran-ide init DIR                                 make a fresh demo machine
+//   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
 // (a script command failed, the IDE did not start); 2 for a wrong command line.
@@ -68,11 +68,16 @@ String ReadScript(const String& Script, String& Text) {
   return "";
 }
 
+// The program as the user called it, so that a command it suggests works when
+// pasted: from the same directory, or by name when it was found on PATH.
+String GInvoked = "velmoran-ide";
+
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
   if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
-    return Complain("no IDE installation in " + Root +
-                    " (ide.ini is missing); make one with: velmoran-ide init DIR");
+    return Complain(
+        "no IDE installation in " + Root + " (ide.ini is missing); make one with: " + GInvoked +
+        " init --empty DIR (only the IDE and the add-in), or " + GInvoked + " init DIR (the demo)");
   }
   String RootDir = fs::absolute(Root).lexically_normal().string();
   if (RootDir.size() > 1 && RootDir.back() == '/') {
@@ -111,9 +116,13 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
-int MakeMachine(const String& Dir) {
+int MakeMachine(const String& Dir, bool Empty = false) {
   try {
-    MakeDemoMachine(DemoDirectory(), AddinModulePath(), Dir);
+    if (Empty) {
+      MakeEmptyMachine(AddinModulePath(), Dir);
+    } else {
+      MakeDemoMachine(DemoDirectory(), AddinModulePath(), Dir);
+    }
   } catch (const Exception& E) {
     return Complain(E.GetMessage());
   }
@@ -151,8 +160,11 @@ int main(int argc, char** argv) {
   Demo->fallthrough();
 
   String InitDir;
+  bool InitEmpty = false;
   CLI::App* Init = App.add_subcommand("init", "Make a fresh demo machine in DIR");
   Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
+  Init->add_flag("--empty", InitEmpty,
+                 "Only the IDE's own packages and the add-in, for a machine of your own");
   Init->fallthrough();
   App.require_subcommand(0, 1);
 
@@ -170,12 +182,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
+    GInvoked = ShellWord(argv[0]);
+  }
   if (*Init) {
-    int Status = MakeMachine(InitDir);
+    int Status = MakeMachine(InitDir, InitEmpty);
     if (Status == 0) {
-      std::cerr << "Made a demo machine in " << InitDir
-                << "; start a session on it with: velmoran-ide --root " << ShellWord(InitDir)
-                << '\n';
+      std::cout << (InitEmpty ? "Made a machine with only the IDE and the add-in in "
+                              : "Made a demo machine in ")
+                << InitDir << "; start a session on it with: " << GInvoked << " --root "
+                << ShellWord(InitDir) << '\n';
     }
     return Status;
   }
@@ -194,8 +210,8 @@ int main(int argc, char** argv) {
     std::cerr << "Demo machine: " << DemoDir << '\n';
     Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
     std::cout << std::flush;
-    std::cerr << "The demo machine stays in " << DemoDir
-              << "; try it yourself with: velmoran-ide --root " << ShellWord(DemoDir) << '\n';
+    std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
+              << " --root " << ShellWord(DemoDir) << '\n';
     return Status;
   }
   return RunSession(Root, Script, Quiet, Gui);
