@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
 
   String InitDir;
   bool InitEmpty = false;
-  CLI::App* Init = App.add_subcommand("init", "Make a fresh demo machine in DIR");
+  CLI::App* Init = App.add_subcommand(
+      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
   Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
   Init->add_flag("--empty", InitEmpty,
                  "Only the IDE's own packages and the add-in, for a machine of your own");
