@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing needs, from Debian's packages only.
 # Packages already present are left alone, so a prepared machine spends no time here.
+#   bash scripts/setup.sh         what the build and its tests need
+#   bash scripts/setup.sh win32   that, and mingw-w64 and Wine for tests/win32probe
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev fonts-wine
 )
+if [ "${1:-}" = "win32" ]; then
+  PACKAGES+=(g++-mingw-w64-x86-64-posix wine64)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "System.SysUtils.CaseTable.h"
+
 namespace {
 
 // One step of UTF-8 decoding. A byte that does not start a well-formed sequence
@@ -60,25 +62,43 @@ void AppendUtf8(String& Out, char32_t Cp) {
   }
 }
 
-// ASCII is most of every file name compared, and its simple upper-case mapping
-// is a-z alone; asking ICU for each of those characters dominated long scans.
-char32_t Upper(char32_t Cp) {
-  if (Cp < 0x80) return Cp >= 'a' && Cp <= 'z' ? Cp - ('a' - 'A') : Cp;
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(Cp)));
-}
+// Package, file and variable names are nearly always ASCII, whose upper case
+// is a-z alone: such bytes are compared as they stand, without decoding and
+// without a look-up in the table.
+bool IsAscii(unsigned char C) { return C < 0x80; }
+unsigned char AsciiUpper(unsigned char C) { return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C; }
 
 // The key a unit is compared by without regard to case. A malformed byte keys
 // above every code point and by its own value, so two different malformed
 // strings never compare equal to each other.
 char32_t FoldKey(const TCodeUnit& U, unsigned char RawByte) {
-  return U.Valid ? Upper(U.CodePoint) : 0x110000u + RawByte;
+  return U.Valid ? UpperCaseOf(U.CodePoint) : 0x110000u + RawByte;
 }
 
+// Compares one unit of each text at I and J and steps past both; ASCII on
+// both sides takes the short way. Gives the two keys.
+void NextKeys(const String& A, size_t& I, const String& B, size_t& J, char32_t& KA, char32_t& KB) {
+  const unsigned char CA = static_cast<unsigned char>(A[I]);
+  const unsigned char CB = static_cast<unsigned char>(B[J]);
+  if (IsAscii(CA) && IsAscii(CB)) {
+    KA = AsciiUpper(CA);
+    KB = AsciiUpper(CB);
+    ++I;
+    ++J;
+    return;
+  }
+  const TCodeUnit UA = DecodeAt(A, I);
+  const TCodeUnit UB = DecodeAt(B, J);
+  KA = FoldKey(UA, CA);
+  KB = FoldKey(UB, CB);
+  I += UA.Length;
+  J += UB.Length;
+}
+
+// Appends S from byte AFrom on, each code point mapped.
 template <class TMap>
-String MapCase(const String& S, TMap Map) {
-  String Result;
-  Result.reserve(S.size());
-  for (size_t I = 0; I < S.size();) {
+void MapCase(const String& S, size_t AFrom, String& Result, TMap Map) {
+  for (size_t I = AFrom; I < S.size();) {
     const TCodeUnit U = DecodeAt(S, I);
     if (U.Valid) {
       AppendUtf8(Result, Map(U.CodePoint));
@@ -87,7 +107,6 @@ String MapCase(const String& S, TMap Map) {
     }
     I += U.Length;
   }
-  return Result;
 }
 
 // Length in bytes of the text of AText starting at AStart that equals ASub
@@ -97,14 +116,10 @@ size_t MatchAt(const String& ASub, const String& AText, size_t AStart) {
   size_t J = AStart;
   while (I < ASub.size()) {
     if (J >= AText.size()) return String::npos;
-    const TCodeUnit A = DecodeAt(ASub, I);
-    const TCodeUnit B = DecodeAt(AText, J);
-    if (FoldKey(A, static_cast<unsigned char>(ASub[I])) !=
-        FoldKey(B, static_cast<unsigned char>(AText[J]))) {
-      return String::npos;
-    }
-    I += A.Length;
-    J += B.Length;
+    char32_t KA;
+    char32_t KB;
+    NextKeys(ASub, I, AText, J, KA, KB);
+    if (KA != KB) return String::npos;
   }
   return J - AStart;
 }
@@ -128,24 +143,35 @@ bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= 32; }
 
 }  // namespace
 
-String UpperCase(const String& S) { return MapCase(S, Upper); }
+String UpperCase(const String& S) {
+  String Result(S);
+  size_t I = 0;
+  for (; I < Result.size() && IsAscii(static_cast<unsigned char>(Result[I])); ++I) {
+    Result[I] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Result[I])));
+  }
+  if (I == Result.size()) return Result;
+  Result.resize(I);
+  MapCase(S, I, Result, UpperCaseOf);
+  return Result;
+}
 
+// Lower case is only ever shown, never compared, so ICU's mapping serves.
 String LowerCase(const String& S) {
-  return MapCase(
-      S, [](char32_t Cp) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp))); });
+  String Result;
+  Result.reserve(S.size());
+  MapCase(S, 0, Result,
+          [](char32_t Cp) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp))); });
+  return Result;
 }
 
 int CompareText(const String& A, const String& B) {
   size_t I = 0;
   size_t J = 0;
   while (I < A.size() && J < B.size()) {
-    const TCodeUnit UA = DecodeAt(A, I);
-    const TCodeUnit UB = DecodeAt(B, J);
-    const char32_t KA = FoldKey(UA, static_cast<unsigned char>(A[I]));
-    const char32_t KB = FoldKey(UB, static_cast<unsigned char>(B[J]));
+    char32_t KA;
+    char32_t KB;
+    NextKeys(A, I, B, J, KA, KB);
     if (KA != KB) return KA < KB ? -1 : 1;
-    I += UA.Length;
-    J += UB.Length;
   }
   if (I < A.size()) return 1;
   if (J < B.size()) return -1;

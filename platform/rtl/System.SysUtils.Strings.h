@@ -1,16 +1,19 @@
 #pragma once
 // Strings of the runtime: UTF-8 std::string. "Without regard to case" is always
-// one comparison: every code point mapped to upper case by ICU's simple
-// per-character mapping, the way Windows compares file and variable names.
-// Byte-wise strcasecmp/tolower is never right here (é vs É, ß, Σ).
+// one comparison: every code point mapped to upper case by Windows' own simple
+// mapping (System.SysUtils.CaseTable.h), the way Windows compares file,
+// registry and variable names. Byte-wise strcasecmp/tolower is never right
+// here (é vs É, Σ), and neither is Unicode's full mapping: Windows keeps
+// U+0131 (ı) and U+017F (ſ) apart from I and S.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using String = std::string;
 
-// Upper-cases every code point with the simple (1:1) mapping.
+// Upper-cases every code point with Windows' simple (1:1) mapping.
 //   UpperCase("dclAcme150.bpl") => "DCLACME150.BPL";  UpperCase("é") => "É"
+//   UpperCase("ı") => "ı" ; UpperCase("ς") => "ς"
 String UpperCase(const String& S);
 String LowerCase(const String& S);
 
