@@ -95,6 +95,24 @@ void NextKeys(const String& A, size_t& I, const String& B, size_t& J, char32_t& 
   J += UB.Length;
 }
 
+// Steps I and J over the run of ASCII bytes that agree without regard to case,
+// stopping at the first that differs or is not ASCII; the whole of most
+// package names.
+void SkipEqualAscii(const String& A, size_t& I, const String& B, size_t& J) {
+  const char* PA = A.data();
+  const char* PB = B.data();
+  const size_t NA = A.size();
+  const size_t NB = B.size();
+  while (I < NA && J < NB) {
+    const unsigned char CA = static_cast<unsigned char>(PA[I]);
+    const unsigned char CB = static_cast<unsigned char>(PB[J]);
+    if (!IsAscii(CA | CB)) return;
+    if (CA != CB && AsciiUpper(CA) != AsciiUpper(CB)) return;
+    ++I;
+    ++J;
+  }
+}
+
 // Appends S from byte AFrom on, each code point mapped.
 template <class TMap>
 void MapCase(const String& S, size_t AFrom, String& Result, TMap Map) {
@@ -114,7 +132,9 @@ void MapCase(const String& S, size_t AFrom, String& Result, TMap Map) {
 size_t MatchAt(const String& ASub, const String& AText, size_t AStart) {
   size_t I = 0;
   size_t J = AStart;
-  while (I < ASub.size()) {
+  for (;;) {
+    SkipEqualAscii(ASub, I, AText, J);
+    if (I >= ASub.size()) break;
     if (J >= AText.size()) return String::npos;
     char32_t KA;
     char32_t KB;
@@ -167,7 +187,9 @@ String LowerCase(const String& S) {
 int CompareText(const String& A, const String& B) {
   size_t I = 0;
   size_t J = 0;
-  while (I < A.size() && J < B.size()) {
+  for (;;) {
+    SkipEqualAscii(A, I, B, J);
+    if (I >= A.size() || J >= B.size()) break;
     char32_t KA;
     char32_t KB;
     NextKeys(A, I, B, J, KA, KB);
