@@ -2,8 +2,11 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "System.SysUtils.CaseTable.h"
 
@@ -18,7 +21,7 @@ struct TCodeUnit {
   bool Valid;
 };
 
-TCodeUnit DecodeAt(const String& S, size_t I) {
+TCodeUnit DecodeAt(std::string_view S, size_t I) {
   const auto Byte = [&](size_t K) { return static_cast<unsigned char>(S[K]); };
   const unsigned char B0 = Byte(I);
   if (B0 < 0x80) return {B0, 1, true};
@@ -77,7 +80,8 @@ char32_t FoldKey(const TCodeUnit& U, unsigned char RawByte) {
 
 // Compares one unit of each text at I and J and steps past both; ASCII on
 // both sides takes the short way. Gives the two keys.
-void NextKeys(const String& A, size_t& I, const String& B, size_t& J, char32_t& KA, char32_t& KB) {
+void NextKeys(std::string_view A, size_t& I, std::string_view B, size_t& J, char32_t& KA,
+              char32_t& KB) {
   const unsigned char CA = static_cast<unsigned char>(A[I]);
   const unsigned char CB = static_cast<unsigned char>(B[J]);
   if (IsAscii(CA) && IsAscii(CB)) {
@@ -95,27 +99,47 @@ void NextKeys(const String& A, size_t& I, const String& B, size_t& J, char32_t& 
   J += UB.Length;
 }
 
+// Eight ASCII bytes upper-cased at once: a byte from 'a' to 'z' loses 0x20.
+// Every byte must be below 0x80, so that no addition carries into the next.
+uint64_t AsciiUpper8(uint64_t X) {
+  constexpr uint64_t Ones = 0x0101010101010101ull;
+  const uint64_t AtLeastA = X + Ones * (0x80 - 'a');
+  const uint64_t AboveZ = X + Ones * (0x80 - 'z' - 1);
+  const uint64_t Lower = AtLeastA & ~AboveZ & (Ones * 0x80);
+  return X - (Lower >> 2);
+}
+
+uint64_t Load8(const unsigned char* P) {
+  uint64_t X;
+  std::memcpy(&X, P, sizeof X);
+  return X;
+}
+
 // Steps I and J over the run of ASCII bytes that agree without regard to case,
 // stopping at the first that differs or is not ASCII; the whole of most
-// package names.
-void SkipEqualAscii(const String& A, size_t& I, const String& B, size_t& J) {
-  const char* PA = A.data();
-  const char* PB = B.data();
-  const size_t NA = A.size();
-  const size_t NB = B.size();
-  while (I < NA && J < NB) {
-    const unsigned char CA = static_cast<unsigned char>(PA[I]);
-    const unsigned char CB = static_cast<unsigned char>(PB[J]);
-    if (!IsAscii(CA | CB)) return;
-    if (CA != CB && AsciiUpper(CA) != AsciiUpper(CB)) return;
-    ++I;
-    ++J;
+// package names, taken eight bytes at a time.
+void SkipEqualAscii(std::string_view A, size_t& AI, std::string_view B, size_t& AJ) {
+  const size_t Steps = std::min(A.size() - AI, B.size() - AJ);
+  const unsigned char* PA = reinterpret_cast<const unsigned char*>(A.data()) + AI;
+  const unsigned char* PB = reinterpret_cast<const unsigned char*>(B.data()) + AJ;
+  size_t K = 0;
+  for (; K + 8 <= Steps; K += 8) {
+    const uint64_t XA = Load8(PA + K);
+    const uint64_t XB = Load8(PB + K);
+    if (((XA | XB) & 0x8080808080808080ull) != 0 || AsciiUpper8(XA) != AsciiUpper8(XB)) break;
   }
+  for (; K < Steps; ++K) {
+    const unsigned char CA = PA[K];
+    const unsigned char CB = PB[K];
+    if (!IsAscii(CA | CB) || AsciiUpper(CA) != AsciiUpper(CB)) break;
+  }
+  AI += K;
+  AJ += K;
 }
 
 // Appends S from byte AFrom on, each code point mapped.
 template <class TMap>
-void MapCase(const String& S, size_t AFrom, String& Result, TMap Map) {
+void MapCase(std::string_view S, size_t AFrom, String& Result, TMap Map) {
   for (size_t I = AFrom; I < S.size();) {
     const TCodeUnit U = DecodeAt(S, I);
     if (U.Valid) {
@@ -129,7 +153,7 @@ void MapCase(const String& S, size_t AFrom, String& Result, TMap Map) {
 
 // Length in bytes of the text of AText starting at AStart that equals ASub
 // without regard to case, or npos when it does not start there.
-size_t MatchAt(const String& ASub, const String& AText, size_t AStart) {
+size_t MatchAt(std::string_view ASub, std::string_view AText, size_t AStart) {
   size_t I = 0;
   size_t J = AStart;
   for (;;) {
@@ -146,7 +170,7 @@ size_t MatchAt(const String& ASub, const String& AText, size_t AStart) {
 
 // First case-insensitive occurrence at or after AFrom: its byte offset and the
 // byte length it has in AText (which may differ from ASub's length).
-size_t FindText(const String& ASub, const String& AText, size_t AFrom, size_t& ALength) {
+size_t FindText(std::string_view ASub, std::string_view AText, size_t AFrom, size_t& ALength) {
   if (ASub.empty()) return String::npos;
   for (size_t Start = AFrom; Start < AText.size();) {
     const size_t Len = MatchAt(ASub, AText, Start);
@@ -184,7 +208,7 @@ String LowerCase(const String& S) {
   return Result;
 }
 
-int CompareText(const String& A, const String& B) {
+int CompareText(std::string_view A, std::string_view B) {
   size_t I = 0;
   size_t J = 0;
   for (;;) {
@@ -200,13 +224,13 @@ int CompareText(const String& A, const String& B) {
   return 0;
 }
 
-bool SameText(const String& A, const String& B) { return CompareText(A, B) == 0; }
+bool SameText(std::string_view A, std::string_view B) { return CompareText(A, B) == 0; }
 
-bool StartsText(const String& ASubText, const String& AText) {
+bool StartsText(std::string_view ASubText, std::string_view AText) {
   return ASubText.empty() || MatchAt(ASubText, AText, 0) != String::npos;
 }
 
-bool EndsText(const String& ASubText, const String& AText) {
+bool EndsText(std::string_view ASubText, std::string_view AText) {
   if (ASubText.empty()) return true;
   // Case mapping can change byte lengths, so try every unit boundary whose
   // match would end exactly at the end of the text.
@@ -218,11 +242,11 @@ bool EndsText(const String& ASubText, const String& AText) {
   return false;
 }
 
-bool ContainsText(const String& AText, const String& ASubText) {
+bool ContainsText(std::string_view AText, std::string_view ASubText) {
   return PosText(ASubText, AText) != String::npos;
 }
 
-size_t PosText(const String& ASubText, const String& AText, size_t AFrom) {
+size_t PosText(std::string_view ASubText, std::string_view AText, size_t AFrom) {
   size_t Length = 0;
   return FindText(ASubText, AText, AFrom, Length);
 }

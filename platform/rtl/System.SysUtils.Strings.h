@@ -7,6 +7,7 @@
 // U+0131 (ı) and U+017F (ſ) apart from I and S.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using String = std::string;
@@ -17,17 +18,18 @@ using String = std::string;
 String UpperCase(const String& S);
 String LowerCase(const String& S);
 
-// Case-insensitive equality and ordering under the one comparison above.
-bool SameText(const String& A, const String& B);
-int CompareText(const String& A, const String& B);  // <0, 0, >0
-bool StartsText(const String& ASubText, const String& AText);
-bool EndsText(const String& ASubText, const String& AText);
-bool ContainsText(const String& AText, const String& ASubText);
+// Case-insensitive equality and ordering under the one comparison above. They
+// take views, so a literal or a part of a name is compared without a copy.
+bool SameText(std::string_view A, std::string_view B);
+int CompareText(std::string_view A, std::string_view B);  // <0, 0, >0
+bool StartsText(std::string_view ASubText, std::string_view AText);
+bool EndsText(std::string_view ASubText, std::string_view AText);
+bool ContainsText(std::string_view AText, std::string_view ASubText);
 
 // Byte offset of the first case-insensitive occurrence of ASubText in AText at or
 // after byte offset AFrom; String::npos when there is none.
 //   PosText("PROJ", "c:\\proj\\x", 0) => 3
-size_t PosText(const String& ASubText, const String& AText, size_t AFrom = 0);
+size_t PosText(std::string_view ASubText, std::string_view AText, size_t AFrom = 0);
 
 enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 using TReplaceFlags = unsigned;

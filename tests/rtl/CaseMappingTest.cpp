@@ -92,3 +92,26 @@ TEST(CaseMapping, NamesTheFileSystemKeepsApartStayApart) {
     EXPECT_EQ(UpperCase(C.A) == UpperCase(C.B), C.Same);
   }
 }
+
+// Long ASCII names are compared eight bytes at a time: every pair of ASCII
+// characters, at every place of such a block, must compare as one by one.
+TEST(CaseMapping, AsciiComparedInBlocksAgreesWithTheOneByOneAnswer) {
+  const auto Upper = [](int C) { return C >= 'a' && C <= 'z' ? C - 32 : C; };
+  int Wrong = 0;
+  for (size_t At = 0; At < 9; ++At) {
+    for (int X = 1; X < 128; ++X) {
+      for (int Y = 1; Y < 128; ++Y) {
+        String A = "dclTesseraGrid3.bpl";
+        String B = "DCLTESSERAGRID3.BPL";
+        A[At] = static_cast<char>(X);
+        B[At] = static_cast<char>(Y);
+        const int Expected = Upper(X) == Upper(Y) ? 0 : (Upper(X) < Upper(Y) ? -1 : 1);
+        const int Got = CompareText(A, B);
+        if ((Got > 0) - (Got < 0) != Expected && ++Wrong <= 20) {
+          ADD_FAILURE() << "at " << At << ": " << X << " vs " << Y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Wrong, 0);
+}
