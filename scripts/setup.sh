@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing needs, from Debian's packages only.
 # Packages already present are left alone, so a prepared machine spends no time here.
+#   bash scripts/setup.sh         what the build and its tests need
+#   bash scripts/setup.sh win32   that, and mingw-w64 and Wine for tests/win32probe
 # Says one line a group it installs; apt's and dpkg's own output goes to the
 # log (build/setup.log, or $VELMORAN_SETUP_LOG), and is shown in full when a
 # step fails.
@@ -14,6 +16,9 @@ PACKAGE_GROUPS=(
   "fuzzing: clang libclang-rt-14-dev"
   "dialog window: qt6-base-dev fonts-wine"
 )
+if [ "${1:-}" = "win32" ]; then
+  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64")
+fi
 
 is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
