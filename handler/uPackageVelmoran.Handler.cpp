@@ -10,11 +10,13 @@
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "uPackageVelmoran.Config.h"
+#include "uPackageVelmoran.Handler.Shared.h"
 #include "uPackageVelmoran.Utils.h"
+
+using namespace HandlerShared;
 
 namespace {
 
-const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
 const char* const ProjectDirMacro = "$(PROJECTDIR)";
 const char* const LibSuffixMacro = "$(LIBSUFFIX)";
 const char* const LibSuffixPlaceholder = "%LIBSUFFIX%";
@@ -28,26 +30,6 @@ constexpr size_t MaxMacroNesting = 32;
 // few dozen of them ask for gigabytes without ever nesting deeply. No Windows
 // environment value can be longer than this, so no sound expansion is either.
 constexpr size_t MaxExpandedLength = 32767;
-
-// The IDE's service, or an error the caller's guard treats like any other: a
-// missing service must not be called through an empty reference.
-template <class T>
-DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
-  if (!Service) throw Exception(Format("The IDE offers no %s", Name));
-  return Service;
-}
-
-// As !ExtractFilePath(AName).empty(), without building the path: the directory
-// part ends at the last '\' or ':'.
-bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
-
-// The package's file name as every list of the handler holds it. Some IDEs
-// list a name that holds a blank in double quotes; compared as given, such a
-// package would never be found as a dependant, never be taken out of the
-// loads of an installed package, and never be written back to Known Packages.
-String ListedFileName(const DelphiInterface<IOTAPackageInfo>& AInfo) {
-  return AnsiDequotedStr(AInfo->GetFileName());
-}
 
 // The text a mask starts with up to its first wildcard character: every name
 // the mask matches starts with it, in any letter case. It stops at the first
@@ -241,7 +223,21 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   ResolveLoadedPackages(FCurrentForbidden, &UnloadList);
   // Forbidden and required at once: stays loaded, and is not remembered.
   RemoveRequired(UnloadList, FCurrentRequired);
+  // What the previous project had loaded for itself goes as its own: brought
+  // back when this project is left, it would be installed for every project.
+  UnloadList.RemovePackages(FLastRequired);
+  TStringList PreviousRestore;
+  PreviousRestore.Assign(*FRestoreList);
   MakeRestoreList(&UnloadList);
+  {
+    // Until the reload below is done, the previous project's unloaded packages
+    // are still the write-back's to save.
+    TStringList Pending;
+    Pending.Assign(*FRestoreList);
+    for (int I = 0; I < PreviousRestore.GetCount(); ++I)
+      if (Pending.IndexOfName(PreviousRestore.GetName(I)) < 0) Pending.Add(PreviousRestore.Get(I));
+    KeepWriteBack(&Pending, FLastRequired);
+  }
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
@@ -258,18 +254,59 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
   EnablePackages(&WorkList);
+  // A package that did not come back keeps its line: its Known Packages value
+  // went with its unload, and only the write-back can give it back.
+  for (int I = 0; I < PreviousRestore.GetCount(); ++I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    const String Name = PreviousRestore.GetName(I);
+    if (FRestoreList->IndexOfName(Name) < 0 && !FindPackageInfo(Name, Info))
+      FRestoreList->Add(PreviousRestore.Get(I));
+  }
   if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
 
   // Load what this project requires and the IDE does not list.
   WorkList.Clear();
   WorkList.AddPackages(FCurrentRequired);
   RemoveLoadedPackages(&WorkList);
-  EnablePackages(&WorkList);
+  if (WorkList.GetCount() > 0) {
+    TPackageList Loading;
+    Loading.AddPackages(FLastRequired);
+    Loading.AddPackages(WorkList);
+    KeepWriteBack(FRestoreList.get(), Loading.GetCommaText());
+  }
+  const String Loaded = LoadRequired(&WorkList);
 
   // Only now: an error above leaves the previous project's record intact, so a
   // later switch or close still undoes it.
-  FLastRequired = WorkList.GetCommaText();
+  FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
+}
+
+String TPackageHandler::LoadRequired(const TStrings* AList) {
+  if (AList->GetCount() == 0) return String();
+  std::unordered_set<String> Before;
+  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = 0; I < Count; ++I)
+    Before.insert(UpperCase(
+        ListedFileName(Required(GetOTAPackageServices(), "package services")->GetPackage(I))));
+  EnablePackages(AList);
+  // The IDE writes Known Packages values under the names it lists, for every
+  // design package a load brings in, requirements included; the write-back
+  // and the next switch must find those, not the names the settings give.
+  TPackageList Loaded;
+  const int After = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
+  for (int I = After - 1; I >= 0; --I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+    const String Name = ListedFileName(Info);
+    if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name))) Loaded.Add(Name);
+  }
+  for (const String& Name : *AList) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (!FindPackageInfo(Name, Info) && Loaded.IndexOf(Name) < 0) Loaded.Add(Name);
+  }
+  return Loaded.GetCommaText();
 }
 
 void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
@@ -284,6 +321,7 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
   RemoveRequired(Returned, FCurrentRequired);
   if (Returned.GetCount() == 0) return;
   AddToRestoreList(&Returned);
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
   TPackageList Disable;
   Disable.AddPackages(Returned);
   RemoveRuntimePackages(&Returned);
@@ -295,6 +333,8 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
 }
 
 void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
+  // The record already holds what this needs: the restore list and the
+  // packages loaded for the project.
   TPackageList List;
   List.AddPackages(FLastRequired);
   DisablePackages(&List);
@@ -305,6 +345,17 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   List.Reverse();
   EnablePackages(&List);
   FLastUnloaded.clear();
+  DropRestored();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
+}
+
+void TPackageHandler::DropRestored() {
+  // Once back, a package is the user's again: were its line kept, a later
+  // uninstall would be undone by the write-back at shut-down.
+  for (int I = FRestoreList->GetCount() - 1; I >= 0; --I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (FindPackageInfo(FRestoreList->GetName(I), Info)) FRestoreList->Delete(I);
+  }
 }
 
 void TPackageHandler::ConfigChanged() {
@@ -319,7 +370,20 @@ void TPackageHandler::ConfigChanged() {
   Loaded.AddPackages(FLastRequired);
   Loaded.AddPackages(NewlyRequired);
   FLastRequired = Loaded.GetCommaText();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
   GetVelmoranConfig()->SaveToFile();
+}
+
+void TPackageHandler::ProjectRenamed(const String& OldName, const String& NewName) {
+  TVelmoranConfig* Config = GetVelmoranConfig();
+  if (!SameText(Config->GetFileName(), OldName)) return;
+  Config->SetFileName(NewName);
+  FProjectDir = ExtractFileDir(NewName);
+}
+
+void TPackageHandler::UseSettingsOf(const String& FileName) {
+  if (GetVelmoranConfig()->GetFileName() == FileName) return;
+  LoadPackageOptions(FileName);
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
@@ -360,8 +424,16 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     if (Info->GetRuntimeOnly()) continue;
     const String FileName = ListedFileName(Info);
-    if (Unloaded.count(UpperCase(FileName)))
-      FRestoreList->SetValue(FileName, Info->GetDescription());
+    if (!Unloaded.count(UpperCase(FileName))) continue;
+    // Not SetValue: an empty description would add no line, and the package
+    // would never be written back.
+    const String Line = FileName + "=" + Info->GetDescription();
+    const int Index = FRestoreList->IndexOfName(FileName);
+    if (Index >= 0) {
+      FRestoreList->Put(Index, Line);
+    } else {
+      FRestoreList->Add(Line);
+    }
   }
 }
 
@@ -552,49 +624,4 @@ void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
       }
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-// Start-up and write-back
-
-void TPackageHandler::Initialize() {
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    const String Name = Info->GetName();
-    if (SameText(Name, "rtl")) {
-      const String Base = ChangeFileExt(Info->GetShortFileName(), "");
-      FLibSuffix = Base.size() > Name.size() ? Base.substr(Name.size()) : String();
-      break;
-    }
-  }
-
-  FBinDir = ExpandRootMacro("$(BDSBIN)");
-
-  DelphiInterface<IOTAProject> Project =
-      Required(GetOTAModuleServices(), "module services")->GetActiveProject();
-  if (Project) HandleProjectChange(Project->GetFileName());
-}
-
-void TPackageHandler::CheckLastUnloaded() {
-  // The destructor closes the key also when a write raises.
-  TRegistry Registry;
-  Registry.SetRootKey(HKEY_CURRENT_USER);
-  if (Registry.OpenKey(KnownPackagesKey, false)) {
-    // Written first, deleted second: a package in both ends without a value.
-    for (int I = 0; I < FRestoreList->GetCount(); ++I) {
-      Registry.WriteString(FRestoreList->GetName(I), FRestoreList->GetValueFromIndex(I));
-    }
-    if (!FLastRequired.empty()) {
-      for (const String& Piece : SplitString(FLastRequired, ',')) {
-        try {
-          Registry.DeleteValue(AnsiDequotedStr(Piece));
-        } catch (const Exception&) {
-          // A value that cannot be deleted is left as it stands.
-        }
-      }
-    }
-  }
-  Registry.CloseKey();
 }

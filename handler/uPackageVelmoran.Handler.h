@@ -45,8 +45,17 @@ class TPackageHandler : public TObject {
   // saves the settings; they take effect at the next switch.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
-  // the IDE's Known Packages key and deletes the ones loaded only for it.
+  // the IDE's Known Packages key and deletes the ones loaded only for it; then
+  // the record kept for a session that ends without this is cleared.
   void CheckLastUnloaded();
+  // The active project was saved under NewName: its settings, if they are the
+  // ones held, are saved under the new name from now on.
+  void ProjectRenamed(const String& OldName, const String& NewName);
+  // Makes the settings held those of the project FileName: when the last load
+  // was for another project (its own load failed), they are read again, and a
+  // file that still cannot be read raises, so that nobody edits or saves
+  // another project's settings under this one's name.
+  void UseSettingsOf(const String& FileName);
 
   const String& GetBinDir() const { return FBinDir; }
   // The default path with the project directory put in:
@@ -93,6 +102,20 @@ class TPackageHandler : public TObject {
   // After the reload: unloads what this project forbids that came back, and
   // appends it to AUnloadList.
   void UnloadReturned(TPackageList* AUnloadList);
+  // Loads AList (names as the settings give them) and gives back the design
+  // packages the IDE lists since, as it lists them, dependants first, then the
+  // names it does not list (failed loads), as given.
+  String LoadRequired(const TStrings* AList);
+  // Takes out of the restore list what the IDE lists again.
+  void DropRestored();
+
+  // The write-back's record in the registry, for a session that never gets to
+  // it (the IDE killed or crashed). ARestore: name=description lines, ALoaded:
+  // comma text. Written only when it changes; an empty record is removed.
+  void KeepWriteBack(const TStrings* ARestore, const String& ALoaded);
+  // At start-up: what a record left behind says, done as the write-back and
+  // the project's close would have done it.
+  void RepairUnfinishedSession();
 
   // Names of packages.
   String ExpandRootMacro(const String& Value);
@@ -128,6 +151,8 @@ class TPackageHandler : public TObject {
   DelphiInterface<IServiceContainer> FServiceContainer;
   // Set only while ResolveLoadedPackages runs.
   std::unique_ptr<TPassIndex> FPassIndex;
+  // The record as last written ("" when there is none).
+  String FWriteBackRecord;
 };
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.

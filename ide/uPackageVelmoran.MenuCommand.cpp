@@ -59,8 +59,14 @@ void TPackageNotifier::ActionUpdate(TObject* Sender) {
 }
 
 void TPackageNotifier::ActionExecute(TObject* /*Sender*/) {
-  // Disabled without an active project (ActionUpdate), so the handler holds
-  // the settings of the active one.
+  // Disabled without an active project (ActionUpdate). The handler holds the
+  // last settings it read, which are another project's when the active one's
+  // could not be read: those are read again, and an error is shown instead of
+  // a dialog whose OK would save them over another project's file.
+  DelphiInterface<IOTAProject> Project =
+      OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->GetActiveProject();
+  if (!Project) return;
+  FPackageHandler->UseSettingsOf(Project->GetFileName());
   GetForm()->SetDefaultPath(FPackageHandler->GetDefaultPath());
   GetForm()->SetListRequired(FPackageHandler->GetListRequired());
   GetForm()->SetListForbidden(FPackageHandler->GetListForbidden());

@@ -98,6 +98,11 @@ void TPackageNotifier::AttachProject(const DelphiInterface<IOTAProject>& Project
     Disown();
     throw;
   }
+  if (Index == NoRegistration) {
+    // The IDE took nothing, so there is nothing to take back later.
+    Disown();
+    return;
+  }
   try {
     FNotifierDict->Add(ARecordProjectName ? Project->GetFileName() : FileName, Index);
   } catch (...) {
@@ -138,6 +143,8 @@ void TPackageNotifier::RemoveNotifier(const String& FileName) {
 }
 
 void TPackageNotifier::RenameProject(const String& OldName, const String& NewName) {
+  // The settings moved with the project; the next OK must save them there.
+  FPackageHandler->ProjectRenamed(OldName, NewName);
   int Index = 0;
   if (!FNotifierDict->TryGetValue(OldName, Index)) return;
   FNotifierDict->Remove(OldName);
