@@ -8,6 +8,7 @@
 // keeps in a key of its own what the write-back would need afterwards. The
 // record is one string value, written in one call: it is there whole or not at
 // all, and one that does not read back whole is ignored.
+#include <algorithm>
 #include <vector>
 
 #include "System.Classes.h"
@@ -32,13 +33,25 @@ const char* const RecordEnd = "end";
 // holds a '|'.
 const char* const RestoreKind = "restore";
 const char* const LoadedKind = "loaded";
+// While packages load: every Known Packages value there was before. A load
+// brings in requirements the add-in cannot name in advance; each gets a value,
+// and a value that is not among these came from the loads.
+const char* const KnownKind = "known";
 
 struct TRecord {
   std::vector<std::pair<String, String>> Restore;  // file name, description
   std::vector<String> Loaded;
+  std::vector<String> Known;
 };
 
-String FormatRecord(const TStrings* ARestore, const String& ALoaded) {
+// The value names of the Known Packages key; none when it is missing.
+void ReadKnownNames(TStrings& ANames) {
+  TRegistry Registry;
+  Registry.SetRootKey(HKEY_CURRENT_USER);
+  if (Registry.OpenKeyReadOnly(KnownPackagesKey)) Registry.GetValueNames(ANames);
+}
+
+String FormatRecord(const TStrings* ARestore, const String& ALoaded, const TStrings* AKnown) {
   TStringList Loaded;
   Loaded.SetCommaText(ALoaded);
   if (ARestore->GetCount() == 0 && Loaded.GetCount() == 0) return String();
@@ -48,6 +61,8 @@ String FormatRecord(const TStrings* ARestore, const String& ALoaded) {
     Lines.Add(String(RestoreKind) + "|" + ARestore->GetName(I) + "|" +
               ARestore->GetValueFromIndex(I));
   for (const String& Name : Loaded) Lines.Add(String(LoadedKind) + "|" + AnsiDequotedStr(Name));
+  if (AKnown)
+    for (const String& Name : *AKnown) Lines.Add(String(KnownKind) + "|" + Name);
   Lines.Add(RecordEnd);
   return Lines.GetCommaText();
 }
@@ -69,6 +84,8 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
       ARecord.Restore.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
     } else if (Kind == LoadedKind) {
       ARecord.Loaded.push_back(Rest);
+    } else if (Kind == KnownKind) {
+      ARecord.Known.push_back(Rest);
     } else {
       return false;
     }
@@ -144,8 +161,11 @@ void TPackageHandler::CheckLastUnloaded() {
   KeepWriteBack(&None, String());
 }
 
-void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoaded) {
-  const String Text = FormatRecord(ARestore, ALoaded);
+void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoaded,
+                                    bool ALoading) {
+  TStringList Known;
+  if (ALoading) ReadKnownNames(Known);
+  const String Text = FormatRecord(ARestore, ALoaded, ALoading ? &Known : nullptr);
   if (Text == FWriteBackRecord) return;
   try {
     TRegistry Registry;
@@ -160,6 +180,24 @@ void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoa
     // The record is a safety net: a registry that refuses it must not stop a
     // switch half-way, which would lose more than the record protects.
   }
+}
+
+void TPackageHandler::AdoptRepairedOut() {
+  if (FRepairedOut.empty()) return;
+  // Loaded by the start-up from the values the repair deleted: without a
+  // value, such a package would count as the user's, and a project that
+  // forbids it would have it written back into Known Packages.
+  TPackageList Stray;
+  Stray.AddPackages(FRepairedOut);
+  FRepairedOut.clear();
+  for (int I = Stray.GetCount() - 1; I >= 0; --I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (!FindPackageInfo(Stray.Get(I), Info)) Stray.Delete(I);
+  }
+  TPackageList Last;
+  Last.AddPackages(FLastRequired);
+  Last.AddPackages(Stray);
+  FLastRequired = Last.GetCommaText();
 }
 
 void TPackageHandler::RepairUnfinishedSession() {
@@ -178,6 +216,18 @@ void TPackageHandler::RepairUnfinishedSession() {
     // project (the start-up loaded it from its value), then the values as the
     // write-back writes them, then back in what was unloaded for it, each
     // package before its dependants.
+    if (!Record.Known.empty()) {
+      // Killed while loading: what has a value now and had none before came
+      // in with those loads.
+      TStringList Before, Now;
+      for (const String& Name : Record.Known) Before.Add(Name);
+      ReadKnownNames(Now);
+      for (const String& Name : Now) {
+        const bool Restored = std::any_of(Record.Restore.begin(), Record.Restore.end(),
+                                          [&](const auto& R) { return SameText(R.first, Name); });
+        if (Before.IndexOf(Name) < 0 && !Restored) Record.Loaded.push_back(Name);
+      }
+    }
     TPackageList Listed;
     for (const String& Name : Record.Loaded) {
       DelphiInterface<IOTAPackageInfo> Info;
@@ -194,6 +244,7 @@ void TPackageHandler::RepairUnfinishedSession() {
     }
     FLastRequired = Loaded.GetCommaText();
     CheckLastUnloaded();
+    FRepairedOut = FLastRequired;
     FLastRequired.clear();
     FRestoreList->Clear();
     // The record keeps the IDE's list order, requirements first; a package

@@ -217,6 +217,7 @@ void TPackageHandler::LoadPackageOptions(const String& AFileName) {
 
 void TPackageHandler::HandleProjectChange(const String& FileName) {
   LoadPackageOptions(FileName);
+  AdoptRepairedOut();
 
   // The new project's forbidden packages, each after its dependants.
   TPackageList UnloadList;
@@ -272,7 +273,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     TPackageList Loading;
     Loading.AddPackages(FLastRequired);
     Loading.AddPackages(WorkList);
-    KeepWriteBack(FRestoreList.get(), Loading.GetCommaText());
+    KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
   }
   const String Loaded = LoadRequired(&WorkList);
 
@@ -300,7 +301,11 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
     DelphiInterface<IOTAPackageInfo> Info =
         Required(GetOTAPackageServices(), "package services")->GetPackage(I);
     const String Name = ListedFileName(Info);
-    if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name))) Loaded.Add(Name);
+    // A forbidden package the IDE brought back as a requirement stays the
+    // user's: counted as loaded, the write-back would delete its value.
+    if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name)) &&
+        FRestoreList->IndexOfName(Name) < 0)
+      Loaded.Add(Name);
   }
   for (const String& Name : *AList) {
     DelphiInterface<IOTAPackageInfo> Info;

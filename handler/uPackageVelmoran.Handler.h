@@ -111,11 +111,16 @@ class TPackageHandler : public TObject {
 
   // The write-back's record in the registry, for a session that never gets to
   // it (the IDE killed or crashed). ARestore: name=description lines, ALoaded:
-  // comma text. Written only when it changes; an empty record is removed.
-  void KeepWriteBack(const TStrings* ARestore, const String& ALoaded);
+  // comma text. ALoading: packages are about to be loaded, which may bring in
+  // requirements the record cannot name yet. Written only when it changes; an
+  // empty record is removed.
+  void KeepWriteBack(const TStrings* ARestore, const String& ALoaded, bool ALoading = false);
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Counts among the packages loaded for the last project what a repair took
+  // out and the start-up loaded anyway, so that the switch unloads it.
+  void AdoptRepairedOut();
 
   // Names of packages.
   String ExpandRootMacro(const String& Value);
@@ -153,6 +158,9 @@ class TPackageHandler : public TObject {
   std::unique_ptr<TPassIndex> FPassIndex;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
+  // What a repair took out of Known Packages as loaded only for a project;
+  // the start-up may still load it after this add-in. Comma text.
+  String FRepairedOut;
 };
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.

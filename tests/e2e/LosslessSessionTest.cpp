@@ -42,8 +42,7 @@ std::string RunUntilKilled(const std::string& Root, const std::string& Input,
   std::string Output;
   char Buffer[4096];
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Output.find(Marker) == std::string::npos &&
-         std::chrono::steady_clock::now() < Deadline) {
+  while (Output.find(Marker) == std::string::npos && std::chrono::steady_clock::now() < Deadline) {
     const ssize_t N = read(Out[0], Buffer, sizeof Buffer);
     if (N <= 0) break;
     Output.append(Buffer, static_cast<size_t>(N));
@@ -126,8 +125,8 @@ TEST_F(LosslessSessionTest, TheDialogNeverShowsOrSavesAnotherProjectsSettings) {
         "open Inventory\\Inventory.dproj\nopen Billing\\Billing.dproj\n"
         "invoke \"Package Velmoran\"\nset Required C:\\Elsewhere\\dclOther150.bpl\nok\nquit\n");
     // Said at the switch and again instead of the dialog.
-    const std::string Error = "Cannot open file \"" + std::string(Projects) +
-                              "\\Billing\\Billing.velmrn\"";
+    const std::string Error =
+        "Cannot open file \"" + std::string(Projects) + "\\Billing\\Billing.velmrn\"";
     const size_t First = Run.Err.find(Error);
     ASSERT_NE(First, std::string::npos) << Run.Err;
     EXPECT_NE(Run.Err.find(Error, First + 1), std::string::npos) << Run.Err;
@@ -151,19 +150,21 @@ TEST_F(LosslessSessionTest, AfterARenameTheDialogSavesTheRenamedProjectsFile) {
 }
 
 TEST_F(LosslessSessionTest, NamesTheCodePageCannotHoldSurviveTheDialog) {
-  const std::string Name = "Bpl\\dcl\xC5\x81\xC3\xB3" "d\xC5\xBA_\xD0\x96.bpl";
-  TProgramResult Run = RunScript("open Tools\\Tools.dproj\ninvoke \"Package Velmoran\"\nset Required \"" +
-                                 Name + "\"\nok\ninvoke \"Package Velmoran\"\nshow\ncancel\nquit\n");
+  const std::string Name =
+      "Bpl\\dcl\xC5\x81\xC3\xB3"
+      "d\xC5\xBA_\xD0\x96.bpl";
+  TProgramResult Run =
+      RunScript("open Tools\\Tools.dproj\ninvoke \"Package Velmoran\"\nset Required \"" + Name +
+                "\"\nok\ninvoke \"Package Velmoran\"\nshow\ncancel\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_EQ(ReadHostFile(Settings("Tools\\Tools")),
-            "\xEF\xBB\xBF" + SettingsText({Name}, {}));
+  EXPECT_EQ(ReadHostFile(Settings("Tools\\Tools")), "\xEF\xBB\xBF" + SettingsText({Name}, {}));
   EXPECT_NE(Run.Out.find("    \"" + Name + "\"\n"), std::string::npos) << Run.Out;
 }
 
 TEST_F(LosslessSessionTest, APackageUninstalledAfterTheProjectWasLeftStaysUninstalled) {
-  TProgramResult Run = RunScript(
-      "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\nunload " + Export3 +
-      "\nquit\n");
+  TProgramResult Run =
+      RunScript("open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\nunload " +
+                Export3 + "\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   auto Expected = InitialKnownPackages();
   std::erase_if(Expected, [](const auto& Value) { return Value.first == Export3; });
@@ -174,23 +175,44 @@ TEST_F(LosslessSessionTest, APackageUninstalledAfterTheProjectWasLeftStaysUninst
 // project becoming active through it, so nothing undoes the project before
 // the write-back at shutdown: that write-back alone must set Known Packages
 // right.
-TEST_F(LosslessSessionTest, TheWriteBackSavesAnEmptyDescriptionAndDeletesWhatABareNameLoaded) {
-  const std::string Blank = "C:\\Components\\Blank\\dclBlank150.bpl";
-  const std::string Extra = "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dclExtra150.bpl";
-  WriteHostFile(HostPath(Blank),
-                "[Package]\nName=dclBlank\nDescription=\nRunOnly=0\nIDE=0\n"
-                "Requires=rtl150.bpl,designide150.bpl\n");
-  WriteHostFile(HostPath(Extra),
-                "[Package]\nName=dclExtra\nDescription=Extra Components\nRunOnly=0\nIDE=0\n"
-                "Requires=rtl150.bpl,designide150.bpl\n");
-  ASSERT_EQ(RunScript("load " + Blank + "\nquit\n").Status, 0);
-  auto Expected = KnownPackagesOnDisk();
-  WriteHostFile(Settings("Tools\\Tools"), SettingsText({"+dclExtra150.bpl"}, {"+dclBlank150.bpl"}));
+class WriteBackTest : public LosslessSessionTest {
+ protected:
+  // A design package described at File (a C: path), with Description.
+  void AddPackage(const std::string& File, const std::string& Name,
+                  const std::string& Description) {
+    WriteHostFile(HostPath(File), "[Package]\nName=" + Name + "\nDescription=" + Description +
+                                      "\nRunOnly=0\nIDE=0\nRequires=rtl150.bpl,designide150.bpl\n");
+  }
+  // Tools with these settings, active when the add-in comes in; then quit.
+  TProgramResult ToolsActiveWhenTheAddinLoads(const std::vector<std::string>& Required,
+                                              const std::vector<std::string>& Forbidden) {
+    WriteHostFile(Settings("Tools\\Tools"), SettingsText(Required, Forbidden));
+    return RunScript("unload " + AddinFile + "\nopen Tools\\Tools.dproj\nload " + AddinFile +
+                     "\nquit\n");
+  }
+};
 
-  TProgramResult Run = RunScript("unload " + AddinFile + "\nopen Tools\\Tools.dproj\nload " +
-                                 AddinFile + "\nquit\n");
+TEST_F(WriteBackTest, APackageWithAnEmptyDescriptionIsWrittenBack) {
+  const std::string Blank = "C:\\Components\\Blank\\dclBlank150.bpl";
+  AddPackage(Blank, "dclBlank", "");
+  ASSERT_EQ(RunScript("load " + Blank + "\nquit\n").Status, 0);
+  const auto Expected = KnownPackagesOnDisk();
+  ASSERT_EQ(Expected.back(), std::make_pair(Blank, std::string()));
+
+  TProgramResult Run = ToolsActiveWhenTheAddinLoads({}, {"+dclBlank150.bpl"});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  ASSERT_TRUE(AppearsInOrder(OutputOf(Run.Out, "load " + AddinFile),
-                             {"unload " + Blank + ": ok", "load " + Extra + ": ok"}));
+  ASSERT_NE(OutputOf(Run.Out, "load " + AddinFile).find("unload " + Blank + ": ok"),
+            std::string::npos);
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(Expected));
+}
+
+TEST_F(WriteBackTest, APackageABareRequiredNameLoadedIsTakenOutAgain) {
+  const std::string Extra =
+      "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dclExtra150.bpl";
+  AddPackage(Extra, "dclExtra", "Extra Components");
+  TProgramResult Run = ToolsActiveWhenTheAddinLoads({"+dclExtra150.bpl"}, {});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  ASSERT_NE(OutputOf(Run.Out, "load " + AddinFile).find("load " + Extra + ": ok"),
+            std::string::npos);
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
