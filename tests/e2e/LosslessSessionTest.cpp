@@ -216,3 +216,23 @@ TEST_F(WriteBackTest, APackageABareRequiredNameLoadedIsTakenOutAgain) {
             std::string::npos);
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
+
+// An IDE that refuses a notifier returns an index no registration ever has;
+// the add-in takes back only what it was given, and never another module's
+// registration under that index.
+TEST_F(LosslessSessionTest, ARefusedNotifierIsNeverTakenBack) {
+  struct TCase {
+    const char* Mask;
+    const char* NeverRemoved;
+  };
+  for (const TCase& Case :
+       {TCase{"IDE", "notifier remove IDE"}, TCase{"*.dproj", "notifier remove C:\\"}}) {
+    SCOPED_TRACE(Case.Mask);
+    SetFaults(Root, {std::string("AddNotifierFails=") + Case.Mask});
+    TProgramResult Run = RunScript("open Demo.groupproj\nclose Demo.groupproj\nquit\n");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_NE(Run.Out.find(" #-1 (injected fault: not registered)"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Out.find(Case.NeverRemoved), std::string::npos) << Run.Out;
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+  }
+}
