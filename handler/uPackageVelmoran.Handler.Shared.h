@@ -1,18 +1,10 @@
 #pragma once
-// What the handler's units share: the IDE's package list as every list of the
-// handler names its packages, and the guard against a missing service.
+// What the handler's units share: how every list of the handler names the
+// IDE's packages.
 #include "System.SysUtils.h"
 #include "ToolsAPI.h"
 
 namespace HandlerShared {
-
-// The IDE's service, or an error the caller's guard treats like any other: a
-// missing service must not be called through an empty reference.
-template <class T>
-inline DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
-  if (!Service) throw Exception(Format("The IDE offers no %s", Name));
-  return Service;
-}
 
 // As !ExtractFilePath(AName).empty(), without building the path: the directory
 // part ends at the last '\' or ':'.

@@ -109,17 +109,13 @@ String DescribeRepair(const TRecord& ARecord) {
 }  // namespace
 
 void TPackageHandler::Initialize() {
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+  ForEachPackage([this](const DelphiInterface<IOTAPackageInfo>& Info) {
     const String Name = Info->GetName();
-    if (SameText(Name, "rtl")) {
-      const String Base = ChangeFileExt(Info->GetShortFileName(), "");
-      FLibSuffix = Base.size() > Name.size() ? Base.substr(Name.size()) : String();
-      break;
-    }
-  }
+    if (!SameText(Name, "rtl")) return true;
+    const String Base = ChangeFileExt(Info->GetShortFileName(), "");
+    FLibSuffix = Base.size() > Name.size() ? Base.substr(Name.size()) : String();
+    return false;
+  });
 
   FBinDir = ExpandRootMacro("$(BDSBIN)");
   try {
@@ -129,7 +125,7 @@ void TPackageHandler::Initialize() {
   }
 
   DelphiInterface<IOTAProject> Project =
-      Required(GetOTAModuleServices(), "module services")->GetActiveProject();
+      OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->GetActiveProject();
   if (Project) HandleProjectChange(Project->GetFileName());
 }
 

@@ -107,7 +107,7 @@ class TPackageHandler::TPassIndexScope {
  public:
   explicit TPassIndexScope(TPackageHandler& AHandler) : FHandler(AHandler) {
     FHandler.FPassIndex = std::make_unique<TPassIndex>(
-        Required(FHandler.GetOTAPackageServices(), "package services"));
+        OfferedService(FHandler.GetOTAPackageServices(), "IOTAPackageServices"));
   }
   ~TPassIndexScope() { FHandler.FPassIndex.reset(); }
   TPassIndexScope(const TPassIndexScope&) = delete;
@@ -181,27 +181,23 @@ TStrings* TPackageHandler::GetListForbidden() { return GetVelmoranConfig()->GetL
 TStrings* TPackageHandler::GetListRequired() { return GetVelmoranConfig()->GetListRequired(); }
 
 void TPackageHandler::SetListForbidden(const TStrings* Value) {
-  TStrings* List = GetListForbidden();
-  if (Value != List) {
-    if (Value) {
-      List->Assign(*Value);
-    } else {
-      List->Clear();
-    }
-  }
-  FCurrentForbidden = ResolvePackageNames(List);
+  FCurrentForbidden = AssignList(GetListForbidden(), Value);
 }
 
 void TPackageHandler::SetListRequired(const TStrings* Value) {
-  TStrings* List = GetListRequired();
-  if (Value != List) {
-    if (Value) {
-      List->Assign(*Value);
+  FCurrentRequired = AssignList(GetListRequired(), Value);
+}
+
+String TPackageHandler::AssignList(TStrings* AList, const TStrings* AValue) {
+  // The dialog may hand back the settings' own list.
+  if (AValue != AList) {
+    if (AValue) {
+      AList->Assign(*AValue);
     } else {
-      List->Clear();
+      AList->Clear();
     }
   }
-  FCurrentRequired = ResolvePackageNames(List);
+  return ResolvePackageNames(AList);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,26 +283,23 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
   std::unordered_set<String> Before;
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I)
-    Before.insert(UpperCase(
-        ListedFileName(Required(GetOTAPackageServices(), "package services")->GetPackage(I))));
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    Before.insert(UpperCase(ListedFileName(Info)));
+  });
   EnablePackages(AList);
   // The IDE writes Known Packages values under the names it lists, for every
   // design package a load brings in, requirements included; the write-back
   // and the next switch must find those, not the names the settings give.
+  // Listed after what they require, they go first.
   TPackageList Loaded;
-  const int After = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = After - 1; I >= 0; --I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
     const String Name = ListedFileName(Info);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
     if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name)) &&
         FRestoreList->IndexOfName(Name) < 0)
-      Loaded.Add(Name);
-  }
+      Loaded.Insert(0, Name);
+  });
   for (const String& Name : *AList) {
     DelphiInterface<IOTAPackageInfo> Info;
     if (!FindPackageInfo(Name, Info) && Loaded.IndexOf(Name) < 0) Loaded.Add(Name);
@@ -394,7 +387,7 @@ void TPackageHandler::UseSettingsOf(const String& FileName) {
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
   for (const String& Name : *APackageNames) {
     try {
-      Required(GetOTAPackageServices(), "package services")->UnloadPackage(Name);
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
     } catch (const Exception&) {
       // One package the IDE refuses must not keep the others loaded.
     }
@@ -406,7 +399,7 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
     try {
       // The IDE finds a package's runtime requirements along PATH only.
       EnsurePath(ExtractFileDir(Name));
-      Required(GetOTAPackageServices(), "package services")->LoadPackage(Name);
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
     } catch (const Exception&) {
       // One package that fails to load must not keep the others out.
     }
@@ -423,13 +416,10 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   // One look-up per package rather than a scan of the unload list for each.
   std::unordered_set<String> Unloaded;
   for (const String& Name : *AUnloadList) Unloaded.insert(UpperCase(Name));
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (Info->GetRuntimeOnly()) continue;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (Info->GetRuntimeOnly()) return;
     const String FileName = ListedFileName(Info);
-    if (!Unloaded.count(UpperCase(FileName))) continue;
+    if (!Unloaded.count(UpperCase(FileName))) return;
     // Not SetValue: an empty description would add no line, and the package
     // would never be written back.
     const String Line = FileName + "=" + Info->GetDescription();
@@ -439,7 +429,7 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
     } else {
       FRestoreList->Add(Line);
     }
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -514,16 +504,12 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
     return static_cast<bool>(AInfo);
   }
   const bool ByFileName = HasDirectory(AName);
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (SameText(AName, ByFileName ? ListedFileName(Info) : Info->GetShortFileName())) {
-      AInfo = Info;
-      return true;
-    }
-  }
-  return false;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (!SameText(AName, ByFileName ? ListedFileName(Info) : Info->GetShortFileName())) return true;
+    AInfo = Info;
+    return false;
+  });
+  return static_cast<bool>(AInfo);
 }
 
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
@@ -542,15 +528,12 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
       const bool WholeName = HasDirectory(Name);
       MatchesMask(String(), Name);
       const String Prefix = LiteralPrefix(Name);
-      const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-      for (int I = 0; I < Count; ++I) {
-        DelphiInterface<IOTAPackageInfo> Info =
-            Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-        if (Info->GetIDEPackage()) continue;
+      ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+        if (Info->GetIDEPackage()) return;
         const String FileName = ListedFileName(Info);
-        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) continue;
+        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) return;
         if (MatchesPackageName(Name, FileName)) GetPackagesToRemove(Info, AList, Walked);
-      }
+      });
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
       if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walked);
@@ -573,12 +556,6 @@ void TPackageHandler::EnsurePath(const String& ADirectory) {
 // Dependants
 
 void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
-                                          TStrings* AList) {
-  std::unordered_set<String> Walked;
-  GetPackagesToRemove(APackage, AList, Walked);
-}
-
-void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
                                           TStrings* AList, std::unordered_set<String>& AWalked) {
   const String OwnName = ListedFileName(APackage);
   // A package met again along another path has had its dependants taken (and
@@ -599,22 +576,16 @@ void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>
 
 void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (!Info->GetRuntimeOnly()) continue;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (!Info->GetRuntimeOnly()) return;
     const int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
-  }
+  });
 }
 
 void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
     int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
     // A bare name designates the package by its short file name, as
@@ -628,5 +599,5 @@ void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
         break;
       }
     }
-  }
+  });
 }

@@ -14,6 +14,7 @@
 // names held in strings (LastRequired, LastUnloaded, CurrentRequired,
 // CurrentForbidden) are comma text.
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 
 #include "System.Classes.h"
@@ -92,6 +93,10 @@ class TPackageHandler : public TObject {
   void SetProjectDir(const String& Value) { FProjectDir = Value; }
 
  private:
+  // Copies AValue's lines into AList (nil empties it) and gives back their
+  // resolved names, as comma text.
+  String AssignList(TStrings* AList, const TStrings* AValue);
+
   // The switch.
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
@@ -122,6 +127,12 @@ class TPackageHandler : public TObject {
   // out and the start-up loaded anyway, so that the switch unloads it.
   void AdoptRepairedOut();
 
+  // Reads the number of the IDE's packages once, then visits each from index 0,
+  // fetching the package services anew for every index; a Visit that returns
+  // false ends the walk.
+  template <class TVisit>
+  void ForEachPackage(TVisit&& Visit);
+
   // Names of packages.
   String ExpandRootMacro(const String& Value);
   String ResolvePackageName(const String& AEntry);
@@ -132,7 +143,6 @@ class TPackageHandler : public TObject {
   void EnsurePath(const String& ADirectory);
 
   // Dependants and the two filters.
-  void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList);
   // AWalked: upper-cased names whose dependants this walk has taken already.
   void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList,
                            std::unordered_set<String>& AWalked);
@@ -162,6 +172,21 @@ class TPackageHandler : public TObject {
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;
 };
+
+template <class TVisit>
+void TPackageHandler::ForEachPackage(TVisit&& Visit) {
+  const int Count =
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->GetPackage(I);
+    if constexpr (std::is_void_v<decltype(Visit(Info))>) {
+      Visit(Info);
+    } else if (!Visit(Info)) {
+      return;
+    }
+  }
+}
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.
 void SetEnvironmentVar(const String& AName, const String& AValue);
