@@ -208,10 +208,6 @@ void TPackageHandler::RepairUnfinishedSession() {
   FWriteBackRecord = Text;
   TRecord Record;
   if (ParseRecord(Text, Record)) {
-    // As the project's close and the write-back would have: first out what was loaded for the
-    // project (the start-up loaded it from its value), then the values as the
-    // write-back writes them, then back in what was unloaded for it, each
-    // package before its dependants.
     if (!Record.Known.empty()) {
       // Killed while loading: what has a value now and had none before came
       // in with those loads.
@@ -224,32 +220,11 @@ void TPackageHandler::RepairUnfinishedSession() {
         if (Before.IndexOf(Name) < 0 && !Restored) Record.Loaded.push_back(Name);
       }
     }
-    TPackageList Listed;
-    for (const String& Name : Record.Loaded) {
-      DelphiInterface<IOTAPackageInfo> Info;
-      if (FindPackageInfo(Name, Info)) Listed.Add(ListedFileName(Info));
-    }
-    DisablePackages(&Listed);
+    TStringList Restore;
+    for (const auto& [Name, Description] : Record.Restore) Restore.Add(Name + "=" + Description);
     TPackageList Loaded;
     for (const String& Name : Record.Loaded) Loaded.Add(Name);
-    TPackageList Reload;
-    FRestoreList->Clear();
-    for (const auto& [Name, Description] : Record.Restore) {
-      FRestoreList->Add(Name + "=" + Description);
-      if (Loaded.IndexOf(Name) < 0) Reload.Add(Name);
-    }
-    FLastRequired = Loaded.GetCommaText();
-    CheckLastUnloaded();
-    FRepairedOut = FLastRequired;
-    FLastRequired.clear();
-    FRestoreList->Clear();
-    // The record keeps the IDE's list order, requirements first; a package
-    // whose requirement is found only along its own folder comes in on the
-    // second round, once that folder is on PATH.
-    for (int Round = 0; Round < 2; ++Round) {
-      RemoveLoadedPackages(&Reload);
-      EnablePackages(&Reload);
-    }
+    Repair(Restore, Loaded);
     TRegistry Registry;
     Registry.SetRootKey(HKEY_CURRENT_USER);
     if (Registry.OpenKey(AddinKey, false))
@@ -258,5 +233,34 @@ void TPackageHandler::RepairUnfinishedSession() {
     // Not whole: no worse than no record at all.
     TStringList None;
     KeepWriteBack(&None, String());
+  }
+}
+
+void TPackageHandler::Repair(const TStrings& ARestore, TPackageList& ALoaded) {
+  // As the project's close and the write-back would have: first out what was
+  // loaded for the project (the start-up loaded it from its value), then the
+  // values as the write-back writes them, then back in what was unloaded for
+  // it.
+  TPackageList Listed;
+  for (const String& Name : ALoaded) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (FindPackageInfo(Name, Info)) Listed.Add(ListedFileName(Info));
+  }
+  DisablePackages(&Listed);
+  TPackageList Reload;
+  for (int I = 0; I < ARestore.GetCount(); ++I)
+    if (ALoaded.IndexOf(ARestore.GetName(I)) < 0) Reload.Add(ARestore.GetName(I));
+  FRestoreList->Assign(ARestore);
+  FLastRequired = ALoaded.GetCommaText();
+  CheckLastUnloaded();
+  FRepairedOut = FLastRequired;
+  FLastRequired.clear();
+  FRestoreList->Clear();
+  // The record keeps the IDE's list order, requirements first; a package
+  // whose requirement is found only along its own folder comes in on the
+  // second round, once that folder is on PATH.
+  for (int Round = 0; Round < 2; ++Round) {
+    RemoveLoadedPackages(&Reload);
+    EnablePackages(&Reload);
   }
 }

@@ -231,8 +231,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     // are still the write-back's to save.
     TStringList Pending;
     Pending.Assign(*FRestoreList);
-    for (int I = 0; I < PreviousRestore.GetCount(); ++I)
-      if (Pending.IndexOfName(PreviousRestore.GetName(I)) < 0) Pending.Add(PreviousRestore.Get(I));
+    AddRestoreLines(&Pending, PreviousRestore, false);
     KeepWriteBack(&Pending, FLastRequired);
   }
 
@@ -253,12 +252,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   EnablePackages(&WorkList);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
-  for (int I = 0; I < PreviousRestore.GetCount(); ++I) {
-    DelphiInterface<IOTAPackageInfo> Info;
-    const String Name = PreviousRestore.GetName(I);
-    if (FRestoreList->IndexOfName(Name) < 0 && !FindPackageInfo(Name, Info))
-      FRestoreList->Add(PreviousRestore.Get(I));
-  }
+  AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
   if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
 
   // Load what this project requires and the IDE does not list.
@@ -305,6 +299,15 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
     if (!FindPackageInfo(Name, Info) && Loaded.IndexOf(Name) < 0) Loaded.Add(Name);
   }
   return Loaded.GetCommaText();
+}
+
+void TPackageHandler::AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly) {
+  for (int I = 0; I < AFrom.GetCount(); ++I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    const String Name = AFrom.GetName(I);
+    if (ATo->IndexOfName(Name) >= 0 || (AUnlistedOnly && FindPackageInfo(Name, Info))) continue;
+    ATo->Add(AFrom.Get(I));
+  }
 }
 
 void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {

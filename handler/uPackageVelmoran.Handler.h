@@ -113,6 +113,9 @@ class TPackageHandler : public TObject {
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
+  // Appends the name=description lines of AFrom whose name ATo lacks; with
+  // AUnlistedOnly, only those of packages the IDE does not list.
+  void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
 
   // The write-back's record in the registry, for a session that never gets to
   // it (the IDE killed or crashed). ARestore: name=description lines, ALoaded:
@@ -123,6 +126,9 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // The repair proper: ARestore as name=description lines, ALoaded the names
+  // loaded for a project.
+  void Repair(const TStrings& ARestore, TPackageList& ALoaded);
   // Counts among the packages loaded for the last project what a repair took
   // out and the start-up loaded anyway, so that the switch unloads it.
   void AdoptRepairedOut();
