@@ -10,6 +10,11 @@
 // happens, loads and unloads nothing on its own destruction, and keeps no IDE
 // service: every use asks the service container again.
 //
+// What the write-back at shut-down will need is also kept in the registry,
+// before the first unload or load of every change, so that a session killed
+// before its shut-down is repaired by the next start-up's Initialize (see
+// uPackageVelmoran.Handler.WriteBack.cpp).
+//
 // Names of packages are compared without regard to case throughout. Lists of
 // names held in strings (LastRequired, LastUnloaded, CurrentRequired,
 // CurrentForbidden) are comma text.
