@@ -19,9 +19,9 @@ int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier
   if (!FState) throw EIDECommandError("The module " + FFileName + " is closed.");
   if (!ANotifier) throw EArgumentException("A module notifier must not be nil.");
   if (FaultFailsAddNotifier(FFileName)) {
-    FState->AddTrace(TTraceKind::NotifierAdd, FFileName, "0 (injected fault: not registered)",
-                     false);
-    return 0;
+    FState->AddTrace(TTraceKind::NotifierAdd, FFileName,
+                     IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    return RefusedRegistration;
   }
   int Index = FNotifiers.Add(ANotifier, FState->CurrentModule());
   FState->AddTrace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index));

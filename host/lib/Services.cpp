@@ -46,8 +46,9 @@ int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier)
   TStandInState& S = State();
   if (!ANotifier) throw EArgumentException("An IDE notifier must not be nil.");
   if (FaultFailsAddNotifier("IDE")) {
-    S.AddTrace(TTraceKind::NotifierAdd, "IDE", "0 (injected fault: not registered)", false);
-    return 0;
+    S.AddTrace(TTraceKind::NotifierAdd, "IDE",
+               IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    return RefusedRegistration;
   }
   int Index = S.IDENotifiers.Add(ANotifier, S.CurrentModule());
   S.AddTrace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index));
