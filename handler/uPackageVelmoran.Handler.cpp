@@ -17,6 +17,13 @@ using namespace HandlerShared;
 
 namespace {
 
+// "C:\..." or "C:/...", "\\server\..." or "//server/...".
+bool IsFullName(const String& S) {
+  const auto Separator = [](char C) { return C == '\\' || C == '/'; };
+  if (S.size() >= 3 && S[1] == ':' && Separator(S[2])) return true;
+  return S.size() >= 2 && Separator(S[0]) && Separator(S[1]);
+}
+
 const char* const ProjectDirMacro = "$(PROJECTDIR)";
 const char* const LibSuffixMacro = "$(LIBSUFFIX)";
 const char* const LibSuffixPlaceholder = "%LIBSUFFIX%";
@@ -483,6 +490,11 @@ String TPackageHandler::ResolvePackageName(const String& AEntry) {
   Result = StringReplace(Result, LibSuffixPlaceholder, FLibSuffix, rfReplaceAll | rfIgnoreCase);
   if (!Result.empty() && Result[0] == '+') return Result.substr(1);
   if (IsRelativePath(Result)) return ExpandFileName(CombinePath(GetCurrentDefaultPath(), Result));
+  // Windows opens C:/Bpl/x.bpl as C:\Bpl\x.bpl, and the IDE lists it so: a
+  // full name is compared in its normal form, or a hand-written '/' would
+  // leave a forbidden package loaded. A name rooted on no drive stays as
+  // written: which drive it means is the IDE's to say.
+  if (IsFullName(Result)) Result = ExpandFileName(Result);
   // The IDE's own packages are matched by their short file names.
   if (SameText(ExtractFileDir(Result), FBinDir)) return ExtractFileName(Result);
   return Result;
