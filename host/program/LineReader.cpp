@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <map>
 #include <ostream>
 
 TLineReader::~TLineReader() = default;
@@ -51,36 +52,42 @@ class TStreamLineReader : public TLineReader {
 
 // readline keeps its state in globals, so one terminal reader serves the process.
 TCompletionSource GCompletions;
+std::vector<String> GMatches;
 
-char* CompleteWord(const char* Text, int State) {
-  static std::vector<String> Matches;
+bool IsFolder(const String& Candidate) { return !Candidate.empty() && Candidate.back() == '\\'; }
+
+char* NextMatch(const char* /*Text*/, int State) {
   static size_t Next = 0;
   if (State == 0) {
-    Matches.clear();
     Next = 0;
-    size_t Len = std::strlen(Text);
-    if (GCompletions) {
-      for (const String& Word : GCompletions()) {
-        if (Word.compare(0, Len, Text) == 0) {
-          Matches.push_back(Word);
-        }
-      }
-    }
   }
-  if (Next < Matches.size()) {
-    return strdup(Matches[Next++].c_str());
-  }
-  return nullptr;
+  return Next < GMatches.size() ? strdup(GMatches[Next++].c_str()) : nullptr;
 }
 
+// A blank after a backslash is part of the word, as the tokenizer reads it.
+int IsQuotedBlank(char* Text, int Index) { return Index > 0 && Text[Index - 1] == '\\'; }
+
 char** CompleteLine(const char* Text, int Start, int /*End*/) {
-  // Only the command word is completed; arguments are Windows paths of the
-  // simulated machine, which the Linux file-name completion would only mislead.
+  // Arguments are Windows paths of the simulated machine, which the Linux
+  // file-name completion would only mislead.
   rl_attempted_completion_over = 1;
-  if (Start != 0) {
+  const char Quote = static_cast<char>(rl_completion_quote_character);
+  String Before(rl_line_buffer, static_cast<size_t>(Start));
+  if (Quote != '\0' && !Before.empty() && Before.back() == Quote) {
+    Before.pop_back();
+  }
+  std::vector<String> Candidates =
+      GCompletions ? GCompletions(Before, Text) : std::vector<String>{};
+  if (Candidates.empty()) {
     return nullptr;
   }
-  return rl_completion_matches(Text, CompleteWord);
+  // A folder is not the end of the word: no closing quote, no blank yet.
+  if (Candidates.size() == 1 && IsFolder(Candidates[0])) {
+    rl_completion_suppress_quote = 1;
+    rl_completion_suppress_append = 1;
+  }
+  GMatches = QuotedCandidates(Candidates, Quote);
+  return rl_completion_matches(Text, NextMatch);
 }
 
 void AbandonLine(int) {
@@ -98,6 +105,11 @@ class TTerminalLineReader : public TLineReader {
     GCompletions = std::move(Completions);
     rl_readline_name = "velmoran-ide";
     rl_attempted_completion_function = CompleteLine;
+    rl_completer_word_break_characters = const_cast<char*>(" \t");
+    rl_completer_quote_characters = "\"'";
+    rl_char_is_quoted_p = IsQuotedBlank;
+    // Windows names: Tab finds inventory\ as Inventory\.
+    rl_variable_bind("completion-ignore-case", "on");
     using_history();
     std::signal(SIGINT, AbandonLine);
   }
@@ -108,15 +120,17 @@ class TTerminalLineReader : public TLineReader {
   }
 
   bool ReadLine(const String& Prompt, String& Line) override {
+    UseHistoryOf(Prompt);
     char* Raw = readline(Prompt.c_str());
     if (Raw == nullptr) {
       return false;
     }
     Line = Raw;
     std::free(Raw);
-    if (Line.find_first_not_of(" \t") != String::npos && Line != FLastAdded) {
+    String& Last = FLastAdded[Prompt];
+    if (Line.find_first_not_of(" \t") != String::npos && Line != Last) {
       add_history(Line.c_str());
-      FLastAdded = Line;
+      Last = Line;
     }
     return true;
   }
@@ -124,10 +138,50 @@ class TTerminalLineReader : public TLineReader {
   bool IsInteractive() const override { return true; }
 
  private:
-  String FLastAdded;
+  // readline has one history; each prompt's is swapped in before it is read.
+  void UseHistoryOf(const String& Prompt) {
+    if (Prompt == FCurrent) {
+      return;
+    }
+    FSaved[FCurrent].reset(history_get_history_state());
+    auto It = FSaved.find(Prompt);
+    if (It != FSaved.end() && It->second) {
+      history_set_history_state(It->second.get());
+    } else {
+      HISTORY_STATE Empty{};
+      history_set_history_state(&Empty);
+    }
+    FCurrent = Prompt;
+  }
+
+  std::map<String, String> FLastAdded;
+  struct TFree {
+    void operator()(HISTORY_STATE* State) const { std::free(State); }
+  };
+  std::map<String, std::unique_ptr<HISTORY_STATE, TFree>> FSaved;
+  String FCurrent;
 };
 
 }  // namespace
+
+std::vector<String> QuotedCandidates(const std::vector<String>& Candidates, char Quote) {
+  if (Quote != '\0') {
+    return Candidates;
+  }
+  bool Blanks = false;
+  for (const String& Candidate : Candidates) {
+    Blanks = Blanks || Candidate.find_first_of(" \t'") != String::npos ||
+             (!Candidate.empty() && Candidate[0] == '#');
+  }
+  if (!Blanks) {
+    return Candidates;
+  }
+  std::vector<String> Result;
+  for (const String& Candidate : Candidates) {
+    Result.push_back("\"" + Candidate + (IsFolder(Candidate) ? "" : "\""));
+  }
+  return Result;
+}
 
 std::unique_ptr<TLineReader> MakeTerminalLineReader(TCompletionSource Completions) {
   return std::make_unique<TTerminalLineReader>(std::move(Completions));

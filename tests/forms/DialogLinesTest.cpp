@@ -17,8 +17,7 @@ struct TSession {
   bool HadErrors = false;
 };
 
-TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
-               TDialogLines::TSplitter Split = {}) {
+TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script) {
   TSession S;
   std::deque<String> Pending(Script.begin(), Script.end());
   TDialogLines Driver(
@@ -29,7 +28,7 @@ TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
         return Line;
       },
       [&](const String& L) { S.Output.push_back(L); },
-      [&](const String& L) { S.Errors.push_back(L); }, std::move(Split));
+      [&](const String& L) { S.Errors.push_back(L); });
   TModalDriverScope Scope(&Driver);
   S.Result = Form.ShowModal();
   S.HadErrors = Driver.HadErrors();
@@ -124,7 +123,7 @@ TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
                           "Unknown dialog command \"bogus\"; type help for the list.",
                           "The dialog has no box named \"Nothing\".",
                           "usage: ok",
-                          "usage: focus NAME",
+                          "usage: focus BOX",
                       }));
   EXPECT_EQ(Form.GetDefaultPath(), "kept");
   EXPECT_FALSE(S.Output.empty());  // the help
@@ -140,16 +139,16 @@ TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
             "close box.");
 }
 
-TEST(DialogLines, WordsComeFromTheSplitterGiven) {
-  EXPECT_EQ(TDialogLines::SplitWords("set  Required 'a b|c' \"d e\" # note"),
-            (std::vector<String>{"set", "Required", "a b|c", "d e"}));
-  EXPECT_EQ(TDialogLines::SplitWords("set DefaultPath ''"),
-            (std::vector<String>{"set", "DefaultPath", ""}));
-  EXPECT_TRUE(TDialogLines::SplitWords("   ").empty());
-
+TEST(DialogLines, WordsAreSplitAsTheSessionSplitsItsLines) {
   TFormPackageVelmoran Form(nullptr);
-  auto ByComma = [](const String& Line) { return ::SplitString(Line, ','); };
-  TSession S = Drive(Form, {"set,DefaultPath,  two  blanks  ", "ok"}, ByComma);
-  EXPECT_EQ(Form.GetDefaultPath(), "  two  blanks  ");
+  TSession S = Drive(Form, {"set DefaultPath \"C:\\My Bpl\\\"  # a comment",
+                            "set Required 'a b|c' \"d e\"", "set Forbidden \"\"", "ok"});
+  EXPECT_TRUE(S.Errors.empty()) << S.Errors.front();
+  EXPECT_EQ(Form.GetDefaultPath(), "C:\\My Bpl\\");
+  EXPECT_EQ(Form.GetListRequired()->ToVector(), (std::vector<String>{"a b", "c d e"}));
+  EXPECT_TRUE(Form.GetListForbidden()->ToVector().empty());
   EXPECT_EQ(S.Result, mrOk);
+
+  S = Drive(Form, {"set DefaultPath 'open", "close"});
+  EXPECT_EQ(S.Errors, std::vector<String>{"Unclosed single quote; end the text with '."});
 }
