@@ -3,6 +3,7 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,27 @@ char* NextMatch(const char* /*Text*/, int State) {
 // A blank after a backslash is part of the word, as the tokenizer reads it.
 int IsQuotedBlank(char* Text, int Index) { return Index > 0 && Text[Index - 1] == '\\'; }
 
+// A list of paths shows their last names, as a shell lists files.
+String LastName(const String& Match) {
+  const size_t End = IsFolder(Match) ? Match.size() - 1 : Match.size();
+  const size_t Separator = End == 0 ? String::npos : Match.find_last_of('\\', End - 1);
+  return Separator == String::npos ? Match : Match.substr(Separator + 1);
+}
+
+void ShowMatches(char** Matches, int Count, int /*Longest*/) {
+  std::vector<String> Names;
+  std::vector<char*> Shown{nullptr};  // readline skips the common part at [0]
+  int Longest = 0;
+  for (int I = 1; I <= Count; ++I) Names.push_back(LastName(Matches[I]));
+  for (String& Name : Names) {
+    Shown.push_back(Name.data());
+    Longest = std::max(Longest, static_cast<int>(Name.size()));
+  }
+  Shown.push_back(nullptr);
+  rl_display_match_list(Shown.data(), Count, Longest);
+  rl_forced_update_display();
+}
+
 char** CompleteLine(const char* Text, int Start, int /*End*/) {
   // Arguments are Windows paths of the simulated machine, which the Linux
   // file-name completion would only mislead.
@@ -108,6 +130,7 @@ class TTerminalLineReader : public TLineReader {
     rl_completer_word_break_characters = const_cast<char*>(" \t");
     rl_completer_quote_characters = "\"'";
     rl_char_is_quoted_p = IsQuotedBlank;
+    rl_completion_display_matches_hook = ShowMatches;
     // Windows names: Tab finds inventory\ as Inventory\.
     rl_variable_bind("completion-ignore-case", "on");
     using_history();

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 bool Crashed(const TProgramResult& Run) { return Run.Status > 128; }
 
 }  // namespace
