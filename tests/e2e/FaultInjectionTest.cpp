@@ -10,6 +10,7 @@
 
 namespace {
 
+
 bool Crashed(const TProgramResult& Run) { return Run.Status > 128; }
 
 }  // namespace
