@@ -10,7 +10,7 @@ String ECommandUsageError::ClassName() const { return "ECommandUsageError"; }
 
 bool IsPathArgument(TArgumentKind Kind) {
   return Kind == TArgumentKind::Project || Kind == TArgumentKind::ProjectOrGroup ||
-         Kind == TArgumentKind::Package;
+         Kind == TArgumentKind::Package || Kind == TArgumentKind::LoadedPackage;
 }
 
 TArgumentKind TCommandRow::KindOf(size_t Index) const {

@@ -37,6 +37,7 @@ enum class TArgumentKind {
   Project,         // a .dproj file
   ProjectOrGroup,  // a .dproj or .groupproj file
   Package,         // a .bpl file
+  LoadedPackage,   // a package the IDE has listed, by file name
   Command,         // a command word of the prompt
   Box,             // a box of the dialog that is up
 };

@@ -93,6 +93,14 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
       return CompletePath(Word, {".dproj", ".groupproj"});
     case TArgumentKind::Package:
       return CompletePath(Word, {".bpl"});
+    case TArgumentKind::LoadedPackage: {
+      std::vector<String> Names;
+      if (FIDE.IsRunning()) {
+        for (const TPackageRecord& Package : FIDE.Packages())
+          Names.push_back(Package.ShortFileName);
+      }
+      return Beginning(Names, Word);
+    }
     case TArgumentKind::Command: {
       // The session's help knows the dialog's lines too.
       std::vector<String> Names = Table.Names();
@@ -143,33 +151,37 @@ void TSession::Fail(const String& Message) {
   FFailed = true;
 }
 
+TModalDriver* TSession::DialogDriver() {
+  if (!FOptions.Gui) {
+    return FDialog.get();
+  }
+#ifdef VELMORAN_HAVE_WINDOW
+  if (HasDisplay()) {
+    FWindowDriver = MakeWindowDriver([] { return Interrupted(); },
+                                     [this] {
+                                       // The program ends right after this; Known Packages
+                                       // must not keep what the add-in took out.
+                                       FOut << std::flush;
+                                       FErr << "The display went away while the dialog was "
+                                               "up; the IDE shuts down as by quit.\n";
+                                       if (FIDE.IsRunning()) FIDE.QuitAbandoningCalls();
+                                       FOut << std::flush;
+                                     });
+    return FWindowDriver.get();
+  }
+  FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "
+          "are driven by the session's lines.\n";
+#else
+  FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "
+          "session's lines.\n";
+#endif
+  return FDialog.get();
+}
+
 int TSession::Run() {
   FIDE.SetTraceSink([this](const TTraceEvent& Event) { PrintTrace(Event); });
   FIDE.SetConsole([this](const String& Message) { PrintConsole(Message); });
-  TModalDriver* Driver = FDialog.get();
-  if (FOptions.Gui) {
-#ifdef VELMORAN_HAVE_WINDOW
-    if (HasDisplay()) {
-      FWindowDriver = MakeWindowDriver([] { return Interrupted(); },
-                                       [this] {
-                                         // The program ends right after this; Known Packages
-                                         // must not keep what the add-in took out.
-                                         FOut << std::flush;
-                                         FErr << "The display went away while the dialog was "
-                                                 "up; the IDE shuts down as by quit.\n";
-                                         if (FIDE.IsRunning()) FIDE.QuitAbandoningCalls();
-                                         FOut << std::flush;
-                                       });
-      Driver = FWindowDriver.get();
-    } else {
-      FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "
-              "are driven by the session's lines.\n";
-    }
-#else
-    FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "
-            "session's lines.\n";
-#endif
-  }
+  TModalDriver* Driver = DialogDriver();
   // Which dialog is up and how it ended, for completion and for what ok saved.
   TModalDriverFunc Watched([this, Driver](TCustomForm& Form) {
     FShownForm = &Form;
@@ -197,8 +209,11 @@ int TSession::Run() {
     return 1;
   }
 
+  return Finish(ReadCommands());
+}
+
+bool TSession::ReadCommands() {
   String Line;
-  bool Quitting = false;
   while (!FFailed && !Interrupted() && FReader.ReadLine(CommandPrompt, Line)) {
     if (Interrupted()) {
       break;
@@ -212,8 +227,7 @@ int TSession::Run() {
       FCommands.Execute(Words);
       FOut << std::flush;
       if (FQuitting) {
-        Quitting = true;
-        break;
+        return true;
       }
     } catch (const Exception& E) {
       Fail(E.GetMessage());
@@ -223,6 +237,10 @@ int TSession::Run() {
       Fail(String("Internal error: ") + E.what());
     }
   }
+  return false;
+}
+
+int TSession::Finish(bool Quitting) {
   if (Interrupted() && !FFailed) {
     FOut << std::flush;
     FErr << "Interrupted; the IDE shuts down as by quit.\n";

@@ -50,6 +50,11 @@ class TSession {
   static const char* const DialogPrompt;
 
  private:
+  TModalDriver* DialogDriver();
+  // Carries out lines until quit (true) or the end of the input (false).
+  bool ReadCommands();
+  // Shuts the IDE down however the lines ended; the exit status.
+  int Finish(bool Quitting);
   void AddCommands();
   void AddDialogCommands();
   void ShowHelp(const TArguments& Arguments);

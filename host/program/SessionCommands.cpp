@@ -88,7 +88,7 @@ void TSession::AddCommands() {
       });
   Add("load", "FILE", "load a package through the package services, as a user installs one", 1, 1,
       {K::Package}, [this](const TArguments& A) { Load(A[0]); });
-  Add("unload", "FILE", "unload a package through the package services", 1, 1, {K::Package},
+  Add("unload", "FILE", "unload a package through the package services", 1, 1, {K::LoadedPackage},
       [this](const TArguments& A) { Unload(A[0]); });
   Add("packages", "[-l]",
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},

@@ -58,6 +58,7 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
       {"save-as Tools\\Tools.dproj ", "T", ""},
       {"projects ", "x", ""},
       {"help ", "s", ""},
+      {"unload ", "dclT", ""},
       {"", "", "open Demo.groupproj"},
       {"", "", "invoke \"Package Velmoran\""},
       {"", "c", ""},
@@ -74,7 +75,7 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
   Reader.Session = &Session;
   ASSERT_EQ(Session.Run(), 0) << Err.str();
   const auto& O = Reader.Offered;
-  ASSERT_EQ(O.size(), 17u);
+  ASSERT_EQ(O.size(), 18u);
   EXPECT_THAT(O[0], ElementsAre("packages"));
   EXPECT_THAT(O[1], ElementsAre("Inventory\\"));
   EXPECT_THAT(O[2], ElementsAre("Kunden Verwaltung\\"));
@@ -88,11 +89,13 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
   EXPECT_THAT(O[9], IsEmpty());  // projects takes no argument
   // help knows the dialog's lines as well as the session's commands.
   EXPECT_THAT(O[10], ElementsAre("save-as", "splash", "show", "set", "screenshot"));
+  // unload takes what the IDE has loaded.
+  EXPECT_THAT(O[11], ElementsAre("dclTesseraGrid3_150.bpl", "dclTesseraGridExport3_150.bpl"));
   // At the dialog's prompt: its own lines, and the boxes of the dialog that is up.
-  EXPECT_THAT(O[13], ElementsAre("cancel", "close"));
-  EXPECT_THAT(O[14], ElementsAre("DefaultPath", "Required", "Forbidden"));
-  EXPECT_THAT(O[15], ElementsAre("Required"));
-  EXPECT_THAT(O[16], IsEmpty());
+  EXPECT_THAT(O[14], ElementsAre("cancel", "close"));
+  EXPECT_THAT(O[15], ElementsAre("DefaultPath", "Required", "Forbidden"));
+  EXPECT_THAT(O[16], ElementsAre("Required"));
+  EXPECT_THAT(O[17], IsEmpty());
 }
 
 TEST(QuotedCandidatesTest, WordsWithBlanksAreQuotedAndAFinishedOneIsClosed) {
