@@ -44,7 +44,7 @@ TSession::TSession(TStandInIDE& IDE, TLineReader& Reader, std::ostream& Out, std
   AddCommands();
   FDialog = std::make_unique<TDialogLines>([this] { return NextDialogLine(); },
                                            [this](const String& Line) {
-                                             FOut << Line << '\n' << std::flush;
+                                             FOut << Printable(Line) << '\n' << std::flush;
                                            },
                                            [this](const String& Message) {
                                              // After a failed script line the dialog is shut

@@ -56,6 +56,8 @@ class TSession {
   // Shuts the IDE down however the lines ended; the exit status.
   int Finish(bool Quitting);
   void AddCommands();
+  // A listing on Out, where a line of garbage must not drive the terminal.
+  void Show(const String& Listing);
   void AddDialogCommands();
   void ShowHelp(const TArguments& Arguments);
   void ListPackages(const TArguments& Arguments);

@@ -63,6 +63,8 @@ void PrintLines(std::ostream& Out, const std::vector<String>& Lines) {
 
 }  // namespace
 
+void TSession::Show(const String& Listing) { FOut << Printable(Listing); }
+
 void TSession::AddCommands() {
   using K = TArgumentKind;
   auto Add = [this](String Name, String Arguments, String Help, int Min, int Max,
@@ -84,7 +86,7 @@ void TSession::AddCommands() {
       2, 2, {}, [this](const TArguments& A) { Notify(A[0], A[1]); });
   Add("projects", "", "list the open projects; * marks the active one", 0, 0, {},
       [this](const TArguments&) {
-        FOut << FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup());
+        Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup()));
       });
   Add("load", "FILE", "load a package through the package services, as a user installs one", 1, 1,
       {K::Package}, [this](const TArguments& A) { Load(A[0]); });
@@ -94,17 +96,17 @@ void TSession::AddCommands() {
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},
       [this](const TArguments& A) { ListPackages(A); });
   Add("known", "", "list the Known Packages registry key", 0, 0, {},
-      [this](const TArguments&) { FOut << FormatKnownPackages(FIDE.KnownPackages()); });
+      [this](const TArguments&) { Show(FormatKnownPackages(FIDE.KnownPackages())); });
   Add("env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0, 1,
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
-      [this](const TArguments&) { FOut << FormatMenu(FIDE.ProjectMenu()); });
+      [this](const TArguments&) { Show(FormatMenu(FIDE.ProjectMenu())); });
   Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {},
       [this](const TArguments& A) { Invoke(JoinWords(A)); });
   Add("about", "", "print the About box entries", 0, 0, {},
-      [this](const TArguments&) { FOut << FormatAboutEntries(FIDE.AboutEntries()); });
+      [this](const TArguments&) { Show(FormatAboutEntries(FIDE.AboutEntries())); });
   Add("splash", "", "print the splash screen entries", 0, 0, {},
-      [this](const TArguments&) { FOut << FormatSplashEntries(FIDE.SplashEntries()); });
+      [this](const TArguments&) { Show(FormatSplashEntries(FIDE.SplashEntries())); });
   Add("restart", "", "quit, then start again on the same machine", 0, 0, {},
       [this](const TArguments&) { FIDE.Restart(); });
   Add("quit", "", "close the projects, unload the design packages, save the registry, end", 0, 0,
@@ -159,7 +161,7 @@ void TSession::ListPackages(const TArguments& Arguments) {
   if (Arguments.size() == 1 && Arguments[0] != "-l") {
     throw ECommandUsageError("Unknown option \"" + Arguments[0] + "\"; usage: packages [-l].");
   }
-  FOut << FormatPackages(FIDE.Packages(), Arguments.size() == 1);
+  Show(FormatPackages(FIDE.Packages(), Arguments.size() == 1));
 }
 
 void TSession::Load(const String& FileName) {
@@ -179,7 +181,7 @@ void TSession::Unload(const String& FileName) {
 
 void TSession::ShowEnvironment(const TArguments& Arguments) {
   if (Arguments.empty()) {
-    FOut << FormatEnvironment(GetEnvironmentBlock());
+    Show(FormatEnvironment(GetEnvironmentBlock()));
     return;
   }
   const String& Argument = Arguments[0];
@@ -190,7 +192,7 @@ void TSession::ShowEnvironment(const TArguments& Arguments) {
       FErr << Printable(Argument) << " is not set.\n";
       return;
     }
-    FOut << GetEnvironmentVariable(Argument) << '\n';
+    Show(GetEnvironmentVariable(Argument) + '\n');
     return;
   }
   String Name = Argument.substr(0, Equals);

@@ -491,4 +491,15 @@ TEST_F(DemoMachineTest, ControlCharactersInMessagesAreShownEscaped) {
   EXPECT_NE(Run.Err.find("Can't load package C:\\Garbage\\bad.bpl.\nC:\\Garbage\\bad.bpl(1): "),
             std::string::npos)
       << Run.Err;
+
+  // A description holding them is shown escaped in the listings too.
+  WriteHostFile(HostPath("C:\\Garbage\\dclOdd.bpl"),
+                "[Package]\r\nName=dclOdd\r\nDescription=Odd\x1b[2J\r\nRunOnly=0\r\nIDE=0\r\n"
+                "Requires=rtl150.bpl\r\n");
+  Run = RunScript("load C:\\Garbage\\dclOdd.bpl\npackages -l\nknown\n", {"--quiet"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_NE(OutputOf(Run.Out, "packages -l").find("\"Odd\\x1B[2J\""), std::string::npos) << Run.Out;
+  EXPECT_NE(OutputOf(Run.Out, "known").find("dclOdd.bpl=Odd\\x1B[2J\n"), std::string::npos)
+      << Run.Out;
+  EXPECT_EQ(Run.Out.find('\x1b'), std::string::npos) << Run.Out;
 }
