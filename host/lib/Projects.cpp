@@ -31,6 +31,10 @@ int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier
 void TIDEModule::RemoveNotifier(int Index) {
   if (!FState) return;
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>>::TEntry Entry;
+  // A notifier's destructor often removes itself again while the IDE releases
+  // it: the IDE ignores that, and so does the trace, which would otherwise
+  // show a failure after every close.
+  if (FNotifiers.WasRemoved(Index)) return;
   bool Found = FNotifiers.Take(Index, Entry);
   FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
@@ -103,7 +107,12 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
   } catch (const Exception& E) {
     throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
   }
-  String Text = DecodeText(Data);
+  String Text;
+  try {
+    Text = DecodeIDEText(Data, GroupFileName);
+  } catch (const EParserError& E) {
+    throw EIDECommandError(E.GetMessage());
+  }
   String Dir = ExtractFilePath(GroupFileName);
   std::vector<String> Result;
   int LineNo = 0;

@@ -57,6 +57,8 @@ int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier)
 void TIDEServices::RemoveNotifier(int Index) {
   TStandInState& S = State();
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>>::TEntry Entry;
+  // Removed already (see TIDEModule::RemoveNotifier): nothing happens.
+  if (S.IDENotifiers.WasRemoved(Index)) return;
   bool Found = S.IDENotifiers.Take(Index, Entry);
   S.AddTrace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
   // The IDE lets its notifiers go during RemoveNotifier; the add-in's

@@ -84,7 +84,7 @@ enum class TTraceKind {
   RegistryDelete,  // Subject key path; Detail value name
   MenuInsert,      // Subject the new item's caption; Detail "before|after|child NAME"
   NotifierAdd,     // Subject "IDE" or the project file name; Detail the index
-  NotifierRemove,  // same; Ok false for an index that is not registered
+  NotifierRemove,  // same; Ok false for an index never given out (one removed already: no event)
   AboutAdd,        // Subject title; Detail the index
   AboutRemove,     // Subject title (or the index); Detail the index
   SplashAdd,       // Subject caption
