@@ -165,8 +165,7 @@ TWinControl& TDialogLines::FocusBox(const String& Name) const {
   if (!Box) {
     const String Near = NearestWord(Name, BoxNames(Form()));
     throw ECommandUsageError("The dialog has no box named " + Quoted(Name) +
-                             (Near.empty() ? "" : "; did you mean " + Near + "?") +
-                             (Near.empty() ? "." : ""));
+                             (Near.empty() ? String(".") : "; did you mean " + Near + "?"));
   }
   if (!Box->CanFocus())
     throw ECommandUsageError("The box " + Quoted(Name) + " cannot take the focus now.");

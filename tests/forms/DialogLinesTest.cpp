@@ -2,6 +2,7 @@
 // prompt, on the real options dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "DialogLines.h"
@@ -17,7 +18,8 @@ struct TSession {
   bool HadErrors = false;
 };
 
-TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script) {
+TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
+               const TCommandTable* Outer = nullptr) {
   TSession S;
   std::deque<String> Pending(Script.begin(), Script.end());
   TDialogLines Driver(
@@ -29,6 +31,7 @@ TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script) {
       },
       [&](const String& L) { S.Output.push_back(L); },
       [&](const String& L) { S.Errors.push_back(L); });
+  Driver.SetOuterCommands(Outer);
   TModalDriverScope Scope(&Driver);
   S.Result = Form.ShowModal();
   S.HadErrors = Driver.HadErrors();
@@ -151,4 +154,30 @@ TEST(DialogLines, WordsAreSplitAsTheSessionSplitsItsLines) {
 
   S = Drive(Form, {"set DefaultPath 'open", "close"});
   EXPECT_EQ(S.Errors, std::vector<String>{"Unclosed single quote; end the text with '."});
+}
+
+TEST(DialogLines, HelpNamesTheBoxesAndASlipOrAnOuterCommandSaysWhatToDo) {
+  TFormPackageVelmoran Form(nullptr);
+  TCommandTable Session("session");
+  Session.Add({"quit", "", "end", 0, 0, {}, {}});
+  TSession S =
+      Drive(Form, {"help", "help set", "set Requird x", "quit", "help quit", "cancel"}, &Session);
+  EXPECT_EQ(S.Result, mrCancel);
+  ASSERT_FALSE(S.Output.empty());
+  EXPECT_EQ(S.Output.back(),
+            "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)");
+  const std::vector<String> SetHelp = {
+      "usage: set BOX TEXT",
+      "  replace what a box holds; in a list box '|' separates the lines (set Required a|b)",
+      "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)"};
+  EXPECT_TRUE(std::search(S.Output.begin(), S.Output.end(), SetHelp.begin(), SetHelp.end()) !=
+              S.Output.end());
+  const String Quit =
+      "\"quit\" is a command of the session; the dialog \"Package Velmoran\" is still up: end it "
+      "first with ok (keeps the edits) or cancel (drops them).";
+  EXPECT_EQ(S.Errors, (std::vector<String>{
+                          "The dialog has no box named \"Requird\"; did you mean Required?",
+                          Quit,
+                          Quit,
+                      }));
 }
