@@ -144,8 +144,8 @@ void TDialogLines::AddOwnCommands() {
       [this](const TArguments&) { Form().PressKey(vkEscape); });
   Add("close", "", "close the dialog window (as Cancel)", 0, 0, {},
       [this](const TArguments&) { Form().Close(); });
-  Add("help", "[LINE]", "print this list, or what one line does", 0, 1, {K::Command},
-      [this](const TArguments& A) { ShowHelp(A); });
+  Add("help", "[LINE]", "print this list and the dialog's boxes, or what one line does", 0, 1,
+      {K::Command}, [this](const TArguments& A) { ShowHelp(A); });
 }
 
 void TDialogLines::AddCommand(TCommandRow Row, TCommand Handler) {
