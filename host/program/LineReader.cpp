@@ -140,6 +140,16 @@ class TTerminalLineReader : public TLineReader {
   ~TTerminalLineReader() override {
     std::signal(SIGINT, SIG_DFL);
     GCompletions = nullptr;
+    // The history readline holds now is its own to keep; the others are ours.
+    for (auto& [Prompt, State] : FSaved) {
+      if (Prompt == FCurrent || !State) {
+        continue;
+      }
+      for (int I = 0; I < State->length; ++I) {
+        free_history_entry(State->entries[I]);
+      }
+      std::free(State->entries);
+    }
   }
 
   bool ReadLine(const String& Prompt, String& Line) override {
