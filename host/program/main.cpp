@@ -100,8 +100,8 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
     Options.InputName = Script;
     Reader = MakeStreamLineReader(ScriptStream, &std::cout);
   } else if (::isatty(STDIN_FILENO) != 0) {
-    Reader = MakeTerminalLineReader([&Current]() {
-      return Current != nullptr ? Current->CompletionWords() : std::vector<String>{};
+    Reader = MakeTerminalLineReader([&Current](const String& Before, const String& Word) {
+      return Current != nullptr ? Current->CompletionWords(Before, Word) : std::vector<String>{};
     });
   } else {
     Reader = MakeStreamLineReader(std::cin, &std::cout);
