@@ -97,6 +97,9 @@ void MakeBenchRoot(const String& HostDir, int Packages, const String& AddinModul
   fs::remove_all(HostDir, Ignored);
   TMachineBuilder M(HostDir);
   M.AddIDEPackages();
+  // As an installation puts its package folder on the search path, where the
+  // runtime packages are found.
+  M.SetEnvironment("PATH", String("C:\\Windows\\System32;$(BDSBIN);") + PackageDir);
   std::vector<Registry::TValue> Known = WritePackages(M, Packages);
   InstallAddin(M, AddinModule);
   Known.push_back({AddinFile, "Package Velmoran", true, ""});
