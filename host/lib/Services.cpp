@@ -98,14 +98,14 @@ DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
   return DelphiInterface<IOTAProject>(S.Active);
 }
 
-int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.size()); }
+int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.Count()); }
 
 DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   TStandInState& S = State();
-  if (Index < 0 || Index >= static_cast<int>(S.Packages.size()))
+  if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return DelphiInterface<IOTAPackageInfo>(
-      new TPackageInfo(S.Record(*S.Packages[static_cast<size_t>(Index)])));
+      new TPackageInfo(S.Record(*S.Packages.Items()[static_cast<size_t>(Index)])));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {

@@ -11,6 +11,8 @@ namespace {
 
 TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
   if (!State || !State->Running) throw EIDECommandError("The IDE is not running.");
+  // Files may have changed between two commands, never within one.
+  State->Known.CommandStarted();
   return *State;
 }
 
@@ -75,7 +77,7 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
-  for (const auto& P : FState->Packages) Result.push_back(FState->Record(*P));
+  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Record(*P));
   return Result;
 }
 
@@ -83,6 +85,9 @@ std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
   if (!FState->Running) return {};
   return FState->KnownPackages();
 }
+
+TLoadResult TStandInIDE::LastLoad() const { return FState->LastLoad; }
+TUnloadResult TStandInIDE::LastUnload() const { return FState->LastUnload; }
 
 std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).ProjectMenu(); }
 

@@ -18,16 +18,21 @@ TStandInState* GActive = nullptr;
 DelphiInterface<TSplashServices> GSplash;
 
 void OnEnvironmentChange(const String& Name, const String&, const String& NewValue) {
-  if (GActive) GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
+  if (!GActive) return;
+  GActive->Known.EnvironmentChanged();
+  GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
 }
 
 void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const String& Name,
                       const String& Data) {
   if (!GActive) return;
-  if (Change == Registry::TChange::WriteValue)
+  if (Change == Registry::TChange::WriteValue) {
+    GActive->Known.ValueWritten(KeyPath, Name, Data);
     GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
-  else if (Change == Registry::TChange::DeleteValue)
+  } else if (Change == Registry::TChange::DeleteValue) {
+    GActive->Known.ValueDeleted(KeyPath, Name);
     GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
+  }
   GActive->RegistryDirty = true;
   GActive->SaveRegistry();
 }
@@ -97,6 +102,8 @@ void TStandInState::Start() {
     SetMachineRoot(RootDir);
     SetAnsiCodePage(Options.AnsiCodePage);
     LoadRegistry();
+    Known.SetKeyPath(KnownPackagesKey());
+    Known.HiveReplaced();
     ActivateFaults(Faults, KnownPackagesKey());
     SetCurrentDir(Options.CurrentDir);
     IDENotifiers.Reset(Options.FirstNotifierIndex);
@@ -144,9 +151,8 @@ void TStandInState::Quit() {
   }
   // Design packages go last loaded first; dependants were loaded after what
   // they require, so nothing is unloaded from under a package still listed.
-  while (!Packages.empty()) {
-    std::unique_ptr<TLoadedPackage> P = std::move(Packages.back());
-    Packages.pop_back();
+  while (!Packages.Empty()) {
+    std::unique_ptr<TLoadedPackage> P = Packages.RemoveLast();
     if (!P->Info.RunOnly) AddTrace(TTraceKind::Unload, P->FileName, "");
     if (P->Handle) FinalizeModule(*P);
   }

@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "KnownPackages.h"
 #include "NotifierTable.h"
-#include "PackageFile.h"
+#include "PackageTable.h"
 #include "Projects.h"
 #include "RootLock.h"
 #include "StandInIDE.h"
@@ -15,16 +16,8 @@
 #include "Vcl.ImgList.h"
 #include "Vcl.Menus.h"
 
-// One entry of the package list.
-struct TLoadedPackage {
-  String FileName;  // expanded, never quoted (quoting is only how it is reported)
-  String ShortFileName;
-  TPackageDescription Info;
-  HMODULE Handle = nullptr;  // a loaded module; nullptr for a description
-  bool Finalizing = false;
-};
-
 class TIDEServices;
+struct TPlannedPackage;
 
 class TStandInState {
  public:
@@ -70,30 +63,34 @@ class TStandInState {
   std::vector<TPendingRelease> PendingReleases;
   bool Flushing = false;
 
-  // --- packages (PackageLoader.cpp, ModuleLoader.cpp)
+  // --- packages (PackageLoader.cpp, LoadPlan.cpp, ModuleLoader.cpp)
   // UpdateKnown: a load or unload asked for through the package services
   // maintains Known Packages; the IDE's own start-up and shut-down do not.
   bool LoadPackage(const String& FileName, bool UpdateKnown);
   bool UnloadPackage(const String& FileName, bool UpdateKnown);
   TPackageRecord Record(const TLoadedPackage& Package) const;
   String ListedFileName(const TLoadedPackage& Package) const;  // quoted when configured
-  std::vector<String> RequiredBy(const TLoadedPackage& Package) const;
-  TLoadedPackage* FindByShortName(const String& ShortFileName) const;
-  TLoadedPackage* FindByFile(const String& FileName) const;
-  String SearchPackageFile(const String& BareName) const;
+  // The listed package a Windows file name (expanded) denotes, by name or as
+  // the same file.
+  TLoadedPackage* FindListedFile(const String& FullName) const;
+  // The first file of that name in BinDir or on PATH; "" when none. Identity,
+  // when given, receives the file's.
+  String SearchPackageFile(const String& BareName, TFileIdentity* Identity = nullptr) const;
   void OpenModule(TLoadedPackage& Package);      // dlopen; raises EPackageError's reason
   void RegisterModule(TLoadedPackage& Package);  // Register, errors shown
   void FinalizeModule(TLoadedPackage& Package);  // Finalize, leftovers reported, dlclose
   void ReportDangling(TLoadedPackage& Package);
-  std::vector<std::unique_ptr<TLoadedPackage>> Packages;
+  // A load's steps after its plan: open every module, then list and register.
+  std::vector<std::unique_ptr<TLoadedPackage>> OpenPlanned(std::vector<TPlannedPackage>& Plan);
+  void ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>& Opened, bool UpdateKnown);
+  TPackageTable Packages;
+  TLoadResult LastLoad;
+  TUnloadResult LastUnload;
 
   // --- Known Packages (KnownPackages.cpp)
-  String KnownPackagesKey() const;
-  std::vector<std::pair<String, String>> KnownPackages() const;
-  void AddKnownPackage(const TLoadedPackage& Package);
-  void RemoveKnownPackage(const TLoadedPackage& Package);
-  String ExpandEnvironment(const String& Text) const;
-  bool DesignatesFile(const String& Name, const String& FileName) const;
+  String KnownPackagesKey() const { return Options.RegistryKey + "\\Known Packages"; }
+  std::vector<std::pair<String, String>> KnownPackages() { return Known.Values(); }
+  TKnownPackages Known{Packages, [this](const String& Name) { return SearchPackageFile(Name); }};
 
   // --- registry persistence (RegistryStore.cpp)
   void LoadRegistry();
