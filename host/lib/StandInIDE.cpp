@@ -37,7 +37,7 @@ void TStandInIDE::Start() {
 void TStandInIDE::Quit() { FState->Quit(); }
 
 void TStandInIDE::QuitAbandoningCalls() {
-  FState->CallStack.clear();
+  FState->Calls.Abandon();
   FState->Quit();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KnownPackages.h"
+#include "ModuleCalls.h"
 #include "NotifierTable.h"
 #include "PackageTable.h"
 #include "Projects.h"
@@ -42,26 +43,18 @@ class TStandInState {
   std::vector<String> ConsoleLines;
   std::function<void(const String&)> ConsoleSink;
 
-  // --- calls into modules (ModuleCalls.cpp)
-  // The module whose code runs the current call (nullptr: the IDE itself, a
-  // user's command or test code).
-  TLoadedPackage* CurrentModule() const;
-  bool IsRunningCode(const TLoadedPackage* Package) const;
-  // Runs Fn with Module's code marked as running; an Exception (or any error)
-  // escaping it is shown and swallowed, as the IDE does at every entry point.
-  void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn);
-  // Drops the IDE's reference to a notifier: now, or once the outermost call
-  // into a module has returned when Later is set.
-  void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later);
-  // Runs the deferred releases (only those of Module when given).
-  void FlushReleases(TLoadedPackage* Module = nullptr);
-  std::vector<TLoadedPackage*> CallStack;
-  struct TPendingRelease {
-    DelphiInterface<IOTANotifier> Notifier;
-    TLoadedPackage* Module;
-  };
-  std::vector<TPendingRelease> PendingReleases;
-  bool Flushing = false;
+  // --- calls into modules (ModuleCalls.h)
+  TModuleCalls Calls{
+      [this](const String& ClassName, const String& Message) { ShowError(ClassName, Message); }};
+  TLoadedPackage* CurrentModule() const { return Calls.Current(); }
+  bool IsRunningCode(const TLoadedPackage* Package) const { return Calls.IsRunning(Package); }
+  void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn) {
+    Calls.Call(Module, Fn);
+  }
+  void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later) {
+    Calls.Release(std::move(Notifier), Module, Later);
+  }
+  void FlushReleases(TLoadedPackage* Module = nullptr) { Calls.Flush(Module); }
 
   // --- packages (PackageLoader.cpp, LoadPlan.cpp, ModuleLoader.cpp)
   // UpdateKnown: a load or unload asked for through the package services
