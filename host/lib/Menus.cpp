@@ -89,7 +89,7 @@ void TStandInState::BuildMainMenu() {
     Action->SetImageIndex(D.Image);
     if (D.NeedsProject)
       Action->OnUpdate = [this](TObject* Sender) {
-        static_cast<TAction*>(Sender)->SetEnabled(Active != nullptr);
+        static_cast<TAction*>(Sender)->SetEnabled(Projects.Active() != nullptr);
       };
     Action->OnExecute = [](TObject*) {};
     auto* Item = new TMenuItem();

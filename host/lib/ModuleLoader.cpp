@@ -72,12 +72,12 @@ void TStandInState::ReportDangling(TLoadedPackage& Package) {
     Report("IDE notifier #" + IntToStr(Entry.Index));
     Bury(std::move(Entry.Item));
   }
-  for (const auto& P : Projects)
+  for (const auto& P : Projects.Items())
     for (auto& Entry : P->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + P->FileName());
       Bury(std::move(Entry.Item));
     }
-  if (Group)
+  if (TProjectGroup* Group = Projects.Group())
     for (auto& Entry : Group->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + Group->FileName());
       Bury(std::move(Entry.Item));

@@ -80,22 +80,22 @@ DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
   String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   if (Name.empty()) return nullptr;
   Name = ExpandFileName(Name);
-  if (TProjectModule* P = S.FindProject(Name)) return DelphiInterface<IOTAModule>(P);
-  if (S.Group && SameText(S.Group->FileName(), Name))
-    return DelphiInterface<IOTAModule>(S.Group.get());
+  if (TProjectModule* P = S.Projects.Find(Name)) return DelphiInterface<IOTAModule>(P);
+  if (TProjectGroup* G = S.Projects.Group(); G && SameText(G->FileName(), Name))
+    return DelphiInterface<IOTAModule>(G);
   return nullptr;
 }
 
 DelphiInterface<IOTAProjectGroup> TIDEServices::MainProjectGroup() {
   TStandInState& S = State();
-  if (!S.Group) return nullptr;
-  return DelphiInterface<IOTAProjectGroup>(S.Group.get());
+  if (!S.Projects.Group()) return nullptr;
+  return DelphiInterface<IOTAProjectGroup>(S.Projects.Group());
 }
 
 DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
   TStandInState& S = State();
-  if (!S.Active) return nullptr;
-  return DelphiInterface<IOTAProject>(S.Active);
+  if (!S.Projects.Active()) return nullptr;
+  return DelphiInterface<IOTAProject>(S.Projects.Active());
 }
 
 int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.Count()); }

@@ -52,16 +52,16 @@ const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
 void TStandInIDE::Open(const String& FileName) {
   TStandInState& S = Started(FState);
   if (SameText(ExtractFileExt(WindowsSeparators(AnsiDequotedStr(Trim(FileName)))), ".groupproj"))
-    S.OpenGroup(FileName);
+    S.Projects.OpenGroup(FileName);
   else
-    S.OpenProject(FileName);
+    S.Projects.Open(FileName);
 }
 
-void TStandInIDE::Add(const String& FileName) { Started(FState).AddProject(FileName); }
-void TStandInIDE::Activate(const String& FileName) { Started(FState).ActivateProject(FileName); }
-void TStandInIDE::Close(const String& FileName) { Started(FState).Close(FileName); }
+void TStandInIDE::Add(const String& FileName) { Started(FState).Projects.Add(FileName); }
+void TStandInIDE::Activate(const String& FileName) { Started(FState).Projects.Activate(FileName); }
+void TStandInIDE::Close(const String& FileName) { Started(FState).Projects.Close(FileName); }
 void TStandInIDE::SaveAs(const String& FileName, const String& NewFileName) {
-  Started(FState).SaveAs(FileName, NewFileName);
+  Started(FState).Projects.SaveAs(FileName, NewFileName);
 }
 void TStandInIDE::Notify(int Code, const String& FileName) {
   Started(FState).NotifyIDE(static_cast<TOTAFileNotification>(Code), FileName);
@@ -103,16 +103,18 @@ TMenuItem* TStandInIDE::MainMenu() const { return FState->MainMenu.get(); }
 
 std::vector<String> TStandInIDE::OpenProjects() const {
   std::vector<String> Result;
-  for (const auto& P : FState->Projects) Result.push_back(P->FileName());
+  for (const auto& P : FState->Projects.Items()) Result.push_back(P->FileName());
   return Result;
 }
 
 String TStandInIDE::ActiveProject() const {
-  return FState->Active ? FState->Active->FileName() : String();
+  TProjectModule* Active = FState->Projects.Active();
+  return Active ? Active->FileName() : String();
 }
 
 String TStandInIDE::OpenGroup() const {
-  return FState->Group ? FState->Group->FileName() : String();
+  TProjectGroup* Group = FState->Projects.Group();
+  return Group ? Group->FileName() : String();
 }
 
 const std::vector<TTraceEvent>& TStandInIDE::Trace() const { return FState->TraceEvents; }

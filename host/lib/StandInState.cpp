@@ -145,7 +145,7 @@ void TStandInState::Start() {
 void TStandInState::Quit() {
   if (!Running) return;
   try {
-    CloseAll();
+    Projects.CloseAll();
   } catch (const Exception& E) {
     ShowError(E.ClassName(), E.GetMessage());
   }

@@ -9,6 +9,7 @@
 #include "KnownPackages.h"
 #include "ModuleCalls.h"
 #include "NotifierTable.h"
+#include "OpenProjects.h"
 #include "PackageTable.h"
 #include "Projects.h"
 #include "RootLock.h"
@@ -91,26 +92,13 @@ class TStandInState {
   bool RegistryDirty = false;
   TBytes RegistryFileBytes;  // what HKCU.reg held when read or last written
 
-  // --- notifiers (Notifications.cpp)
+  // --- IDE notifiers (OpenProjects.cpp)
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;
   void NotifyIDE(TOTAFileNotification Code, const String& FileName);
   int FirstIndex() const { return Options.FirstNotifierIndex; }
 
-  // --- projects (Projects.cpp, Commands.cpp)
-  std::vector<DelphiInterface<TProjectModule>> Projects;  // open order
-  DelphiInterface<TProjectGroup> Group;
-  TProjectModule* Active = nullptr;
-  TProjectModule* FindProject(const String& FileName) const;
-  String FullName(const String& FileName) const;
-  void CloseProject(TProjectModule* Project, bool ActivateNext);
-  void CloseAll();
-  void OpenProject(const String& FileName);
-  void OpenGroup(const String& FileName);
-  void AddProject(const String& FileName);
-  void ActivateProject(const String& FileName);
-  void Close(const String& FileName);
-  void SaveAs(const String& FileName, const String& NewFileName);
-  void SetActive(TProjectModule* Project);
+  // --- projects (OpenProjects.h)
+  TOpenProjects Projects{*this};
 
   // --- menus and images (Menus.cpp)
   void BuildMainMenu();
