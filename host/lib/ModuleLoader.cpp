@@ -84,25 +84,7 @@ void TStandInState::ReportDangling(TLoadedPackage& Package) {
     }
   for (const auto& Entry : About.Entries())
     if (Entry.Module == &Package) Report("About box entry #" + IntToStr(Entry.Index));
-  for (auto It = InsertedItems.begin(); It != InsertedItems.end();) {
-    if (It->Module != &Package) {
-      ++It;
-      continue;
-    }
-    if (MenuHolds(MainMenu.get(), It->Item)) {
-      Report("menu item \"" + It->Item->GetCaption() + "\"");
-      // The item belongs to the module's heap; take it out of the menu so the
-      // menu never touches it again.
-      if (It->OwnedByIDE) {
-        It->Item->SetAction(nullptr);
-        delete It->Item;
-      } else if (It->Item->GetParent()) {
-        It->Item->GetParent()->Remove(It->Item);
-        Graveyard().push_back(It->Item);
-      }
-    }
-    It = InsertedItems.erase(It);
-  }
+  Menus.ForgetModule(&Package, Report, [](TMenuItem* Item) { Graveyard().push_back(Item); });
   // The entries themselves are the IDE's copies and may stay on show.
   About.ForgetModule(&Package);
 }

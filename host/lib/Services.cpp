@@ -67,12 +67,12 @@ void TIDEServices::RemoveNotifier(int Index) {
 String TIDEServices::GetBaseRegistryKey() { return State().Options.RegistryKey; }
 
 int TIDEServices::AddImages(TCustomImageList* AImages, const String& Ident) {
-  return State().AddImages(AImages, Ident);
+  return State().Menus.AddImages(AImages, Ident);
 }
 
 void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
                                  bool IsAfter, bool IsChild) {
-  State().AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
+  State().Menus.AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
 }
 
 DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {

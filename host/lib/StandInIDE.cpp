@@ -66,7 +66,7 @@ void TStandInIDE::SaveAs(const String& FileName, const String& NewFileName) {
 void TStandInIDE::Notify(int Code, const String& FileName) {
   Started(FState).NotifyIDE(static_cast<TOTAFileNotification>(Code), FileName);
 }
-void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).InvokeMenu(Caption); }
+void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).Menus.InvokeMenu(Caption); }
 
 bool TStandInIDE::LoadPackage(const String& FileName) {
   return Started(FState).LoadPackage(FileName, true);
@@ -89,7 +89,7 @@ std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
 TLoadResult TStandInIDE::LastLoad() const { return FState->LastLoad; }
 TUnloadResult TStandInIDE::LastUnload() const { return FState->LastUnload; }
 
-std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).ProjectMenu(); }
+std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).Menus.ProjectMenu(); }
 
 std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
   std::vector<TAboutEntry> Result;
@@ -98,8 +98,8 @@ std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
 }
 
 std::vector<TSplashEntry> TStandInIDE::SplashEntries() const { return FState->Splash; }
-TCustomImageList* TStandInIDE::ImageList() const { return FState->Images.get(); }
-TMenuItem* TStandInIDE::MainMenu() const { return FState->MainMenu.get(); }
+TCustomImageList* TStandInIDE::ImageList() const { return FState->Menus.Images(); }
+TMenuItem* TStandInIDE::MainMenu() const { return FState->Menus.MainMenu(); }
 
 std::vector<String> TStandInIDE::OpenProjects() const {
   std::vector<String> Result;

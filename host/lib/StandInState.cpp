@@ -108,7 +108,7 @@ void TStandInState::Start() {
     SetCurrentDir(Options.CurrentDir);
     IDENotifiers.Reset(Options.FirstNotifierIndex);
     About.Reset(Options.FirstNotifierIndex);
-    BuildMainMenu();
+    Menus.Build();
     Services = DelphiInterface<TIDEServices>(new TIDEServices(this));
     BorlandIDEServices = PublishedServices(Services.get());
     GSplash = DelphiInterface<TSplashServices>(new TSplashServices(this));
@@ -118,9 +118,7 @@ void TStandInState::Start() {
   } catch (...) {
     if (Services) Services->Detach();
     Services = nullptr;
-    MainMenu.reset();
-    Images.reset();
-    IDEActions.clear();
+    Menus.Clear();
     ClearGlobals();
     RootLock.Release();
     throw;
@@ -163,14 +161,7 @@ void TStandInState::Quit() {
     ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
   About.Reset(Options.FirstNotifierIndex);
   Splash.clear();
-  // Items that someone else made stay theirs to free; only the IDE's own go
-  // with the menu.
-  for (const TInsertedItem& I : InsertedItems)
-    if (!I.OwnedByIDE && MenuHolds(MainMenu.get(), I.Item)) I.Item->GetParent()->Remove(I.Item);
-  InsertedItems.clear();
-  MainMenu.reset();
-  Images.reset();
-  IDEActions.clear();
+  Menus.Clear();
   if (RegistryDirty) SaveRegistry();
   if (Services) Services->Detach();
   Services = nullptr;

@@ -1,12 +1,19 @@
 #pragma once
-// Everything a started stand-in IDE holds, shared by the pieces that implement
-// it: the package list and loader, the module calls, the projects, the menus,
-// the services and the registry store. One instance exists while an IDE runs.
+// A stand-in IDE while it runs, made of parts that each keep their own data:
+//   Packages  the package list and its indexes (PackageTable.h)
+//   Known     the Known Packages key and its upkeep (KnownPackages.h)
+//   Calls     calls into module code and deferred releases (ModuleCalls.h)
+//   Projects  open projects, the group, the project commands (OpenProjects.h)
+//   Menus     main menu, image list, inserted items (Menus.h)
+// and what joins them: start-up and shut-down, the trace and console, loading
+// and unloading (PackageLoader.cpp, LoadPlan.h, ModuleLoader.cpp), the IDE
+// notifiers, the registry store (RegistryStore.cpp) and the services.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "KnownPackages.h"
+#include "Menus.h"
 #include "ModuleCalls.h"
 #include "NotifierTable.h"
 #include "OpenProjects.h"
@@ -15,8 +22,6 @@
 #include "RootLock.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
-#include "Vcl.ImgList.h"
-#include "Vcl.Menus.h"
 
 class TIDEServices;
 struct TPlannedPackage;
@@ -100,23 +105,8 @@ class TStandInState {
   // --- projects (OpenProjects.h)
   TOpenProjects Projects{*this};
 
-  // --- menus and images (Menus.cpp)
-  void BuildMainMenu();
-  void AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem, bool IsAfter,
-                     bool IsChild);
-  std::vector<TMenuEntry> ProjectMenu();
-  void InvokeMenu(const String& Caption);
-  int AddImages(TCustomImageList* AImages, const String& Ident);
-  std::unique_ptr<TMenuItem> MainMenu;
-  std::unique_ptr<TImageList> Images;
-  std::vector<std::unique_ptr<TAction>> IDEActions;
-  struct TInsertedItem {
-    TMenuItem* Item;
-    TLoadedPackage* Module;
-    bool OwnedByIDE;  // made by the IDE for an action handed without an item
-  };
-  std::vector<TInsertedItem> InsertedItems;
-  TLoadedPackage* ModuleOfItem(TMenuItem* Item) const;
+  // --- menus and images (Menus.h)
+  TIDEMenus Menus{*this};
 
   // --- About box and splash screen (Services.cpp)
   TRegistrationTable<TAboutEntry> About;
@@ -133,10 +123,6 @@ DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
   Held.Release();
   return Result;
 }
-
-// Whether Item is anywhere below Root (only pointers are compared, so a freed
-// item is never touched).
-bool MenuHolds(TMenuItem* Root, const TMenuItem* Item);
 
 // A path as a user or a module hands it to the IDE, with every '/' made a '\':
 // Windows takes either as a separator, and the full names it reports carry
