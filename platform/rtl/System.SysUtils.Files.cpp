@@ -137,7 +137,8 @@ struct TResolved {
   bool IsRoot = false;
 };
 
-TResolved ResolveParsed(const TWindowsPath& Parsed);
+// TriedExact: the caller has just found the name as given missing.
+TResolved ResolveParsed(const TWindowsPath& Parsed, bool TriedExact = false);
 
 TResolved Resolve(const String& WindowsPath) {
   auto Parsed = ParseWindowsPath(WindowsPath);
@@ -158,14 +159,14 @@ bool StatWindowsPath(const String& WindowsPath, struct stat& St, String* HostPat
     return true;
   }
   if (errno != ENOENT && errno != ENOTDIR) return false;
-  TResolved R = ResolveParsed(*Parsed);
+  TResolved R = ResolveParsed(*Parsed, true);
   if (R.HostPath.empty() || R.HostPath == Exact || ::stat(R.HostPath.c_str(), &St) != 0)
     return false;
   if (HostPath) *HostPath = std::move(R.HostPath);
   return true;
 }
 
-TResolved ResolveParsed(const TWindowsPath& ParsedPath) {
+TResolved ResolveParsed(const TWindowsPath& ParsedPath, bool TriedExact) {
   TResolved R;
   const TWindowsPath* Parsed = &ParsedPath;
   String Dir = DriveDirectory(Parsed->Drive);
@@ -177,7 +178,7 @@ TResolved ResolveParsed(const TWindowsPath& ParsedPath) {
   }
   // Most names are given in the case they have on disk: one look-up then
   // stands for the walk through every directory.
-  if (String Exact = ExactHostPath(*Parsed); LStatExists(Exact)) {
+  if (String Exact = ExactHostPath(*Parsed); !TriedExact && LStatExists(Exact)) {
     R.HostPath = std::move(Exact);
     R.LastName = Parsed->Components.back();
     R.ParentPath = R.HostPath.substr(0, R.HostPath.size() - R.LastName.size() - 1);
@@ -407,7 +408,7 @@ bool TryReadAllBytes(const String& FileName, TBytes& Data) {
   const String Exact = ExactHostPath(*Parsed);
   if (Exact.empty()) return false;
   if (ReadHostFile(FileName, Exact, Data)) return true;
-  TResolved R = ResolveParsed(*Parsed);
+  TResolved R = ResolveParsed(*Parsed, true);
   if (R.HostPath.empty() || R.HostPath == Exact) return false;
   return ReadHostFile(FileName, R.HostPath, Data);
 }
