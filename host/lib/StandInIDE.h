@@ -187,8 +187,8 @@ class TStandInIDE {
   // The package services, as a user's command reaches them.
   bool LoadPackage(const String& FileName);
   bool UnloadPackage(const String& FileName);
-  // How the last load and unload asked for through the package services
-  // (by a user or a module) ended.
+  // How the last load and the last unload ended, whoever asked (a user, a
+  // module, start-up): Failure or Refusal None when they succeeded.
   TLoadResult LastLoad() const;
   TUnloadResult LastUnload() const;
 
