@@ -69,20 +69,20 @@ void TIDEModule::Destroy() {
 
 int TProjectGroup::GetProjectCount() {
   TStandInState* S = State();
-  return S ? static_cast<int>(S->Projects.size()) : 0;
+  return S ? static_cast<int>(S->Projects.Items().size()) : 0;
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
   TStandInState* S = State();
-  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.size()))
+  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.Items().size()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAProject>(S->Projects[static_cast<size_t>(Index)].get());
+  return DelphiInterface<IOTAProject>(S->Projects.Items()[static_cast<size_t>(Index)].get());
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
   TStandInState* S = State();
-  if (!S || !S->Active) return nullptr;
-  return DelphiInterface<IOTAProject>(S->Active);
+  if (!S || !S->Projects.Active()) return nullptr;
+  return DelphiInterface<IOTAProject>(S->Projects.Active());
 }
 
 namespace {

@@ -114,6 +114,39 @@ struct TIDEOptions {
   bool ReleaseNotifiersLater = false;
 };
 
+// Why the IDE refused to unload a package.
+enum class TUnloadRefusal {
+  None,           // not refused
+  NotLoaded,      // no listed package has that name
+  RequiredBy,     // a listed package requires it (RequiredBy names the first)
+  RunningCode,    // its own code is running the call that asked
+  InjectedFault,  // [Faults] of ide.ini refuse it
+};
+
+struct TUnloadResult {
+  TUnloadRefusal Refusal = TUnloadRefusal::None;
+  String RequiredBy;  // as the package list names it (quoted with QuoteFileNames=1)
+};
+
+// Why the IDE could not load a package; Reason is the second line of the
+// EPackageError it raised.
+enum class TLoadFailure {
+  None,
+  NoFileName,
+  NotFound,  // the file, or one it requires
+  InjectedFault,
+  NotAPackage,        // unreadable, or no valid description
+  ShortNameListed,    // another file of that short name is listed
+  PackageNameListed,  // a listed file contains a package of that name
+  Cycle,              // the requirements form a cycle
+  ModuleRefused,      // the system loader refused a module
+};
+
+struct TLoadResult {
+  TLoadFailure Failure = TLoadFailure::None;
+  String Reason;
+};
+
 class TStandInState;
 
 class TStandInIDE {
@@ -154,6 +187,10 @@ class TStandInIDE {
   // The package services, as a user's command reaches them.
   bool LoadPackage(const String& FileName);
   bool UnloadPackage(const String& FileName);
+  // How the last load and the last unload ended, whoever asked (a user, a
+  // module, start-up): Failure or Refusal None when they succeeded.
+  TLoadResult LastLoad() const;
+  TUnloadResult LastUnload() const;
 
   // Listings.
   std::vector<TPackageRecord> Packages() const;

@@ -271,27 +271,22 @@ int TSession::Finish(bool Quitting) {
 }
 
 String TSession::UnloadRefusal() const {
-  // The IDE records why it refused as the detail of its last unload event.
-  const std::vector<TTraceEvent>& Trace = FIDE.Trace();
-  auto It = std::find_if(Trace.rbegin(), Trace.rend(),
-                         [](const TTraceEvent& E) { return E.Kind == TTraceKind::Unload; });
-  if (It == Trace.rend() || It->Ok) {
-    return "it is not loaded, or a loaded package requires it";
+  const TUnloadResult Result = FIDE.LastUnload();
+  switch (Result.Refusal) {
+    case TUnloadRefusal::NotLoaded:
+      return "no loaded package has that name; packages lists them";
+    case TUnloadRefusal::RequiredBy:
+      // Others may require it too; the long listing names them all.
+      return ExtractFileName(AnsiDequotedStr(Result.RequiredBy, '"')) +
+             " requires it; unload that first (packages -l shows what requires what)";
+    case TUnloadRefusal::RunningCode:
+      return "its own code is running this call, and a package cannot unload itself";
+    case TUnloadRefusal::InjectedFault:
+      return "injected fault";
+    case TUnloadRefusal::None:
+      break;
   }
-  const String& Why = It->Detail;
-  const String RequiredBy = "required by ";
-  if (Why == "not loaded") {
-    return "no loaded package has that name; packages lists them";
-  }
-  if (Why.rfind(RequiredBy, 0) == 0) {
-    const String By = ExtractFileName(AnsiDequotedStr(Why.substr(RequiredBy.size()), '"'));
-    // Others may require it too; the long listing names them all.
-    return By + " requires it; unload that first (packages -l shows what requires what)";
-  }
-  if (Why == "its own code is running this call") {
-    return "its own code is running this call, and a package cannot unload itself";
-  }
-  return Why;
+  return "it is not loaded, or a loaded package requires it";
 }
 
 std::optional<String> TSession::NextDialogLine() {
