@@ -109,6 +109,7 @@ String DescribeRepair(const TRecord& ARecord) {
 }  // namespace
 
 void TPackageHandler::Initialize() {
+  const TPassScope Scope(*this);
   ForEachPackage([this](const DelphiInterface<IOTAPackageInfo>& Info) {
     const String Name = Info->GetName();
     if (!SameText(Name, "rtl")) return true;

@@ -1,0 +1,97 @@
+#pragma once
+// The IDE's package list as one pass reads it, for as long as nothing loads
+// or unloads: every listed package found by its file name or short file name
+// at once, and the Forbidden wildcards tested in the same pass.
+//
+// A switch reads the list after its unloads, after its reloads and after its
+// loads. Each of those reads is one pass of this; what an earlier pass found
+// for a package listed in both (which wildcards it matches) is taken over
+// instead of worked out again, so the re-check after a reload costs what came
+// back, not the whole list. Keys are upper-cased, as the case-insensitive
+// comparison does it; the first package of a name wins, as in a scan from
+// index 0.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "System.Classes.h"
+#include "ToolsAPI.h"
+
+namespace HandlerShared {
+
+class TPassIndex {
+ public:
+  struct TEntry {
+    DelphiInterface<IOTAPackageInfo> Info;
+    String FileName;           // as every list of the handler holds it
+    String Key;                // FileName upper-cased
+    String OwnShortKey;        // the short file name upper-cased, when not Key's last part
+    uint32_t ShortOffset = 0;  // else where in Key it starts
+    std::vector<int> Matches;  // the wildcards it matches, by position
+    std::string_view ShortKey() const {
+      return OwnShortKey.empty() ? std::string_view(Key).substr(ShortOffset)
+                                 : std::string_view(OwnShortKey);
+    }
+  };
+
+  // AWildcards: resolved Forbidden masks, each already known to be well formed.
+  // APrevious: an index of an earlier state of the list, for the same masks.
+  TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
+             const std::vector<String>& AWildcards, const TPassIndex* APrevious);
+
+  // As FindPackageInfo: by file name when AName has a directory, else by
+  // short file name.
+  DelphiInterface<IOTAPackageInfo> Find(const String& AName) const;
+  // By the listed file name, whatever it holds.
+  const TEntry* FindFileName(const String& AFileName) const;
+  const TEntry& Entry(int AIndex) const { return FEntries[AIndex]; }
+  int GetCount() const { return static_cast<int>(FEntries.size()); }
+  // Position in the list of an entry FindFileName gave.
+  int PositionOf(const TEntry* AEntry) const { return static_cast<int>(AEntry - FEntries.data()); }
+  // By an upper-cased file name.
+  const TEntry* FindKey(std::string_view AKey) const;
+  const std::vector<String>& Wildcards() const { return FWildcards; }
+  // The packages that match the wildcard at AWildcard, in list order.
+  const std::vector<int>& Matched(size_t AWildcard) const { return FMatched[AWildcard]; }
+
+  // After loads, which only ever add packages: the packages the IDE lists
+  // beyond those held here, in list order, are appended and given back in
+  // ANew. The IDE lists what it loads after what it listed already; when the
+  // list does not read so, false, and the index is as it was.
+  bool ExtendAfterLoads(const DelphiInterface<IOTAPackageServices>& AServices,
+                        std::vector<int>& ANew);
+
+ private:
+  // An open-addressed table of entry positions, first of a key kept; one
+  // allocation for the whole list rather than one a package.
+  class TTable {
+   public:
+    void Reserve(size_t ACount);
+    // False when the key is held already.
+    bool Insert(std::string_view AKey, int APosition, const std::vector<TEntry>& AEntries,
+                bool AShort);
+    int Find(std::string_view AKey, const std::vector<TEntry>& AEntries, bool AShort) const;
+
+   private:
+    std::vector<int> FSlots;  // -1: empty
+    size_t FUsed = 0;
+  };
+
+  static TEntry ReadEntry(const DelphiInterface<IOTAPackageServices>& AServices, int AIndex);
+  void Add(TEntry&& AEntry);
+  void TestWildcards(TEntry& AEntry);
+
+  std::vector<String> FWildcards;
+  std::vector<String> FPrefixes;  // upper-cased literal text each mask starts with
+  std::vector<bool> FWholeName;   // the mask has a directory: whole file names
+  std::vector<TEntry> FEntries;
+  std::vector<std::vector<int>> FMatched;
+  TTable FByFileName;
+  TTable FByShortFileName;
+};
+
+// A resolved wildcard entry against a package's file name: the whole name when
+// the entry has a directory, else the file-name parts.
+bool MatchesPackageMask(const String& AEntry, const String& AFileName);
+
+}  // namespace HandlerShared
