@@ -31,8 +31,10 @@ String LiteralPrefix(const String& AMask) {
 
 // Where the file-name part of a name starts: after the last '\' or ':'.
 size_t FileNameStart(std::string_view AName) {
-  const size_t Separator = AName.find_last_of("\\:");
-  return Separator == std::string_view::npos ? 0 : Separator + 1;
+  for (size_t I = AName.size(); I > 0; --I) {
+    if (AName[I - 1] == '\\' || AName[I - 1] == ':') return I;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -71,7 +73,10 @@ bool TPassIndex::TTable::Insert(std::string_view AKey, int APosition,
       return true;
     }
     const TEntry& Entry = AEntries[Held];
-    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) == AKey) return false;
+    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) != AKey) continue;
+    if (!Entry.Gone) return false;
+    FSlots[Slot] = APosition;
+    return true;
   }
 }
 
@@ -83,7 +88,8 @@ int TPassIndex::TTable::Find(std::string_view AKey, const std::vector<TEntry>& A
     const int Held = FSlots[Slot];
     if (Held < 0) return -1;
     const TEntry& Entry = AEntries[Held];
-    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) == AKey) return Held;
+    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) == AKey)
+      return Entry.Gone ? -1 : Held;
   }
 }
 
@@ -153,16 +159,21 @@ void TPassIndex::Add(TEntry&& AEntry) {
   const int Position = static_cast<int>(FEntries.size());
   for (int W : AEntry.Matches) FMatched[W].push_back(Position);
   FEntries.push_back(std::move(AEntry));
+  ++FLive;
   const TEntry& Entry = FEntries.back();
-  FByFileName.Insert(Entry.Key, Position, FEntries, false);
-  FByShortFileName.Insert(Entry.ShortKey(), Position, FEntries, true);
+  if (!FByFileName.Insert(Entry.Key, Position, FEntries, false)) FDuplicates = true;
+  if (!FByShortFileName.Insert(Entry.ShortKey(), Position, FEntries, true)) FDuplicates = true;
 }
 
 DelphiInterface<IOTAPackageInfo> TPassIndex::Find(const String& AName) const {
-  const String Key = UpperCase(AName);
-  const int Position = HasDirectory(AName) ? FByFileName.Find(Key, FEntries, false)
-                                           : FByShortFileName.Find(Key, FEntries, true);
+  const int Position = FindPosition(AName);
   return Position < 0 ? nullptr : FEntries[Position].Info;
+}
+
+int TPassIndex::FindPosition(const String& AName) const {
+  const String Key = UpperCase(AName);
+  return HasDirectory(AName) ? FByFileName.Find(Key, FEntries, false)
+                             : FByShortFileName.Find(Key, FEntries, true);
 }
 
 const TPassIndex::TEntry* TPassIndex::FindKey(std::string_view AKey) const {
@@ -174,22 +185,36 @@ const TPassIndex::TEntry* TPassIndex::FindFileName(const String& AFileName) cons
   return FindKey(UpperCase(AFileName));
 }
 
-bool TPassIndex::ExtendAfterLoads(const DelphiInterface<IOTAPackageServices>& AServices,
-                                  std::vector<int>& ANew) {
-  const int Before = GetCount();
+bool TPassIndex::FollowUnloads(const DelphiInterface<IOTAPackageServices>& AServices,
+                               const std::vector<int>& APositions) {
+  // With a name listed twice, which of the two went is not for the count to say.
+  if (FDuplicates) return false;
+  std::vector<int> Going;
+  for (int Position : APositions)
+    if (!FEntries[Position].Gone) Going.push_back(Position);
+  std::sort(Going.begin(), Going.end());
+  Going.erase(std::unique(Going.begin(), Going.end()), Going.end());
+  if (AServices->GetPackageCount() != FLive - static_cast<int>(Going.size())) return false;
+  for (int Position : Going) FEntries[Position].Gone = true;
+  FLive -= static_cast<int>(Going.size());
+  return true;
+}
+
+bool TPassIndex::FollowLoads(const DelphiInterface<IOTAPackageServices>& AServices,
+                             std::vector<int>& ANew) {
+  ANew.clear();
+  if (FDuplicates) return false;
   const int Count = AServices->GetPackageCount();
-  if (Count < Before) return false;
-  // Everything held here is still listed, so the Count - Before packages at
-  // the end are all new, or the IDE put some elsewhere.
+  if (Count < FLive) return false;
+  // Everything listed before is still listed, so the Count - FLive packages
+  // at the end are all new, or the IDE put some elsewhere.
   std::vector<TEntry> Added;
-  for (int I = Before; I < Count; ++I) {
+  for (int I = FLive; I < Count; ++I) {
     Added.push_back(ReadEntry(AServices, I));
     if (FindKey(Added.back().Key)) return false;
   }
-  // Not tested against the wildcards: no resolution may rely on this index.
-  FWildcards.clear();
-  ANew.clear();
   for (TEntry& Entry : Added) {
+    TestWildcards(Entry);
     ANew.push_back(GetCount());
     Add(std::move(Entry));
   }

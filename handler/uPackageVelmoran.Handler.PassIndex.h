@@ -28,6 +28,7 @@ class TPassIndex {
     String OwnShortKey;        // the short file name upper-cased, when not Key's last part
     uint32_t ShortOffset = 0;  // else where in Key it starts
     std::vector<int> Matches;  // the wildcards it matches, by position
+    bool Gone = false;         // unloaded since the pass that read it
     std::string_view ShortKey() const {
       return OwnShortKey.empty() ? std::string_view(Key).substr(ShortOffset)
                                  : std::string_view(OwnShortKey);
@@ -45,21 +46,30 @@ class TPassIndex {
   // By the listed file name, whatever it holds.
   const TEntry* FindFileName(const String& AFileName) const;
   const TEntry& Entry(int AIndex) const { return FEntries[AIndex]; }
+  // Entries, the unloaded ones included; positions keep the IDE's list order.
   int GetCount() const { return static_cast<int>(FEntries.size()); }
+  // Position of the package AName designates (as Find), -1.
+  int FindPosition(const String& AName) const;
   // Position in the list of an entry FindFileName gave.
   int PositionOf(const TEntry* AEntry) const { return static_cast<int>(AEntry - FEntries.data()); }
   // By an upper-cased file name.
   const TEntry* FindKey(std::string_view AKey) const;
   const std::vector<String>& Wildcards() const { return FWildcards; }
-  // The packages that match the wildcard at AWildcard, in list order.
+  // The packages that match the wildcard at AWildcard, in list order; the
+  // unloaded ones are still among them.
   const std::vector<int>& Matched(size_t AWildcard) const { return FMatched[AWildcard]; }
 
-  // After loads, which only ever add packages: the packages the IDE lists
-  // beyond those held here, in list order, are appended and given back in
-  // ANew. The IDE lists what it loads after what it listed already; when the
-  // list does not read so, false, and the index is as it was.
-  bool ExtendAfterLoads(const DelphiInterface<IOTAPackageServices>& AServices,
-                        std::vector<int>& ANew);
+  // The IDE keeps its list in the order packages came in: an unload takes
+  // one package out and leaves the others in their order, a load lists what
+  // it brings in after the rest. So the index follows the list without reading
+  // it again: after unloads, the packages at APositions leave it when the
+  // count says each went; after loads, the packages beyond those held are
+  // read, tested and appended, their positions given back in ANew. When the
+  // list does not read so (a refused unload, a name listed twice), false: the
+  // index is as it was and must be read anew.
+  bool FollowUnloads(const DelphiInterface<IOTAPackageServices>& AServices,
+                     const std::vector<int>& APositions);
+  bool FollowLoads(const DelphiInterface<IOTAPackageServices>& AServices, std::vector<int>& ANew);
 
  private:
   // An open-addressed table of entry positions, first of a key kept; one
@@ -67,7 +77,8 @@ class TPassIndex {
   class TTable {
    public:
     void Reserve(size_t ACount);
-    // False when the key is held already.
+    // False when a package still listed holds the key already; one unloaded
+    // gives its place up.
     bool Insert(std::string_view AKey, int APosition, const std::vector<TEntry>& AEntries,
                 bool AShort);
     int Find(std::string_view AKey, const std::vector<TEntry>& AEntries, bool AShort) const;
@@ -79,6 +90,8 @@ class TPassIndex {
 
   static TEntry ReadEntry(const DelphiInterface<IOTAPackageServices>& AServices, int AIndex);
   void Add(TEntry&& AEntry);
+  int FLive = 0;             // entries not Gone
+  bool FDuplicates = false;  // some key named two listed packages
   void TestWildcards(TEntry& AEntry);
 
   std::vector<String> FWildcards;

@@ -106,12 +106,8 @@ void TPackageHandler::EndPasses() {
 }
 
 void TPackageHandler::ForgetPassIndex() {
-  if (!FPassIndex) return;
-  if (!FPassIndex->Wildcards().empty() && FPassIndex->Wildcards() == FPassWildcards) {
-    FMatchSource = std::move(FPassIndex);
-  } else {
-    FPassIndex.reset();
-  }
+  FAppended.clear();
+  if (FPassIndex) FMatchSource = std::move(FPassIndex);
 }
 
 void SetEnvironmentVar(const String& AName, const String& AValue) {
@@ -277,22 +273,16 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
   PassIndex();
-  std::unique_ptr<TPassIndex> Listed = std::move(FPassIndex);
   EnablePackages(AList);
-  // What the loads brought in: the IDE lists it after what it listed before;
-  // read so, or else in a pass of its own.
-  std::vector<int> New;
-  if (!Listed->ExtendAfterLoads(OfferedService(GetOTAPackageServices(), "IOTAPackageServices"),
-                                New)) {
-    std::unique_ptr<TPassIndex> Before = std::move(Listed);
-    Listed =
-        std::make_unique<TPassIndex>(OfferedService(GetOTAPackageServices(), "IOTAPackageServices"),
-                                     std::vector<String>(), nullptr);
-    New.clear();
-    for (int I = 0; I < Listed->GetCount(); ++I)
-      if (!Before->FindFileName(Listed->Entry(I).FileName)) New.push_back(I);
+  // What the loads brought in: the index followed the list, or the list is
+  // read anew and compared with what it held before.
+  std::vector<int> New = FAppended;
+  if (!FPassIndex) {
+    const std::unique_ptr<TPassIndex> Before = std::move(FMatchSource);
+    PassIndex();
+    for (int I = 0; I < FPassIndex->GetCount(); ++I)
+      if (!Before->FindKey(FPassIndex->Entry(I).Key)) New.push_back(I);
   }
-  FPassIndex = std::move(Listed);
   // The IDE writes Known Packages values under the names it lists, for every
   // design package a load brings in, requirements included; the write-back
   // and the next switch must find those, not the names the settings give.
@@ -410,27 +400,62 @@ void TPackageHandler::UseSettingsOf(const String& FileName) {
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
-  if (APackageNames->GetCount() > 0) ForgetPassIndex();
-  for (const String& Name : *APackageNames) {
-    try {
-      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
-    } catch (const Exception&) {
-      // One package the IDE refuses must not keep the others loaded.
+  if (APackageNames->GetCount() == 0) return;
+  // What these unloads take out of the list, for the index to follow.
+  std::vector<int> Going;
+  if (FPassIndex) {
+    for (const String& Name : *APackageNames) {
+      const int Position = FPassIndex->FindPosition(Name);
+      if (Position >= 0) Going.push_back(Position);
     }
   }
+  try {
+    for (const String& Name : *APackageNames) {
+      try {
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
+      } catch (const Exception&) {
+        // One package the IDE refuses must not keep the others loaded.
+      }
+    }
+  } catch (...) {
+    ForgetPassIndex();
+    throw;
+  }
+  FollowPackageList(&Going);
 }
 
 void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
-  if (APackageNames->GetCount() > 0) ForgetPassIndex();
-  for (const String& Name : *APackageNames) {
-    try {
-      // The IDE finds a package's runtime requirements along PATH only.
-      EnsurePath(ExtractFileDir(Name));
-      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
-    } catch (const Exception&) {
-      // One package that fails to load must not keep the others out.
+  if (APackageNames->GetCount() == 0) return;
+  try {
+    for (const String& Name : *APackageNames) {
+      try {
+        // The IDE finds a package's runtime requirements along PATH only.
+        EnsurePath(ExtractFileDir(Name));
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
+      } catch (const Exception&) {
+        // One package that fails to load must not keep the others out.
+      }
     }
+  } catch (...) {
+    ForgetPassIndex();
+    throw;
   }
+  FollowPackageList(nullptr);
+}
+
+void TPackageHandler::FollowPackageList(const std::vector<int>* AGoing) {
+  FAppended.clear();
+  if (!FPassIndex) return;
+  bool Followed = false;
+  try {
+    const DelphiInterface<IOTAPackageServices> Services =
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices");
+    Followed = AGoing ? FPassIndex->FollowUnloads(Services, *AGoing)
+                      : FPassIndex->FollowLoads(Services, FAppended);
+  } catch (const Exception&) {
+    // Read anew when next needed; that read reports what went wrong.
+  }
+  if (!Followed) ForgetPassIndex();
 }
 
 void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
@@ -581,7 +606,8 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
     if (ContainsAnyChar(Name, WildcardChars)) {
       // All matching packages, in package-list order.
       for (int Position : Index.Matched(Wildcard++))
-        GetPackagesToRemove(Index.Entry(Position).Info, AList, Walk);
+        if (!Index.Entry(Position).Gone)
+          GetPackagesToRemove(Index.Entry(Position).Info, AList, Walk);
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
       if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walk);

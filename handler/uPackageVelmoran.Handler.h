@@ -175,8 +175,12 @@ class TPackageHandler : public TObject {
   // look-up walks the list.
   class TPassScope;
   const HandlerShared::TPassIndex& PassIndex();
-  // Gives the index up, as before a load or unload.
+  // Gives the index up, when the list may have changed in a way it cannot
+  // follow.
   void ForgetPassIndex();
+  // After loads (AGoing nil) or the unloads of the packages at AGoing: the
+  // index follows the list, or is given up.
+  void FollowPackageList(const std::vector<int>* AGoing);
   void EndPasses();
 
   String FBinDir;
@@ -192,9 +196,11 @@ class TPackageHandler : public TObject {
   DelphiInterface<IServiceContainer> FServiceContainer;
   int FPassScopes = 0;
   std::unique_ptr<HandlerShared::TPassIndex> FPassIndex;
-  // The last index that tested FPassWildcards: what it found for a package
-  // still listed holds for that package now.
+  // The index given up last: what it found for a package still listed holds
+  // for that package now, when it tested the same wildcards.
   std::unique_ptr<HandlerShared::TPassIndex> FMatchSource;
+  // Positions in the index of what the last loads brought in.
+  std::vector<int> FAppended;
   // The wildcards of the last resolution in this operation, tested by every
   // pass after it.
   std::vector<String> FPassWildcards;
