@@ -114,6 +114,7 @@ void Switch(benchmark::State& State, bool AKnownPackages) {
   // Settle into the alternation: A, then B undoing A.
   Handler.HandleProjectChange(Projects[0]);
   int Next = 1;
+  const long long ReadsBefore = IDE.GetPackageReads();
   for (auto _ : State) {
     Handler.HandleProjectChange(Projects[Next]);
     Next = 1 - Next;
@@ -121,6 +122,10 @@ void Switch(benchmark::State& State, bool AKnownPackages) {
   TStringList Unloaded;
   Unloaded.SetCommaText(Handler.GetLastUnloaded());
   State.counters["unloaded"] = Unloaded.GetCount();
+  // Packages read per switch, over the number listed: passes over the list.
+  State.counters["passes"] = static_cast<double>(IDE.GetPackageReads() - ReadsBefore) /
+                             static_cast<double>(State.iterations()) /
+                             static_cast<double>(IDE.ListedFileNames().size());
   {
     TRegistry Registry;
     TStringList Names;

@@ -36,6 +36,7 @@ class TSyntheticIDE::TServices : public TInterfacedObject,
     if (Index < 0 || Index >= GetPackageCount()) {
       throw EListError(Format("List index out of bounds (%d)", Index));
     }
+    ++IDE().FPackageReads;
     return IDE().FInfos[IDE().FListed[Index]];
   }
   bool LoadPackage(const String& FileName) override { return IDE().Load(FileName); }

@@ -43,6 +43,8 @@ class TSyntheticIDE {
   // 0: no budget.
   void SetCallBudget(long long Value) { FCallBudget = Value; }
   long long GetRequiredByCalls() const { return FRequiredByCalls; }
+  // Package infos handed out by index: how often the list was read.
+  long long GetPackageReads() const { return FPackageReads; }
 
   // "load NAME" / "unload NAME" as the handler asked, in order.
   const std::vector<String>& Calls() const { return FCalls; }
@@ -73,6 +75,7 @@ class TSyntheticIDE {
   bool FFrozen = false;
   long long FCallBudget = 0;
   long long FRequiredByCalls = 0;
+  long long FPackageReads = 0;
   std::vector<String> FCalls;
   DelphiInterface<IBorlandIDEServices> FServices;
 };
