@@ -61,7 +61,7 @@ bool TPassIndex::TTable::Insert(std::string_view AKey, int APosition,
     for (int Position : Old) {
       if (Position < 0) continue;
       const TEntry& Entry = AEntries[Position];
-      Insert(AShort ? Entry.ShortKey() : std::string_view(Entry.Key), Position, AEntries, AShort);
+      Insert(AShort ? Entry.ShortKey : Entry.Key, Position, AEntries, AShort);
     }
   }
   const size_t Mask = FSlots.size() - 1;
@@ -73,7 +73,7 @@ bool TPassIndex::TTable::Insert(std::string_view AKey, int APosition,
       return true;
     }
     const TEntry& Entry = AEntries[Held];
-    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) != AKey) continue;
+    if ((AShort ? Entry.ShortKey : Entry.Key) != AKey) continue;
     if (!Entry.Gone) return false;
     FSlots[Slot] = APosition;
     return true;
@@ -88,8 +88,7 @@ int TPassIndex::TTable::Find(std::string_view AKey, const std::vector<TEntry>& A
     const int Held = FSlots[Slot];
     if (Held < 0) return -1;
     const TEntry& Entry = AEntries[Held];
-    if ((AShort ? Entry.ShortKey() : std::string_view(Entry.Key)) == AKey)
-      return Entry.Gone ? -1 : Held;
+    if ((AShort ? Entry.ShortKey : Entry.Key) == AKey) return Entry.Gone ? -1 : Held;
   }
 }
 
@@ -117,26 +116,36 @@ TPassIndex::TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
   }
 }
 
+std::string_view TPassIndex::TText::Copy(std::string_view AText) {
+  if (AText.size() > FSize - FUsed) {
+    FSize = std::max<size_t>(64 * 1024, AText.size());
+    FBlocks.emplace_back(new char[FSize]);
+    FUsed = 0;
+  }
+  char* Start = FBlocks.back().get() + FUsed;
+  std::memcpy(Start, AText.data(), AText.size());
+  FUsed += AText.size();
+  return std::string_view(Start, AText.size());
+}
+
 TPassIndex::TEntry TPassIndex::ReadEntry(const DelphiInterface<IOTAPackageServices>& AServices,
                                          int AIndex) {
   TEntry Entry;
   Entry.Info = AServices->GetPackage(AIndex);
-  Entry.FileName = Entry.Info->GetFileName();
-  if (!Entry.FileName.empty() && Entry.FileName[0] == '"')
-    Entry.FileName = AnsiDequotedStr(Entry.FileName);
-  Entry.Key = UpperCase(Entry.FileName);
+  String FileName = Entry.Info->GetFileName();
+  if (!FileName.empty() && FileName[0] == '"') FileName = AnsiDequotedStr(FileName);
+  Entry.FileName = FText.Copy(FileName);
+  Entry.Key = FText.Copy(UpperCase(FileName));
   const String ShortFileName = Entry.Info->GetShortFileName();
   // Nearly always the file name's own last part, whose upper-cased form the
   // key holds already.
-  const std::string_view Name(Entry.FileName);
-  const size_t Start = FileNameStart(Name);
+  const size_t Start = FileNameStart(Entry.FileName);
   const size_t KeyStart = FileNameStart(Entry.Key);
-  if (Name.substr(Start) == ShortFileName && Entry.Key.size() - KeyStart == Name.size() - Start) {
-    Entry.ShortOffset = static_cast<uint32_t>(KeyStart);
+  if (Entry.FileName.substr(Start) == ShortFileName &&
+      Entry.Key.size() - KeyStart == Entry.FileName.size() - Start) {
+    Entry.ShortKey = Entry.Key.substr(KeyStart);
   } else {
-    Entry.OwnShortKey = UpperCase(ShortFileName);
-    // An empty short file name must still read as empty.
-    if (Entry.OwnShortKey.empty()) Entry.ShortOffset = static_cast<uint32_t>(Entry.Key.size());
+    Entry.ShortKey = FText.Copy(UpperCase(ShortFileName));
   }
   return Entry;
 }
@@ -147,10 +156,9 @@ void TPassIndex::TestWildcards(TEntry& AEntry) {
     // Matching compiles the mask anew for every name; a name that does not
     // start with the mask's literal text cannot match and is passed over first.
     const std::string_view Text =
-        FWholeName[W] ? std::string_view(AEntry.Key)
-                      : std::string_view(AEntry.Key).substr(FileNameStart(AEntry.Key));
+        FWholeName[W] ? AEntry.Key : AEntry.Key.substr(FileNameStart(AEntry.Key));
     if (Text.substr(0, FPrefixes[W].size()) != FPrefixes[W]) continue;
-    if (MatchesPackageMask(FWildcards[W], AEntry.FileName))
+    if (MatchesPackageMask(FWildcards[W], String(AEntry.FileName)))
       AEntry.Matches.push_back(static_cast<int>(W));
   }
 }
@@ -162,7 +170,7 @@ void TPassIndex::Add(TEntry&& AEntry) {
   ++FLive;
   const TEntry& Entry = FEntries.back();
   if (!FByFileName.Insert(Entry.Key, Position, FEntries, false)) FDuplicates = true;
-  if (!FByShortFileName.Insert(Entry.ShortKey(), Position, FEntries, true)) FDuplicates = true;
+  if (!FByShortFileName.Insert(Entry.ShortKey, Position, FEntries, true)) FDuplicates = true;
 }
 
 DelphiInterface<IOTAPackageInfo> TPassIndex::Find(const String& AName) const {

@@ -10,7 +10,7 @@
 // back, not the whole list. Keys are upper-cased, as the case-insensitive
 // comparison does it; the first package of a name wins, as in a scan from
 // index 0.
-#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,24 +21,22 @@ namespace HandlerShared {
 
 class TPassIndex {
  public:
+  // The names point into the index's own text, which lives as long as it.
   struct TEntry {
     DelphiInterface<IOTAPackageInfo> Info;
-    String FileName;           // as every list of the handler holds it
-    String Key;                // FileName upper-cased
-    String OwnShortKey;        // the short file name upper-cased, when not Key's last part
-    uint32_t ShortOffset = 0;  // else where in Key it starts
-    std::vector<int> Matches;  // the wildcards it matches, by position
-    bool Gone = false;         // unloaded since the pass that read it
-    std::string_view ShortKey() const {
-      return OwnShortKey.empty() ? std::string_view(Key).substr(ShortOffset)
-                                 : std::string_view(OwnShortKey);
-    }
+    std::string_view FileName;  // as every list of the handler holds it
+    std::string_view Key;       // FileName upper-cased
+    std::string_view ShortKey;  // the short file name upper-cased
+    std::vector<int> Matches;   // the wildcards it matches, by position
+    bool Gone = false;          // unloaded since the pass that read it
   };
 
   // AWildcards: resolved Forbidden masks, each already known to be well formed.
   // APrevious: an index of an earlier state of the list, for the same masks.
   TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
              const std::vector<String>& AWildcards, const TPassIndex* APrevious);
+  TPassIndex(const TPassIndex&) = delete;
+  TPassIndex& operator=(const TPassIndex&) = delete;
 
   // As FindPackageInfo: by file name when AName has a directory, else by
   // short file name.
@@ -88,12 +86,25 @@ class TPassIndex {
     size_t FUsed = 0;
   };
 
-  static TEntry ReadEntry(const DelphiInterface<IOTAPackageServices>& AServices, int AIndex);
+  // The names of every entry, in blocks that never move: one allocation for
+  // many packages, and one release for them at the end.
+  class TText {
+   public:
+    std::string_view Copy(std::string_view AText);
+
+   private:
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    size_t FUsed = 0;
+    size_t FSize = 0;
+  };
+
+  TEntry ReadEntry(const DelphiInterface<IOTAPackageServices>& AServices, int AIndex);
   void Add(TEntry&& AEntry);
   int FLive = 0;             // entries not Gone
   bool FDuplicates = false;  // some key named two listed packages
   void TestWildcards(TEntry& AEntry);
 
+  TText FText;
   std::vector<String> FWildcards;
   std::vector<String> FPrefixes;  // upper-cased literal text each mask starts with
   std::vector<bool> FWholeName;   // the mask has a directory: whole file names

@@ -294,9 +294,9 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
     const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
-    if (Entry.Info->GetRuntimeOnly() || Restore.count(Entry.Key)) continue;
-    Loaded.Add(Entry.FileName);
-    InLoaded.insert(Entry.Key);
+    if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
+    Loaded.Add(String(Entry.FileName));
+    InLoaded.insert(String(Entry.Key));
   }
   for (const String& Name : *AList) {
     DelphiInterface<IOTAPackageInfo> Info;
@@ -481,12 +481,12 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
     const TPassIndex::TEntry& Entry = Index.Entry(Position);
     // Not SetValue: an empty description would add no line, and the package
     // would never be written back.
-    const String Line = Entry.FileName + "=" + Entry.Info->GetDescription();
-    const auto It = Lines.find(Entry.Key);
+    const String Line = String(Entry.FileName) + "=" + Entry.Info->GetDescription();
+    const auto It = Lines.find(String(Entry.Key));
     if (It != Lines.end()) {
       FRestoreList->Put(It->second, Line);
     } else {
-      Lines.emplace(Entry.Key, FRestoreList->GetCount());
+      Lines.emplace(String(Entry.Key), FRestoreList->GetCount());
       FRestoreList->Add(Line);
     }
   }
