@@ -104,6 +104,11 @@ bool TSyntheticIDE::Load(const String& AFileName) {
         Format("Can't load package %s.\nThe file does not exist", AFileName.c_str()));
   }
   if (FFrozen || FListPosition[Known] >= 0) return true;
+  if (FListLoadsFirst) {
+    FListed.insert(FListed.begin(), Known);
+    Relisted();
+    return true;
+  }
   FListPosition[Known] = static_cast<int>(FListed.size());
   FListed.push_back(Known);
   return true;
