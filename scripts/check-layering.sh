@@ -112,10 +112,11 @@ target_folder() {
     velmoran_host) echo "host/lib" ;;
     velmoran_qtdialog) echo "host/gui" ;;
     velmoran_program | velmoran-ide | velmoran_demo_files) echo "host/program" ;;
-    velmoran_synthetic_ide | velmoran_test_support) echo "tests/support" ;;
-    tests_* ) echo "tests/${1#tests_}" ;;
-    rtl_fixture_*) echo "tests/rtl" ;;
-    winapi_fixture_*) echo "tests/winapi" ;;
+    velmoran_synthetic_ide | velmoran_test_support | velmoran_fixture_module) echo "tests/support" ;;
+    tests_*)
+      area=${1#tests_}
+      echo "tests/${area%%_fixture_*}"
+      ;;
     host_fixture_*) echo "tests/host" ;;
     bench_*) echo "bench" ;;
     fuzz_*) echo "fuzz" ;;
