@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "ProgramRun.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -15,15 +17,9 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "velmoran-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    Temp = Template;
-    fs::create_directories(Temp / "full");
-    std::ofstream(Temp / "full" / "keep.txt") << "mine";
-  }
-  void TearDown() override { fs::remove_all(Temp); }
-  fs::path Temp;
+  void SetUp() override { WriteHostFile(Temp / "full" / "keep.txt", "mine"); }
+  TTempDir Dir{"velmoran-cli"};
+  fs::path Temp = Dir.Path();
 };
 
 }  // namespace

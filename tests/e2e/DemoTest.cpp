@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "DemoMachineFixture.h"
+#include "TempDir.h"
 
 // The fixture's machine is not used: the demo makes its own.
 TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
@@ -59,10 +60,8 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
 }
 
 TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
-  std::string Template =
-      (std::filesystem::temp_directory_path() / "velmoran-e2e-tmpdir-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  const std::filesystem::path Temp = Template;
+  const TTempDir Dir("velmoran-e2e-tmpdir");
+  const std::filesystem::path Temp = Dir.Path();
   setenv("TMPDIR", Temp.c_str(), 1);
   TProgramResult Run = RunProgram({"demo", "--quiet"});
   unsetenv("TMPDIR");
@@ -75,5 +74,4 @@ TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
     Machines += std::filesystem::exists(Entry.path() / "ide.ini") ? 1 : 0;
   }
   EXPECT_EQ(Machines, 1);
-  std::filesystem::remove_all(Temp);
 }

@@ -33,6 +33,7 @@
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -445,11 +446,10 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   std::error_code NoShm;
   const fs::path Base =
       fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string Template = (Base / "velmoran-sessions-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+  TTempDir Sessions("velmoran-sessions", Base.string());
   int Failures = 0;
   for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
-    const String Root = Template + "/" + std::to_string(Seed);
+    const String Root = Sessions.File(std::to_string(Seed));
     String Failure;
     {
       TRun Run(Seed, Root, Module);
@@ -464,8 +464,5 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
       fs::remove_all(Root, Ignored);
     }
   }
-  if (Failures == 0) {
-    std::error_code Ignored;
-    fs::remove_all(Template, Ignored);
-  }
+  if (Failures != 0) Sessions.Keep();
 }
