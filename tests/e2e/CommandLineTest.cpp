@@ -1,5 +1,6 @@
 // The command line of velmoran-ide: what it refuses, with which status and
 // message, and that a refused init or demo writes nothing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,9 @@
 #include "ProgramRun.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -51,7 +55,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotDoWithAStatusAndAMessage) {
     SCOPED_TRACE(Line);
     TProgramResult Run = RunProgram(Case.Arguments);
     EXPECT_EQ(Run.Status, Case.Status);
-    EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
+    EXPECT_THAT(Run.Err, HasSubstr(Case.Says));
     EXPECT_EQ(Run.Out, "");
   }
   // Nothing was written into the directory that held the user's file.
@@ -66,8 +70,7 @@ TEST_F(CommandLineTest, ScriptThatCannotBeReadIsNamed) {
     SCOPED_TRACE(Script.string());
     TProgramResult Run = RunProgram({"--root", Root, "--script", Script.string()});
     EXPECT_EQ(Run.Status, 1);
-    EXPECT_NE(Run.Err.find("cannot read the script " + Script.string()), std::string::npos)
-        << Run.Err;
+    EXPECT_THAT(Run.Err, HasSubstr("cannot read the script " + Script.string()));
   }
 }
 
@@ -75,7 +78,7 @@ TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
   TProgramResult Run = RunProgram({"--help"});
   EXPECT_EQ(Run.Status, 0);
   for (const char* Word : {"--root", "--script", "--quiet", "demo", "init"}) {
-    EXPECT_NE(Run.Out.find(Word), std::string::npos) << Word << " in:\n" << Run.Out;
+    EXPECT_THAT(Run.Out, HasSubstr(Word)) << Word << " in:\n" << Run.Out;
   }
 }
 
@@ -96,5 +99,5 @@ TEST_F(CommandLineTest, InitHintWorksWhenPastedIntoAShell) {
   char Buffer[4096];
   while (size_t Got = fread(Buffer, 1, sizeof Buffer, Shell)) Output.append(Buffer, Got);
   EXPECT_EQ(pclose(Shell), 0) << Command << "\n" << Output;
-  EXPECT_EQ(Output.find("ide.ini is missing"), std::string::npos) << Output;
+  EXPECT_THAT(Output, Not(HasSubstr("ide.ini is missing")));
 }
