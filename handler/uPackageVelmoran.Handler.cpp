@@ -449,6 +449,8 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
   return false;
 }
 
+// The resolution steps in the order a name goes through them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
   if (APackageNames.empty()) return;
   const TPassIndexScope Index(*this);

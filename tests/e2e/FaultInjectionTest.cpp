@@ -104,7 +104,7 @@ TEST_F(FaultInjectionTest, AMissingServiceIsReportedAndTheSessionGoesOn) {
     // Every one of them is needed while the add-in registers: the IDE shows why
     // it could not, and goes on without it.
     EXPECT_NE(Run.Err, "");
-    EXPECT_EQ(Run.Err.find("\n"), Run.Err.size() - 1) << Run.Err;
+    EXPECT_EQ(Run.Err.find('\n'), Run.Err.size() - 1) << Run.Err;
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }

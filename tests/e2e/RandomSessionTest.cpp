@@ -44,7 +44,7 @@ const char* const RuntimeDir = "C:\\Lib\\Rt";
 const char* const OnPathDir = "C:\\Lib\\D1";   // on PATH from the start
 const char* const OffPathDir = "C:\\Lib\\D2";  // reached only by full names
 
-String Upper(String S) { return UpperCase(S); }
+String Upper(const String& S) { return UpperCase(S); }
 
 struct TPackage {
   String FileName;                     // full Windows path
@@ -392,7 +392,7 @@ class TRun {
     }
     for (const auto& [File, Description] : Known) {
       const bool WasKnown = std::any_of(FWorld.Known.begin(), FWorld.Known.end(),
-                                        [&](const auto& K) { return K.first == File; });
+                                        [&Name = File](const auto& K) { return K.first == Name; });
       if (!WasKnown && !FRequiredThisRun.count(File) && !FEverListed.count(File))
         Fail("after " + When + ": Known Packages gained " + File + ", which no project required");
     }

@@ -41,7 +41,7 @@ QPushButton* ButtonOf(QWidget* Window, const QString& Caption) {
 
 // A fresh demo machine in the temporary directory Dir.
 fs::path MakeMachine(const TTempDir& Dir) {
-  const fs::path Root = Dir.File("machine");
+  fs::path Root = Dir.File("machine");
   EXPECT_EQ(
       std::system(
           ("'" VELMORAN_BIN_DIR "/velmoran-ide' init '" + Root.string() + "' 2>/dev/null").c_str()),

@@ -75,7 +75,7 @@ TEST_F(FilesTest, MapsDrivesAndKeepsDotDotInsideTheDrive) {
     SCOPED_TRACE(Case.Windows);
     EXPECT_EQ(HostPathOf(Case.Windows), Case.Host);
   }
-  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 23)), "")
+  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 22)), "")
       << "a NUL must not cut the name";
 }
 

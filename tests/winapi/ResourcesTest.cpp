@@ -92,7 +92,9 @@ TEST(WinapiResources, TruncatedAndDamagedModuleFilesAreReadSafely) {
   const std::string Copy = Scratch.File("Damaged.bpl");
   std::vector<uint8_t> Data;
   for (size_t Length = 0; Length < Original.size(); Length += Length < 128 ? 1 : 509) {
-    WriteHostBytes(Copy, std::vector<uint8_t>(Original.begin(), Original.begin() + Length));
+    WriteHostBytes(Copy,
+                   std::vector<uint8_t>(Original.begin(),
+                                        Original.begin() + static_cast<std::ptrdiff_t>(Length)));
     FindFileResourceData(WindowsName(Copy), RT_STRING, "1", Data);
   }
   // The ELF header and the section headers at the end of the file.
