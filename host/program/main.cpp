@@ -131,6 +131,9 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 
 }  // namespace
 
+// What escapes here is a fault of the program itself, and the runtime's report
+// of it is the right end.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "

@@ -59,9 +59,6 @@ TRecordingModuleNotifier::~TRecordingModuleNotifier() {
 }
 
 void THostTest::SetUp() {
-  std::random_device Rd;
-  FRoot = (fs::temp_directory_path() / ("velmoran-host-" + std::to_string(Rd()))).string();
-  fs::remove_all(FRoot);
   FMachine = std::make_unique<TMachineBuilder>(FRoot);
   FIDE = std::make_unique<TStandInIDE>(FRoot);
 }
@@ -69,8 +66,6 @@ void THostTest::SetUp() {
 void THostTest::TearDown() {
   FIDE.reset();
   FMachine.reset();
-  std::error_code Ec;
-  fs::remove_all(FRoot, Ec);
 }
 
 void THostTest::BuildDefaultMachine() {

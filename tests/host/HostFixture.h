@@ -13,6 +13,7 @@
 #include "StandInIDE.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Paths.h"
+#include "TempDir.h"
 #include "Vcl.ImgList.h"
 #include "Vcl.Menus.h"
 
@@ -90,7 +91,8 @@ class THostTest : public ::testing::Test {
   DelphiInterface<IOTAServices> Services() const;
 
  private:
-  String FRoot;
+  TTempDir FTemp{"velmoran-host"};
+  String FRoot = FTemp.Path();
   std::unique_ptr<TMachineBuilder> FMachine;
   std::unique_ptr<TStandInIDE> FIDE;
 };

@@ -6,12 +6,9 @@
 
 #include "HostFixture.h"
 #include "System.Win.Registry.h"
+#include "TestFiles.h"
 
 namespace {
-
-void WriteText(const String& Path, const String& Text) {
-  std::ofstream(Path, std::ios::binary) << Text;
-}
 
 TBytes RegEdit5Start() { return {0xFF, 0xFE, 'W', 0}; }  // BOM, then "W" of the header
 
@@ -22,7 +19,7 @@ TEST_F(THostTest, AUserWrittenUtf8FileStaysAsItIsUntilSomethingChanges) {
   const String Text =
       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\18.0\\Known Packages]\r\n"
       "\"$(BDS)\\\\bin\\\\dclstd150.bpl\"=\"Embarcadero Standard Components\"\r\n";
-  WriteText(Root() + "/HKCU.reg", Text);
+  WriteHostFile(Root() + "/HKCU.reg", Text);
   StartIDE();
   EXPECT_EQ(Listed().back(), "dclstd150.bpl");
   IDE().Restart();
