@@ -24,12 +24,12 @@ void OnEnvironmentChange(const String& Name, const String&, const String& NewVal
 void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const String& Name,
                       const String& Data) {
   if (!GActive) return;
+  // On disk before it is reported: a kill right after the report keeps it.
+  GActive->RegistryStore.Record(Change, KeyPath, Name, Data);
   if (Change == Registry::TChange::WriteValue)
     GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
   else if (Change == Registry::TChange::DeleteValue)
     GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
-  GActive->RegistryDirty = true;
-  GActive->SaveRegistry();
 }
 
 // Undoes whatever a start got to, so that a failed start leaves the process
@@ -96,7 +96,7 @@ void TStandInState::Start() {
     for (const auto& [Name, Value] : Config.Environment) SetEnvironmentVariable(Name, Value);
     SetMachineRoot(RootDir);
     SetAnsiCodePage(Options.AnsiCodePage);
-    LoadRegistry();
+    RegistryStore.Load(RootDir, [this](const String& Line) { ShowConsole(Line); });
     ActivateFaults(Faults, KnownPackagesKey());
     SetCurrentDir(Options.CurrentDir);
     IDENotifiers.Reset(Options.FirstNotifierIndex);
@@ -165,7 +165,7 @@ void TStandInState::Quit() {
   MainMenu.reset();
   Images.reset();
   IDEActions.clear();
-  if (RegistryDirty) SaveRegistry();
+  RegistryStore.Close();
   if (Services) Services->Detach();
   Services = nullptr;
   ClearGlobals();

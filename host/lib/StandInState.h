@@ -9,6 +9,7 @@
 #include "NotifierTable.h"
 #include "PackageFile.h"
 #include "Projects.h"
+#include "RegistryStore.h"
 #include "RootLock.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
@@ -95,11 +96,8 @@ class TStandInState {
   String ExpandEnvironment(const String& Text) const;
   bool DesignatesFile(const String& Name, const String& FileName) const;
 
-  // --- registry persistence (RegistryStore.cpp)
-  void LoadRegistry();
-  void SaveRegistry();  // whole and atomic; a failure is shown, the change kept
-  bool RegistryDirty = false;
-  TBytes RegistryFileBytes;  // what HKCU.reg held when read or last written
+  // --- registry persistence (RegistryStore.h)
+  TRegistryStore RegistryStore;
 
   // --- notifiers (Notifications.cpp)
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;

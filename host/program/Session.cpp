@@ -236,6 +236,7 @@ int TSession::Run() {
       Status = 1;
     }
   }
+  if (FIDE.RegistryLeftUnsaved()) Status = 1;
   FOut << std::flush;
   return Status;
 }
