@@ -440,8 +440,8 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", DefaultRuns);
   const unsigned First = Only ? Only : FromEnvironment("VELMORAN_SESSION_FIRST", 1);
 
-  // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
-  // change, and on a disk those waits, not the code, would set the pace.
+  // Memory-backed when the machine has it: the IDE syncs its registry log at
+  // every change, and on a disk those waits, not the code, would set the pace.
   std::error_code NoShm;
   const fs::path Base =
       fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
