@@ -204,9 +204,14 @@ String Header() { return "velmoran-ide registry log 1\n"; }
 String Encode(const TRecord& Record) {
   String Line(1, Record.Kind);
   const String* Fields[] = {&Record.Key, &Record.Name, &Record.Data};
-  for (size_t I = 0; I < FieldCount(Record.Kind); ++I) Line += "\t" + Escaped(*Fields[I]);
+  for (size_t I = 0; I < FieldCount(Record.Kind); ++I) {
+    Line += '\t';
+    Line += Escaped(*Fields[I]);
+  }
   Line += '\t';
-  return Line + Hex(Fnv32(Line.data(), Line.size()), 8) + "\n";
+  Line += Hex(Fnv32(Line.data(), Line.size()), 8);
+  Line += '\n';
+  return Line;
 }
 
 TContents Parse(const TBytes& Log) {
