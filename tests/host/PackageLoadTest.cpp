@@ -1,6 +1,8 @@
 // Loading and unloading through the package services: where files are looked
 // for, the order requirements are listed in, what is refused and how, and
 // that a refused or failed call leaves list and registry as they were.
+#include <filesystem>
+
 #include "HostFixture.h"
 
 using ::testing::ElementsAre;
@@ -97,6 +99,7 @@ TEST_F(THostTest, FailedLoadsListNothingAndSayWhy) {
     EXPECT_FALSE(IDE().Trace().back().Ok);
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/HKCU.reg.log"));  // no change logged either
 }
 
 TEST_F(THostTest, BareNamesAreFoundInBinDirThenAlongPath) {
@@ -145,6 +148,7 @@ TEST_F(THostTest, UnloadRefusalsChangeNothing) {
     EXPECT_THAT(IDE().Trace().back().Detail, HasSubstr(C.Why));
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/HKCU.reg.log"));  // no change logged either
 }
 
 TEST_F(THostTest, UnloadLeavesPulledInRuntimePackagesListed) {
