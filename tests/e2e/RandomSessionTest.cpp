@@ -532,8 +532,8 @@ class RandomSessionTest : public ::testing::TestWithParam<unsigned> {
   static void SetUpTestSuite() {
     const fs::path Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
     ASSERT_TRUE(fs::exists(Module)) << Module;
-    // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
-    // change, and on a disk those waits, not the code, would set the pace.
+    // Memory-backed when the machine has it: the IDE syncs its registry log at
+    // every change, and on a disk those waits, not the code, would set the pace.
     std::error_code NoShm;
     const fs::path Base =
         fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "RegistryStore.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 
@@ -97,7 +98,7 @@ std::vector<String> THostTest::KnownNames() const {
 
 std::vector<String> THostTest::KnownNamesOnDisk() const {
   std::vector<String> Result;
-  for (const Registry::TKey& K : Registry::ParseRegFile(FMachine->RegistryFileBytes(), "HKCU.reg"))
+  for (const Registry::TKey& K : ReadSavedRegistry(Root()))
     if (SameText(K.Path, hostfix::KnownKey))
       for (const Registry::TValue& V : K.Values) Result.push_back(V.Name);
   return Result;

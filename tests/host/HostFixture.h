@@ -82,7 +82,8 @@ class THostTest : public ::testing::Test {
 
   std::vector<String> Listed() const;  // short file names in list order
   std::vector<String> KnownNames() const;
-  // The Known Packages value names as HKCU.reg on disk holds them now.
+  // The Known Packages value names as the disk holds them now (HKCU.reg and
+  // the change log of a running IDE), which a crash right now would keep.
   std::vector<String> KnownNamesOnDisk() const;
   // Registers a recording IDE notifier (as test code, module "").
   int AddRecorder(TLog& Log, const String& Name = "ide");
