@@ -118,7 +118,7 @@ TPassIndex::TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
 
 std::string_view TPassIndex::TText::Copy(std::string_view AText) {
   if (AText.size() > FSize - FUsed) {
-    FSize = std::max<size_t>(64 * 1024, AText.size());
+    FSize = std::max<size_t>(size_t{64} * 1024, AText.size());
     FBlocks.emplace_back(new char[FSize]);
     FUsed = 0;
   }

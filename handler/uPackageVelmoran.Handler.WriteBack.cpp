@@ -115,6 +115,20 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
   return true;
 }
 
+// How many of the values ANow holds were there before the loads. A key
+// changed since so that the last of them is gone says nothing sure about the
+// rest: all of them count as held before then, so that nothing is taken out
+// rather than a value the user has.
+int ValuesHeldBefore(const TRecord& ARecord, const TStrings& ANow) {
+  if (ARecord.KnownCount == 0) return 0;
+  const size_t Count = ARecord.KnownCount;
+  if (Count <= static_cast<size_t>(ANow.GetCount()) &&
+      SameText(ANow.Get(static_cast<int>(Count) - 1), ARecord.LastKnown))
+    return static_cast<int>(Count);
+  const int Last = ANow.IndexOf(ARecord.LastKnown);
+  return Last < 0 ? ANow.GetCount() : Last + 1;
+}
+
 // Killed while loading: what has a value now and had none before came in
 // with those loads, unless it is one the write-back restores.
 void AddLoadedValues(TRecord& ARecord) {
@@ -123,20 +137,7 @@ void AddLoadedValues(TRecord& ARecord) {
   ReadKnownNames(Now);
   std::vector<String> Came;
   if (ARecord.HasBoundary) {
-    // Where the values held before end. A key changed since so that the
-    // last of them is gone says nothing sure about the rest: nothing is
-    // taken out then, rather than a value the user has.
-    int After = -1;
-    const int Count = static_cast<int>(std::min<size_t>(ARecord.KnownCount, Now.GetCount() + 1));
-    if (ARecord.KnownCount == 0) {
-      After = 0;
-    } else if (Count <= Now.GetCount() && SameText(Now.Get(Count - 1), ARecord.LastKnown)) {
-      After = Count;
-    } else {
-      After = Now.IndexOf(ARecord.LastKnown) + 1;
-      if (After == 0) After = -1;
-    }
-    for (int I = After < 0 ? Now.GetCount() : After; I < Now.GetCount(); ++I)
+    for (int I = ValuesHeldBefore(ARecord, Now); I < Now.GetCount(); ++I)
       Came.push_back(Now.Get(I));
   } else {
     TStringList Before;

@@ -222,14 +222,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   TStringList PreviousRestore;
   PreviousRestore.Assign(*FRestoreList);
   MakeRestoreList(&UnloadList);
-  {
-    // Until the reload below is done, the previous project's unloaded packages
-    // are still the write-back's to save.
-    TStringList Pending;
-    Pending.Assign(*FRestoreList);
-    AddRestoreLines(&Pending, PreviousRestore, false);
-    KeepWriteBack(&Pending, FLastRequired);
-  }
+  KeepPendingWriteBack(PreviousRestore);
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
@@ -268,6 +261,15 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
+}
+
+void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
+  // Until the reload is done, the previous project's unloaded packages are
+  // still the write-back's to save.
+  TStringList Pending;
+  Pending.Assign(*FRestoreList);
+  AddRestoreLines(&Pending, APreviousRestore, false);
+  KeepWriteBack(&Pending, FLastRequired);
 }
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {

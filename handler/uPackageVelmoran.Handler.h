@@ -111,6 +111,9 @@ class TPackageHandler : public TObject {
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
+  // The record before the unloads: the new restore list with the previous
+  // project's lines that are not in it.
+  void KeepPendingWriteBack(const TStrings& APreviousRestore);
   // Adds lines for the listed design packages named in AUnloadList.
   void AddToRestoreList(const TStrings* AUnloadList);
   // After the reload: unloads what this project forbids that came back, and
