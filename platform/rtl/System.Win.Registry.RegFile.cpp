@@ -2,6 +2,7 @@
 // IDE keeps can be imported into a real registry and a real export loaded here.
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
@@ -175,10 +176,13 @@ String WithoutComment(const String& Data) {
 
 // The key line's path between '[' and the last ']' that only blanks or a
 // comment follow (a key name may itself hold ']' and ';'); npos when none.
+// One walk from the end, so that a line of many ']' costs its length.
 size_t KeyLineEnd(const String& Line) {
-  for (size_t At = Line.rfind(']'); At != String::npos && At > 0; At = Line.rfind(']', At - 1)) {
-    const String After = Trim(Line.substr(At + 1));
-    if (After.empty() || After[0] == ';') return At;
+  char NextVisible = '\0';  // the first character after this one that Trim keeps
+  for (size_t At = Line.size(); At-- > 1;) {
+    const char C = Line[At];
+    if (C == ']' && (NextVisible == '\0' || NextVisible == ';')) return At;
+    if (static_cast<unsigned char>(C) > 32) NextVisible = C;
   }
   return String::npos;
 }
@@ -238,7 +242,7 @@ namespace Registry {
 std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages) {
   const TParser P(FileNameForMessages);
   const std::vector<TLine> Lines = SplitLines(DecodeRegText(Data));
-  std::vector<TKey> Keys{TKey{"", {}}};
+  TIndexedHive Keys;
   size_t I = 0;
   while (I < Lines.size() && Trim(Lines[I].Text).empty()) ++I;
   if (I == Lines.size()) P.Fail(1, "the file is empty, not a registry file");
@@ -247,7 +251,7 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     P.Fail(Lines[I].Number, String("not a registry file: the first line must be \"") + Header5 +
                                 "\" or \"" + Header4 + "\"");
   ++I;
-  TKey* Current = nullptr;
+  TIndexedKey* Current = nullptr;
   bool InDeletedKey = false;
   std::vector<String> Names;
   for (; I < Lines.size(); ++I) {
@@ -271,11 +275,9 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
       InDeletedKey = Delete;
       if (Delete) {
         if (Path.empty()) P.Fail(Number, "the root key cannot be deleted");
-        RemoveKeyTree(Keys, Path);
+        Keys.RemoveKeyTree(Path);
       } else {
-        // Found again by path: EnsureKey may have moved the vector's storage.
-        const String Stored = EnsureKey(Keys, Names).Path;
-        Current = FindKey(Keys, Stored);
+        Current = &Keys.EnsureKey(Names);
       }
       continue;
     }
@@ -306,12 +308,12 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     if (InDeletedKey) continue;  // regedit passes over the values of a deleted key
     if (!Current) P.Fail(Number, "a value before the first key");
     if (DeleteValue) {
-      RemoveValue(*Current, Name);
+      Current->Remove(Name);
     } else {
-      PutValue(*Current, Value);
+      Current->Put(std::move(Value));
     }
   }
-  return Keys;
+  return Keys.ToKeys();
 }
 
 TBytes FormatRegFile(const std::vector<TKey>& Keys) {
