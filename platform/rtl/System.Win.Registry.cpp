@@ -37,7 +37,12 @@ const TValue* TIndexedKey::Find(const String& Name) const {
 void TIndexedKey::Put(TValue Value) {
   const auto [It, Added] = FIndex.try_emplace(IndexKey(Value.Name), FSlots.size());
   if (Added) {
-    FSlots.push_back(TSlot{std::move(Value), true});
+    try {
+      FSlots.push_back(TSlot{std::move(Value), true});
+    } catch (...) {
+      FIndex.erase(It);  // no index entry without its value
+      throw;
+    }
     return;
   }
   TValue& Existing = FSlots[It->second].Value;
@@ -52,8 +57,7 @@ bool TIndexedKey::Remove(const String& Name) {
   Slot.Live = false;
   Slot.Value = TValue{};
   FIndex.erase(It);
-  // A value deleted from the end leaves no gap (the IDE often deletes what it
-  // wrote last).
+  // Gaps at the end go at once; only those between values wait for Compact.
   while (!FSlots.empty() && !FSlots.back().Live) FSlots.pop_back();
   if (WorthCompacting(FSlots.size() - FIndex.size(), FIndex.size())) Compact();
   return true;
