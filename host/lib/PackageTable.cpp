@@ -19,7 +19,32 @@ void Forget(TMap& Map, const typename TMap::key_type& Key, const TLoadedPackage*
   if (It != Map.end() && It->second == Package) Map.erase(It);
 }
 
+// A record held by a caller is its snapshot: only one held by the package
+// alone may follow the list.
+bool EditableRecord(const TLoadedPackage& Package) {
+  return Package.Record && Package.Record.use_count() == 1;
+}
+
+std::shared_ptr<TPackageRecord> BuildRecord(const TLoadedPackage& Package) {
+  auto R = std::make_shared<TPackageRecord>();
+  R->FileName = Package.ListedName;
+  R->ShortFileName = Package.ShortFileName;
+  R->Name = Package.Info.Name;
+  R->Description = Package.Info.Description;
+  R->RunOnly = Package.Info.RunOnly;
+  R->IDEPackage = Package.Info.IDE;
+  R->RequiredBy.reserve(Package.RequiredBy.size());
+  for (const TLoadedPackage* By : Package.RequiredBy) R->RequiredBy.push_back(By->ListedName);
+  R->IsModule = Package.Info.IsModule;
+  return R;
+}
+
 }  // namespace
+
+std::shared_ptr<const TPackageRecord> TPackageTable::Record(TLoadedPackage& Package) const {
+  if (!Package.Record) Package.Record = BuildRecord(Package);
+  return Package.Record;
+}
 
 TLoadedPackage* TPackageTable::FindByShortName(const String& ShortFileName) const {
   return Lookup(FByShortName, UpperCase(ShortFileName));
@@ -37,6 +62,9 @@ TLoadedPackage* TPackageTable::FindByFile(const String& FileName,
 
 void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
   TLoadedPackage& P = *Package;
+  P.ListedName = FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName)
+                                                                : P.FileName;
+  P.Record.reset();
   FItems.push_back(std::move(Package));
   // The first of a name keeps the index, as a walk of the list would find it.
   FByFile.emplace(UpperCase(P.FileName), &P);
@@ -47,11 +75,12 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
 }
 
 std::unique_ptr<TLoadedPackage> TPackageTable::Remove(TLoadedPackage* Package) {
-  auto It = std::find_if(FItems.begin(), FItems.end(),
+  // From the end: shut-down takes the last one each time.
+  auto It = std::find_if(FItems.rbegin(), FItems.rend(),
                          [Package](const auto& P) { return P.get() == Package; });
-  if (It == FItems.end()) return nullptr;
+  if (It == FItems.rend()) return nullptr;
   std::unique_ptr<TLoadedPackage> Owned = std::move(*It);
-  FItems.erase(It);
+  FItems.erase(std::next(It).base());
   Forget(FByFile, UpperCase(Owned->FileName), Package);
   Forget(FByShortName, UpperCase(Owned->ShortFileName), Package);
   Forget(FByPackageName, UpperCase(Owned->Info.Name), Package);
@@ -65,16 +94,32 @@ void TPackageTable::Link(TLoadedPackage& Package) {
     TLoadedPackage* Target = FindByShortName(ExtractFileName(Required));
     if (!Target || Target == &Package) continue;
     // A package naming one requirement twice is listed once.
-    if (Target->RequiredBy.empty() || Target->RequiredBy.back() != &Package)
-      Target->RequiredBy.push_back(&Package);
+    if (!Target->RequiredBy.empty() && Target->RequiredBy.back() == &Package) continue;
+    Target->RequiredBy.push_back(&Package);
+    if (EditableRecord(*Target))
+      Target->Record->RequiredBy.push_back(Package.ListedName);
+    else
+      Target->Record.reset();
   }
 }
 
 void TPackageTable::Unlink(TLoadedPackage& Package) {
-  for (const String& Required : Package.Info.Requires)
-    if (TLoadedPackage* Target = FindByShortName(ExtractFileName(Required)))
-      std::erase(Target->RequiredBy, &Package);
+  for (const String& Required : Package.Info.Requires) {
+    TLoadedPackage* Target = FindByShortName(ExtractFileName(Required));
+    if (!Target) continue;
+    // From the end: shut-down takes the last dependant each time.
+    auto& By = Target->RequiredBy;
+    auto It = std::find(By.rbegin(), By.rend(), &Package);
+    if (It == By.rend()) continue;  // a requirement named twice
+    const auto At = std::next(It).base() - By.begin();
+    if (EditableRecord(*Target))
+      Target->Record->RequiredBy.erase(Target->Record->RequiredBy.begin() + At);
+    else
+      Target->Record.reset();
+    By.erase(By.begin() + At);
+  }
   // Whatever still requires it (only at shut-down, which goes last first)
   // loses the edge with it.
   Package.RequiredBy.clear();
+  Package.Record.reset();
 }

@@ -7,11 +7,18 @@
 // Each package knows the listed packages that require it (in list order), kept
 // as the list changes: a package's requirements are listed before it is, and a
 // required package is never taken out while something requiring it is listed.
+//
+// The record the package services hand out for a package is built once and
+// kept: a caller holds it as the snapshot it asked for, so a change to the
+// list edits a kept record only while no caller holds it, and otherwise lets
+// it go to be built anew on the next request. A pass over the list so costs
+// what it returns, however often the list is read between two changes.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "PackageFile.h"
+#include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
 #include "Winapi.Windows.h"
 
@@ -19,11 +26,13 @@
 struct TLoadedPackage {
   String FileName;  // expanded, never quoted (quoting is only how it is reported)
   String ShortFileName;
+  String ListedName;  // FileName as the list reports it (see TPackageTable::SetQuoteFileNames)
   TPackageDescription Info;
   HMODULE Handle = nullptr;  // a loaded module; nullptr for a description
   bool Finalizing = false;
   TFileIdentity Identity;  // taken when the load found the file
   std::vector<TLoadedPackage*> RequiredBy;
+  std::shared_ptr<TPackageRecord> Record;  // as last handed out; nullptr until asked for
 };
 
 struct TFileIdentityHash {
@@ -36,6 +45,10 @@ class TPackageTable {
  public:
   using TList = std::vector<std::unique_ptr<TLoadedPackage>>;
 
+  // A file name with a space is reported quoted when Quote is set; packages
+  // listed from then on take it.
+  void SetQuoteFileNames(bool Quote) { FQuote = Quote; }
+
   const TList& Items() const { return FItems; }
   size_t Count() const { return FItems.size(); }
   bool Empty() const { return FItems.empty(); }
@@ -44,6 +57,10 @@ class TPackageTable {
   TLoadedPackage* FindByPackageName(const String& Name) const;  // [Package] Name
   // By expanded file name, else (when Identity is given) by the file itself.
   TLoadedPackage* FindByFile(const String& FileName, const TFileIdentity* Identity) const;
+
+  // The package's record as the package services report it; the same object
+  // until the list changes around the package.
+  std::shared_ptr<const TPackageRecord> Record(TLoadedPackage& Package) const;
 
   // Appends Package; what it requires must be listed already.
   void Add(std::unique_ptr<TLoadedPackage> Package);
@@ -54,6 +71,7 @@ class TPackageTable {
   void Link(TLoadedPackage& Package);
   void Unlink(TLoadedPackage& Package);
 
+  bool FQuote = false;
   TList FItems;
   std::unordered_map<String, TLoadedPackage*> FByFile;
   std::unordered_map<String, TLoadedPackage*> FByShortName;

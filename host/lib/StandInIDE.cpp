@@ -78,7 +78,8 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
-  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Record(*P));
+  Result.reserve(FState->Packages.Count());
+  for (const auto& P : FState->Packages.Items()) Result.push_back(*FState->Packages.Record(*P));
   return Result;
 }
 
