@@ -19,31 +19,45 @@ void Forget(TMap& Map, const typename TMap::key_type& Key, const TLoadedPackage*
   if (It != Map.end() && It->second == Package) Map.erase(It);
 }
 
-// A record held by a caller is its snapshot: only one held by the package
-// alone may follow the list.
-bool EditableRecord(const TLoadedPackage& Package) {
-  return Package.Record && Package.Record.use_count() == 1;
-}
-
-std::shared_ptr<TPackageRecord> BuildRecord(const TLoadedPackage& Package) {
-  auto R = std::make_shared<TPackageRecord>();
-  R->FileName = Package.ListedName;
-  R->ShortFileName = Package.ShortFileName;
-  R->Name = Package.Info.Name;
-  R->Description = Package.Info.Description;
-  R->RunOnly = Package.Info.RunOnly;
-  R->IDEPackage = Package.Info.IDE;
-  R->RequiredBy.reserve(Package.RequiredBy.size());
-  for (const TLoadedPackage* By : Package.RequiredBy) R->RequiredBy.push_back(By->ListedName);
-  R->IsModule = Package.Info.IsModule;
+TPackageRecord BuildRecord(const TLoadedPackage& Package) {
+  TPackageRecord R;
+  R.FileName = Package.ListedName;
+  R.ShortFileName = Package.ShortFileName;
+  R.Name = Package.Info.Name;
+  R.Description = Package.Info.Description;
+  R.RunOnly = Package.Info.RunOnly;
+  R.IDEPackage = Package.Info.IDE;
+  R.RequiredBy.reserve(Package.RequiredBy.size());
+  for (const TLoadedPackage* By : Package.RequiredBy) R.RequiredBy.push_back(By->ListedName);
+  R.IsModule = Package.Info.IsModule;
   return R;
 }
 
 }  // namespace
 
-std::shared_ptr<const TPackageRecord> TPackageTable::Record(TLoadedPackage& Package) const {
-  if (!Package.Record) Package.Record = BuildRecord(Package);
-  return Package.Record;
+const DelphiInterface<TPackageInfo>& TPackageTable::Reported(TLoadedPackage& Package) const {
+  if (!Package.Reported)
+    Package.Reported = DelphiInterface<TPackageInfo>(new TPackageInfo(BuildRecord(Package)));
+  return Package.Reported;
+}
+
+// A caller's snapshot stays as it was; the list's own copy follows the list.
+void TPackageTable::DependantAdded(TLoadedPackage& Target) const {
+  if (!Target.Reported) return;
+  if (Target.Reported->Shared())
+    Target.Reported = nullptr;
+  else
+    Target.Reported->Edit().RequiredBy.push_back(Target.RequiredBy.back()->ListedName);
+}
+
+void TPackageTable::DependantRemoved(TLoadedPackage& Target, size_t Position) const {
+  if (!Target.Reported) return;
+  if (Target.Reported->Shared()) {
+    Target.Reported = nullptr;
+  } else {
+    auto& Names = Target.Reported->Edit().RequiredBy;
+    Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(Position));
+  }
 }
 
 TLoadedPackage* TPackageTable::FindByShortName(const String& ShortFileName) const {
@@ -64,7 +78,7 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
   TLoadedPackage& P = *Package;
   P.ListedName = FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName)
                                                                 : P.FileName;
-  P.Record.reset();
+  P.Reported = nullptr;
   FItems.push_back(std::move(Package));
   // The first of a name keeps the index, as a walk of the list would find it.
   FByFile.emplace(UpperCase(P.FileName), &P);
@@ -96,10 +110,7 @@ void TPackageTable::Link(TLoadedPackage& Package) {
     // A package naming one requirement twice is listed once.
     if (!Target->RequiredBy.empty() && Target->RequiredBy.back() == &Package) continue;
     Target->RequiredBy.push_back(&Package);
-    if (EditableRecord(*Target))
-      Target->Record->RequiredBy.push_back(Package.ListedName);
-    else
-      Target->Record.reset();
+    DependantAdded(*Target);
   }
 }
 
@@ -112,14 +123,11 @@ void TPackageTable::Unlink(TLoadedPackage& Package) {
     auto It = std::find(By.rbegin(), By.rend(), &Package);
     if (It == By.rend()) continue;  // a requirement named twice
     const auto At = std::next(It).base() - By.begin();
-    if (EditableRecord(*Target))
-      Target->Record->RequiredBy.erase(Target->Record->RequiredBy.begin() + At);
-    else
-      Target->Record.reset();
     By.erase(By.begin() + At);
+    DependantRemoved(*Target, static_cast<size_t>(At));
   }
   // Whatever still requires it (only at shut-down, which goes last first)
   // loses the edge with it.
   Package.RequiredBy.clear();
-  Package.Record.reset();
+  Package.Reported = nullptr;
 }

@@ -8,17 +8,15 @@
 // as the list changes: a package's requirements are listed before it is, and a
 // required package is never taken out while something requiring it is listed.
 //
-// The record the package services hand out for a package is built once and
-// kept: a caller holds it as the snapshot it asked for, so a change to the
-// list edits a kept record only while no caller holds it, and otherwise lets
-// it go to be built anew on the next request. A pass over the list so costs
-// what it returns, however often the list is read between two changes.
+// What the package services report for a package is made once and kept
+// (PackageInfo.h), so reading the list costs what it returns, however often it
+// is read between two changes.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "PackageFile.h"
-#include "StandInIDE.h"
+#include "PackageInfo.h"
 #include "System.SysUtils.Files.h"
 #include "Winapi.Windows.h"
 
@@ -32,7 +30,7 @@ struct TLoadedPackage {
   bool Finalizing = false;
   TFileIdentity Identity;  // taken when the load found the file
   std::vector<TLoadedPackage*> RequiredBy;
-  std::shared_ptr<TPackageRecord> Record;  // as last handed out; nullptr until asked for
+  DelphiInterface<TPackageInfo> Reported;  // as last handed out; nullptr until asked for
 };
 
 struct TFileIdentityHash {
@@ -58,9 +56,9 @@ class TPackageTable {
   // By expanded file name, else (when Identity is given) by the file itself.
   TLoadedPackage* FindByFile(const String& FileName, const TFileIdentity* Identity) const;
 
-  // The package's record as the package services report it; the same object
-  // until the list changes around the package.
-  std::shared_ptr<const TPackageRecord> Record(TLoadedPackage& Package) const;
+  // The package as the package services report it; the same object until
+  // the list changes around the package.
+  const DelphiInterface<TPackageInfo>& Reported(TLoadedPackage& Package) const;
 
   // Appends Package; what it requires must be listed already.
   void Add(std::unique_ptr<TLoadedPackage> Package);
@@ -70,6 +68,9 @@ class TPackageTable {
  private:
   void Link(TLoadedPackage& Package);
   void Unlink(TLoadedPackage& Package);
+  // Target gained or lost the dependant at Position of its RequiredBy.
+  void DependantAdded(TLoadedPackage& Target) const;
+  void DependantRemoved(TLoadedPackage& Target, size_t Position) const;
 
   bool FQuote = false;
   TList FItems;

@@ -6,31 +6,6 @@
 
 namespace {
 
-// A package's information as the IDE reports it: as it was when asked for, so
-// it stays readable even if the package is unloaded while a caller holds it.
-class TPackageInfo : public TInterfacedObject, public virtual IOTAPackageInfo {
- public:
-  explicit TPackageInfo(std::shared_ptr<const TPackageRecord> ARecord)
-      : FRecord(std::move(ARecord)) {}
-  String GetFileName() override { return FRecord->FileName; }
-  String GetShortFileName() override { return FRecord->ShortFileName; }
-  String GetName() override { return FRecord->Name; }
-  String GetDescription() override { return FRecord->Description; }
-  bool GetRuntimeOnly() override { return FRecord->RunOnly; }
-  bool GetDesigntimeOnly() override { return false; }
-  bool GetIDEPackage() override { return FRecord->IDEPackage; }
-  bool GetLoaded() override { return true; }
-  void GetRequiredByPackages(TStrings* List) override {
-    if (!List) return;
-    List->Clear();
-    for (const String& Name : FRecord->RequiredBy) List->Add(Name);
-  }
-
- private:
-  ~TPackageInfo() override = default;
-  std::shared_ptr<const TPackageRecord> FRecord;
-};
-
 TPixelImage CopyBitmap(HBITMAP Bitmap) {
   const TPixelImage* Image = Bitmap ? GetBitmapImage(Bitmap) : nullptr;
   return Image ? *Image : TPixelImage{};
@@ -109,7 +84,7 @@ DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return DelphiInterface<IOTAPackageInfo>(
-      new TPackageInfo(S.Packages.Record(*S.Packages.Items()[static_cast<size_t>(Index)])));
+      S.Packages.Reported(*S.Packages.Items()[static_cast<size_t>(Index)]));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {

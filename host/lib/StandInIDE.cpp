@@ -79,7 +79,7 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
   Result.reserve(FState->Packages.Count());
-  for (const auto& P : FState->Packages.Items()) Result.push_back(*FState->Packages.Record(*P));
+  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Packages.Reported(*P)->Record());
   return Result;
 }
 
