@@ -6,8 +6,8 @@
 // The package list keeps one for each package it has been asked about and
 // hands out that same object again until the list changes around the package.
 // A change edits the kept object only while the list alone holds it; one that
-// a caller holds is left to that caller, and the list makes a new one when
-// next asked.
+// a caller holds is left to that caller as it is, marked outdated, and the
+// list makes a new one when next asked.
 #include "StandInIDE.h"
 #include "System.Interfaces.h"
 #include "ToolsAPI.h"
@@ -20,6 +20,9 @@ class TPackageInfo : public TInterfacedObject, public virtual IOTAPackageInfo {
   // Held by a caller besides the package list: that caller's snapshot.
   bool Shared() const { return GetRefCount() > 1; }
   TPackageRecord& Edit() { return FRecord; }
+  // No longer what the list says about the package; only its holders see it.
+  bool Outdated() const { return FOutdated; }
+  void SetOutdated() { FOutdated = true; }
 
   String GetFileName() override { return FRecord.FileName; }
   String GetShortFileName() override { return FRecord.ShortFileName; }
@@ -34,4 +37,5 @@ class TPackageInfo : public TInterfacedObject, public virtual IOTAPackageInfo {
  private:
   ~TPackageInfo() override = default;
   TPackageRecord FRecord;
+  bool FOutdated = false;
 };

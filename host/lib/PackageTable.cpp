@@ -1,6 +1,7 @@
 #include "PackageTable.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -35,29 +36,38 @@ TPackageRecord BuildRecord(const TLoadedPackage& Package) {
 
 }  // namespace
 
-const DelphiInterface<TPackageInfo>& TPackageTable::Reported(TLoadedPackage& Package) const {
-  if (!Package.Reported)
-    Package.Reported = DelphiInterface<TPackageInfo>(new TPackageInfo(BuildRecord(Package)));
-  return Package.Reported;
+const DelphiInterface<TPackageInfo>& TPackageTable::Reported(size_t Index) {
+  DelphiInterface<TPackageInfo>& Slot = FReported[Index];
+  if (!Slot || Slot->Outdated()) {
+    TLoadedPackage& Package = *FItems[Index];
+    Slot = DelphiInterface<TPackageInfo>(new TPackageInfo(BuildRecord(Package)));
+    Package.Reported = Slot.get();
+  }
+  return Slot;
 }
 
 // A caller's snapshot stays as it was; the list's own copy follows the list.
-void TPackageTable::DependantAdded(TLoadedPackage& Target) const {
-  if (!Target.Reported) return;
-  if (Target.Reported->Shared())
-    Target.Reported = nullptr;
-  else
-    Target.Reported->Edit().RequiredBy.push_back(Target.RequiredBy.back()->ListedName);
+void TPackageTable::DependantAdded(TLoadedPackage& Target) {
+  TPackageInfo* Info = std::exchange(Target.Reported, nullptr);
+  if (!Info) return;
+  if (Info->Shared()) {
+    Info->SetOutdated();
+    return;
+  }
+  Info->Edit().RequiredBy.push_back(Target.RequiredBy.back()->ListedName);
+  Target.Reported = Info;
 }
 
-void TPackageTable::DependantRemoved(TLoadedPackage& Target, size_t Position) const {
-  if (!Target.Reported) return;
-  if (Target.Reported->Shared()) {
-    Target.Reported = nullptr;
-  } else {
-    auto& Names = Target.Reported->Edit().RequiredBy;
-    Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(Position));
+void TPackageTable::DependantRemoved(TLoadedPackage& Target, size_t Position) {
+  TPackageInfo* Info = std::exchange(Target.Reported, nullptr);
+  if (!Info) return;
+  if (Info->Shared()) {
+    Info->SetOutdated();
+    return;
   }
+  auto& Names = Info->Edit().RequiredBy;
+  Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(Position));
+  Target.Reported = Info;
 }
 
 TLoadedPackage* TPackageTable::FindByShortName(const String& ShortFileName) const {
@@ -79,6 +89,7 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
   P.ListedName = FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName)
                                                                 : P.FileName;
   P.Reported = nullptr;
+  FReported.emplace_back();
   FItems.push_back(std::move(Package));
   // The first of a name keeps the index, as a walk of the list would find it.
   FByFile.emplace(UpperCase(P.FileName), &P);
@@ -93,8 +104,10 @@ std::unique_ptr<TLoadedPackage> TPackageTable::Remove(TLoadedPackage* Package) {
   auto It = std::find_if(FItems.rbegin(), FItems.rend(),
                          [Package](const auto& P) { return P.get() == Package; });
   if (It == FItems.rend()) return nullptr;
+  const auto At = std::next(It).base() - FItems.begin();
   std::unique_ptr<TLoadedPackage> Owned = std::move(*It);
-  FItems.erase(std::next(It).base());
+  FItems.erase(FItems.begin() + At);
+  FReported.erase(FReported.begin() + At);
   Forget(FByFile, UpperCase(Owned->FileName), Package);
   Forget(FByShortName, UpperCase(Owned->ShortFileName), Package);
   Forget(FByPackageName, UpperCase(Owned->Info.Name), Package);

@@ -30,7 +30,7 @@ struct TLoadedPackage {
   bool Finalizing = false;
   TFileIdentity Identity;  // taken when the load found the file
   std::vector<TLoadedPackage*> RequiredBy;
-  DelphiInterface<TPackageInfo> Reported;  // as last handed out; nullptr until asked for
+  TPackageInfo* Reported = nullptr;  // the list's current one, while there is one
 };
 
 struct TFileIdentityHash {
@@ -56,9 +56,9 @@ class TPackageTable {
   // By expanded file name, else (when Identity is given) by the file itself.
   TLoadedPackage* FindByFile(const String& FileName, const TFileIdentity* Identity) const;
 
-  // The package as the package services report it; the same object until
-  // the list changes around the package.
-  const DelphiInterface<TPackageInfo>& Reported(TLoadedPackage& Package) const;
+  // The package at Index as the package services report it; the same object
+  // until the list changes around the package.
+  const DelphiInterface<TPackageInfo>& Reported(size_t Index);
 
   // Appends Package; what it requires must be listed already.
   void Add(std::unique_ptr<TLoadedPackage> Package);
@@ -69,11 +69,14 @@ class TPackageTable {
   void Link(TLoadedPackage& Package);
   void Unlink(TLoadedPackage& Package);
   // Target gained or lost the dependant at Position of its RequiredBy.
-  void DependantAdded(TLoadedPackage& Target) const;
-  void DependantRemoved(TLoadedPackage& Target, size_t Position) const;
+  static void DependantAdded(TLoadedPackage& Target);
+  static void DependantRemoved(TLoadedPackage& Target, size_t Position);
 
   bool FQuote = false;
   TList FItems;
+  // What was reported for each package, by position: a pass over the list
+  // reads these and no package.
+  std::vector<DelphiInterface<TPackageInfo>> FReported;
   std::unordered_map<String, TLoadedPackage*> FByFile;
   std::unordered_map<String, TLoadedPackage*> FByShortName;
   std::unordered_map<String, TLoadedPackage*> FByPackageName;

@@ -84,7 +84,7 @@ DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return DelphiInterface<IOTAPackageInfo>(
-      S.Packages.Reported(*S.Packages.Items()[static_cast<size_t>(Index)]));
+      S.Packages.Reported(static_cast<size_t>(Index)));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {

@@ -79,7 +79,8 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
   Result.reserve(FState->Packages.Count());
-  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Packages.Reported(*P)->Record());
+  for (size_t I = 0; I < FState->Packages.Count(); ++I)
+    Result.push_back(FState->Packages.Reported(I)->Record());
   return Result;
 }
 
