@@ -86,8 +86,8 @@ TLoadedPackage* TPackageTable::FindByFile(const String& FileName,
 
 void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
   TLoadedPackage& P = *Package;
-  P.ListedName = FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName)
-                                                                : P.FileName;
+  P.ListedName =
+      FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName) : P.FileName;
   P.Reported = nullptr;
   FReported.emplace_back();
   FItems.push_back(std::move(Package));

@@ -83,8 +83,7 @@ DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   TStandInState& S = State();
   if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAPackageInfo>(
-      S.Packages.Reported(static_cast<size_t>(Index)));
+  return DelphiInterface<IOTAPackageInfo>(S.Packages.Reported(static_cast<size_t>(Index)));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {
