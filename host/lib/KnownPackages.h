@@ -75,8 +75,9 @@ class TKnownPackages {
   TValues FValues;  // in key order
   uint64_t FNextOrder = 0;
   std::unordered_map<String, TValues::iterator> FByName;  // upper-cased names
-  // The string values by the file they name, while FIndexed; values without a
-  // file, or without one that exists, are in neither.
+  // The string values by the file they name, while FIndexed: by its
+  // case-folded name, and by its identity when it exists. A value naming no
+  // file is in neither.
   bool FIndexed = false;
   std::unordered_map<String, std::vector<TValue*>> FByFileKey;
   std::unordered_map<TFileIdentity, std::vector<TValue*>, TFileIdentityHash> FByIdentity;
