@@ -17,25 +17,29 @@ String ExpandEnvironment(const String& Text) {
   });
 }
 
-TKnownPackages::TValue TKnownPackages::MakeValue(const String& Name, const String& Data,
-                                                 bool IsString) {
-  TValue V;
+void TKnownPackages::Append(const String& Name, const String& Data, bool IsString) {
+  TValue& V = FValues.emplace_back();
+  V.Order = FNextOrder++;
   V.Name = Name;
   V.Data = Data;
   V.NameKey = UpperCase(Name);
   V.IsString = IsString;
-  return V;
+  auto It = std::prev(FValues.end());
+  // A key holds one value of a name; the first one read stands for it.
+  FByName.emplace(V.NameKey, It);
+  if (FIndexed) Index(V);
 }
 
 void TKnownPackages::Load() {
   FValues.clear();
+  FByName.clear();
+  DropIndex();
   // One copy of the hive: reading the key value by value would look each one up.
   for (const Registry::TKey& Key : Registry::Snapshot()) {
     if (!SameText(Key.Path, FKeyPath)) continue;
     // Values of other kinds stay in their places too: writing a string over
     // one keeps it there.
-    for (const Registry::TValue& V : Key.Values)
-      FValues.push_back(MakeValue(V.Name, V.Data, V.IsString));
+    for (const Registry::TValue& V : Key.Values) Append(V.Name, V.Data, V.IsString);
   }
   FLoaded = true;
 }
@@ -69,29 +73,64 @@ void TKnownPackages::ResolveValue(TValue& Value) const {
   Value.FileKey = UpperCase(Value.FileName);
 }
 
-bool TKnownPackages::Designates(TValue& Value, const TLoadedPackage& Package,
-                                const String& FileKey) const {
-  if (!Value.IsString) return false;
-  if (!Value.Resolved) ResolveValue(Value);
-  if (Value.FileKey.empty()) return false;
-  if (Value.FileKey == FileKey) return true;
-  if (Value.IdentityState == 0) {
-    // A listed file's identity is known already.
-    if (const TLoadedPackage* Listed = FTable.FindByFile(Value.FileName, nullptr)) {
-      Value.Identity = Listed->Identity;
-      Value.IdentityState = 1;
-    } else {
-      Value.IdentityState = GetFileIdentity(Value.FileName, Value.Identity) ? 1 : 2;
-    }
+void TKnownPackages::TakeIdentity(TValue& Value) const {
+  // A listed file's identity is known already.
+  if (const TLoadedPackage* Listed = FTable.FindByFile(Value.FileName, nullptr)) {
+    Value.Identity = Listed->Identity;
+    Value.IdentityState = 1;
+  } else {
+    Value.IdentityState = GetFileIdentity(Value.FileName, Value.Identity) ? 1 : 2;
   }
-  return Value.IdentityState == 1 && Value.Identity == Package.Identity;
+}
+
+void TKnownPackages::Index(TValue& Value) {
+  if (!Value.IsString) return;
+  if (!Value.Resolved) ResolveValue(Value);
+  if (Value.FileKey.empty()) return;
+  FByFileKey[Value.FileKey].push_back(&Value);
+  if (Value.IdentityState == 0) TakeIdentity(Value);
+  if (Value.IdentityState == 1) FByIdentity[Value.Identity].push_back(&Value);
+}
+
+void TKnownPackages::Unindex(TValue& Value) {
+  auto Drop = [&Value](auto& Map, const auto& Key) {
+    auto It = Map.find(Key);
+    if (It == Map.end()) return;
+    std::erase(It->second, &Value);
+    if (It->second.empty()) Map.erase(It);
+  };
+  Drop(FByFileKey, Value.FileKey);
+  Drop(FByIdentity, Value.Identity);
+}
+
+void TKnownPackages::DropIndex() {
+  FIndexed = false;
+  FByFileKey.clear();
+  FByIdentity.clear();
+}
+
+void TKnownPackages::EnsureIndex() {
+  if (!FLoaded) Load();
+  if (FIndexed) return;
+  for (TValue& V : FValues) Index(V);
+  FIndexed = true;
+}
+
+std::vector<TKnownPackages::TValue*> TKnownPackages::Designating(const TLoadedPackage& Package) {
+  EnsureIndex();
+  std::vector<TValue*> Result;
+  if (auto It = FByFileKey.find(UpperCase(Package.FileName)); It != FByFileKey.end())
+    Result = It->second;
+  if (auto It = FByIdentity.find(Package.Identity); It != FByIdentity.end())
+    for (TValue* V : It->second)
+      if (std::find(Result.begin(), Result.end(), V) == Result.end()) Result.push_back(V);
+  std::sort(Result.begin(), Result.end(),
+            [](const TValue* A, const TValue* B) { return A->Order < B->Order; });
+  return Result;
 }
 
 void TKnownPackages::Add(const TLoadedPackage& Package) {
-  if (!FLoaded) Load();
-  const String FileKey = UpperCase(Package.FileName);
-  for (TValue& V : FValues)
-    if (Designates(V, Package, FileKey)) return;
+  if (!Designating(Package).empty()) return;
   TRegistry Reg;
   Reg.SetRootKey(HKEY_CURRENT_USER);
   if (!Reg.OpenKey(FKeyPath, true)) return;
@@ -99,11 +138,8 @@ void TKnownPackages::Add(const TLoadedPackage& Package) {
 }
 
 void TKnownPackages::Remove(const TLoadedPackage& Package) {
-  if (!FLoaded) Load();
-  const String FileKey = UpperCase(Package.FileName);
   std::vector<String> Doomed;
-  for (TValue& V : FValues)
-    if (Designates(V, Package, FileKey)) Doomed.push_back(V.Name);
+  for (const TValue* V : Designating(Package)) Doomed.push_back(V->Name);
   if (Doomed.empty()) return;
   TRegistry Reg;
   Reg.SetRootKey(HKEY_CURRENT_USER);
@@ -111,32 +147,33 @@ void TKnownPackages::Remove(const TLoadedPackage& Package) {
   for (const String& Name : Doomed) Reg.DeleteValue(Name);
 }
 
-TKnownPackages::TValue* TKnownPackages::FindValue(const String& NameKey) {
-  auto It = std::find_if(FValues.begin(), FValues.end(),
-                         [&](const TValue& V) { return V.NameKey == NameKey; });
-  return It == FValues.end() ? nullptr : &*It;
-}
-
 void TKnownPackages::ValueWritten(const String& KeyPath, const String& Name, const String& Data) {
   if (!FLoaded || !SameText(KeyPath, FKeyPath)) return;
-  const String NameKey = UpperCase(Name);
   // An existing value keeps its place and the case of its name.
-  if (TValue* V = FindValue(NameKey)) {
-    V->Data = Data;
-    V->IsString = true;
+  if (auto It = FByName.find(UpperCase(Name)); It != FByName.end()) {
+    TValue& V = *It->second;
+    V.Data = Data;
+    if (!V.IsString) {
+      V.IsString = true;
+      if (FIndexed) Index(V);
+    }
     return;
   }
-  FValues.push_back(MakeValue(Name, Data, true));
+  Append(Name, Data, true);
 }
 
 void TKnownPackages::ValueDeleted(const String& KeyPath, const String& Name) {
   if (!FLoaded || !SameText(KeyPath, FKeyPath)) return;
-  const String NameKey = UpperCase(Name);
-  std::erase_if(FValues, [&](const TValue& V) { return V.NameKey == NameKey; });
+  auto It = FByName.find(UpperCase(Name));
+  if (It == FByName.end()) return;
+  if (FIndexed) Unindex(*It->second);
+  FValues.erase(It->second);
+  FByName.erase(It);
 }
 
 void TKnownPackages::EnvironmentChanged() {
   for (TValue& V : FValues) V.Resolved = false;
+  DropIndex();
 }
 
 void TKnownPackages::CommandStarted() {
@@ -144,4 +181,5 @@ void TKnownPackages::CommandStarted() {
     V.IdentityState = 0;
     if (V.Searched) V.Resolved = false;
   }
+  DropIndex();
 }

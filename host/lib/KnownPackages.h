@@ -4,10 +4,14 @@
 //
 // The values are read from the hive once and then kept in step through the
 // registry's change observer, so that no load or unload reads the key value by
-// value. Deciding whether a value names a file compares the case-folded
-// expanded names first; the file's identity is asked for only when those
-// differ, and kept until the next command.
+// value. A value names a package's file when their case-folded expanded names
+// are the same, or else when both are the same file. Each value's file and
+// identity are worked out once per command (files may change between two
+// commands, never within one) and indexed, so a load or unload looks up the
+// values naming its file instead of walking the key.
 #include <functional>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "PackageTable.h"
@@ -33,12 +37,13 @@ class TKnownPackages {
   // search path), a new command begun (files may have changed since).
   void ValueWritten(const String& KeyPath, const String& Name, const String& Data);
   void ValueDeleted(const String& KeyPath, const String& Name);
-  void HiveReplaced() { FLoaded = false; }
+  void HiveReplaced() { FLoaded = false; }  // read anew when next needed
   void EnvironmentChanged();
   void CommandStarted();
 
  private:
   struct TValue {
+    uint64_t Order = 0;  // its place in the key
     String Name;
     String Data;
     String NameKey;  // upper case
@@ -50,17 +55,32 @@ class TKnownPackages {
     int IdentityState = 0;  // 0 not asked, 1 known, 2 no such file
     TFileIdentity Identity;
   };
-  static TValue MakeValue(const String& Name, const String& Data, bool IsString);
+  using TValues = std::list<TValue>;
+
+  void Append(const String& Name, const String& Data, bool IsString);
   void Load();
   void ResolveValue(TValue& Value) const;
-  bool Designates(TValue& Value, const TLoadedPackage& Package, const String& FileKey) const;
-  TValue* FindValue(const String& NameKey);
+  void TakeIdentity(TValue& Value) const;
+  // The string values naming Package's file, in key order.
+  std::vector<TValue*> Designating(const TLoadedPackage& Package);
+  void EnsureIndex();
+  void Index(TValue& Value);
+  void Unindex(TValue& Value);
+  void DropIndex();
 
   const TPackageTable& FTable;
   std::function<String(const String&)> FSearch;
   String FKeyPath;
   bool FLoaded = false;
-  std::vector<TValue> FValues;
+  TValues FValues;  // in key order
+  uint64_t FNextOrder = 0;
+  std::unordered_map<String, TValues::iterator> FByName;  // upper-cased names
+  // The string values by the file they name, while FIndexed: by its
+  // case-folded name, and by its identity when it exists. A value naming no
+  // file is in neither.
+  bool FIndexed = false;
+  std::unordered_map<String, std::vector<TValue*>> FByFileKey;
+  std::unordered_map<TFileIdentity, std::vector<TValue*>, TFileIdentityHash> FByIdentity;
 };
 
 // Text with $(NAME) macros expanded against the environment block; an unset

@@ -30,25 +30,6 @@ String RefusalText(const TUnloadResult& R) {
 
 }  // namespace
 
-String TStandInState::ListedFileName(const TLoadedPackage& Package) const {
-  if (Options.QuoteFileNames && Package.FileName.find(' ') != String::npos)
-    return AnsiQuotedStr(Package.FileName);
-  return Package.FileName;
-}
-
-TPackageRecord TStandInState::Record(const TLoadedPackage& Package) const {
-  TPackageRecord R;
-  R.FileName = ListedFileName(Package);
-  R.ShortFileName = Package.ShortFileName;
-  R.Name = Package.Info.Name;
-  R.Description = Package.Info.Description;
-  R.RunOnly = Package.Info.RunOnly;
-  R.IDEPackage = Package.Info.IDE;
-  for (const TLoadedPackage* By : Package.RequiredBy) R.RequiredBy.push_back(ListedFileName(*By));
-  R.IsModule = Package.Info.IsModule;
-  return R;
-}
-
 TLoadedPackage* TStandInState::FindListedFile(const String& FullName) const {
   if (TLoadedPackage* P = Packages.FindByFile(FullName, nullptr)) return P;
   TFileIdentity Identity;
@@ -173,7 +154,7 @@ bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
   if (UpdateKnown && FaultRefusesUnload(Package->FileName))
     return Refuse(TUnloadRefusal::InjectedFault);
   if (!Package->RequiredBy.empty())
-    return Refuse(TUnloadRefusal::RequiredBy, ListedFileName(*Package->RequiredBy.front()));
+    return Refuse(TUnloadRefusal::RequiredBy, Package->RequiredBy.front()->ListedName);
   if (IsRunningCode(Package) || Package->Finalizing) return Refuse(TUnloadRefusal::RunningCode);
 
   LastUnload = {};

@@ -1,6 +1,7 @@
 #include "PackageTable.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -19,7 +20,55 @@ void Forget(TMap& Map, const typename TMap::key_type& Key, const TLoadedPackage*
   if (It != Map.end() && It->second == Package) Map.erase(It);
 }
 
+TPackageRecord BuildRecord(const TLoadedPackage& Package) {
+  TPackageRecord R;
+  R.FileName = Package.ListedName;
+  R.ShortFileName = Package.ShortFileName;
+  R.Name = Package.Info.Name;
+  R.Description = Package.Info.Description;
+  R.RunOnly = Package.Info.RunOnly;
+  R.IDEPackage = Package.Info.IDE;
+  R.RequiredBy.reserve(Package.RequiredBy.size());
+  for (const TLoadedPackage* By : Package.RequiredBy) R.RequiredBy.push_back(By->ListedName);
+  R.IsModule = Package.Info.IsModule;
+  return R;
+}
+
 }  // namespace
+
+const DelphiInterface<TPackageInfo>& TPackageTable::Reported(size_t Index) {
+  DelphiInterface<TPackageInfo>& Slot = FReported[Index];
+  if (!Slot || Slot->Outdated()) {
+    TLoadedPackage& Package = *FItems[Index];
+    Slot = DelphiInterface<TPackageInfo>(new TPackageInfo(BuildRecord(Package)));
+    Package.Reported = Slot.get();
+  }
+  return Slot;
+}
+
+// A caller's snapshot stays as it was; the list's own copy follows the list.
+void TPackageTable::DependantAdded(TLoadedPackage& Target) {
+  TPackageInfo* Info = std::exchange(Target.Reported, nullptr);
+  if (!Info) return;
+  if (Info->Shared()) {
+    Info->SetOutdated();
+    return;
+  }
+  Info->Edit().RequiredBy.push_back(Target.RequiredBy.back()->ListedName);
+  Target.Reported = Info;
+}
+
+void TPackageTable::DependantRemoved(TLoadedPackage& Target, size_t Position) {
+  TPackageInfo* Info = std::exchange(Target.Reported, nullptr);
+  if (!Info) return;
+  if (Info->Shared()) {
+    Info->SetOutdated();
+    return;
+  }
+  auto& Names = Info->Edit().RequiredBy;
+  Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(Position));
+  Target.Reported = Info;
+}
 
 TLoadedPackage* TPackageTable::FindByShortName(const String& ShortFileName) const {
   return Lookup(FByShortName, UpperCase(ShortFileName));
@@ -37,6 +86,10 @@ TLoadedPackage* TPackageTable::FindByFile(const String& FileName,
 
 void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
   TLoadedPackage& P = *Package;
+  P.ListedName =
+      FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName) : P.FileName;
+  P.Reported = nullptr;
+  FReported.emplace_back();
   FItems.push_back(std::move(Package));
   // The first of a name keeps the index, as a walk of the list would find it.
   FByFile.emplace(UpperCase(P.FileName), &P);
@@ -47,11 +100,14 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
 }
 
 std::unique_ptr<TLoadedPackage> TPackageTable::Remove(TLoadedPackage* Package) {
-  auto It = std::find_if(FItems.begin(), FItems.end(),
+  // From the end: shut-down takes the last one each time.
+  auto It = std::find_if(FItems.rbegin(), FItems.rend(),
                          [Package](const auto& P) { return P.get() == Package; });
-  if (It == FItems.end()) return nullptr;
+  if (It == FItems.rend()) return nullptr;
+  const auto At = std::next(It).base() - FItems.begin();
   std::unique_ptr<TLoadedPackage> Owned = std::move(*It);
-  FItems.erase(It);
+  FItems.erase(FItems.begin() + At);
+  FReported.erase(FReported.begin() + At);
   Forget(FByFile, UpperCase(Owned->FileName), Package);
   Forget(FByShortName, UpperCase(Owned->ShortFileName), Package);
   Forget(FByPackageName, UpperCase(Owned->Info.Name), Package);
@@ -65,16 +121,26 @@ void TPackageTable::Link(TLoadedPackage& Package) {
     TLoadedPackage* Target = FindByShortName(ExtractFileName(Required));
     if (!Target || Target == &Package) continue;
     // A package naming one requirement twice is listed once.
-    if (Target->RequiredBy.empty() || Target->RequiredBy.back() != &Package)
-      Target->RequiredBy.push_back(&Package);
+    if (!Target->RequiredBy.empty() && Target->RequiredBy.back() == &Package) continue;
+    Target->RequiredBy.push_back(&Package);
+    DependantAdded(*Target);
   }
 }
 
 void TPackageTable::Unlink(TLoadedPackage& Package) {
-  for (const String& Required : Package.Info.Requires)
-    if (TLoadedPackage* Target = FindByShortName(ExtractFileName(Required)))
-      std::erase(Target->RequiredBy, &Package);
+  for (const String& Required : Package.Info.Requires) {
+    TLoadedPackage* Target = FindByShortName(ExtractFileName(Required));
+    if (!Target) continue;
+    // From the end: shut-down takes the last dependant each time.
+    auto& By = Target->RequiredBy;
+    auto It = std::find(By.rbegin(), By.rend(), &Package);
+    if (It == By.rend()) continue;  // a requirement named twice
+    const auto At = std::next(It).base() - By.begin();
+    By.erase(By.begin() + At);
+    DependantRemoved(*Target, static_cast<size_t>(At));
+  }
   // Whatever still requires it (only at shut-down, which goes last first)
   // loses the edge with it.
   Package.RequiredBy.clear();
+  Package.Reported = nullptr;
 }

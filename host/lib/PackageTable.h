@@ -7,11 +7,16 @@
 // Each package knows the listed packages that require it (in list order), kept
 // as the list changes: a package's requirements are listed before it is, and a
 // required package is never taken out while something requiring it is listed.
+//
+// What the package services report for a package is made once and kept
+// (PackageInfo.h), so reading the list costs what it returns, however often it
+// is read between two changes.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "PackageFile.h"
+#include "PackageInfo.h"
 #include "System.SysUtils.Files.h"
 #include "Winapi.Windows.h"
 
@@ -19,11 +24,13 @@
 struct TLoadedPackage {
   String FileName;  // expanded, never quoted (quoting is only how it is reported)
   String ShortFileName;
+  String ListedName;  // FileName as the list reports it (see TPackageTable::SetQuoteFileNames)
   TPackageDescription Info;
   HMODULE Handle = nullptr;  // a loaded module; nullptr for a description
   bool Finalizing = false;
   TFileIdentity Identity;  // taken when the load found the file
   std::vector<TLoadedPackage*> RequiredBy;
+  TPackageInfo* Reported = nullptr;  // the list's current one, while there is one
 };
 
 struct TFileIdentityHash {
@@ -36,6 +43,10 @@ class TPackageTable {
  public:
   using TList = std::vector<std::unique_ptr<TLoadedPackage>>;
 
+  // A file name with a space is reported quoted when Quote is set; packages
+  // listed from then on take it.
+  void SetQuoteFileNames(bool Quote) { FQuote = Quote; }
+
   const TList& Items() const { return FItems; }
   size_t Count() const { return FItems.size(); }
   bool Empty() const { return FItems.empty(); }
@@ -45,6 +56,10 @@ class TPackageTable {
   // By expanded file name, else (when Identity is given) by the file itself.
   TLoadedPackage* FindByFile(const String& FileName, const TFileIdentity* Identity) const;
 
+  // The package at Index as the package services report it; the same object
+  // until the list changes around the package.
+  const DelphiInterface<TPackageInfo>& Reported(size_t Index);
+
   // Appends Package; what it requires must be listed already.
   void Add(std::unique_ptr<TLoadedPackage> Package);
   std::unique_ptr<TLoadedPackage> Remove(TLoadedPackage* Package);
@@ -53,8 +68,15 @@ class TPackageTable {
  private:
   void Link(TLoadedPackage& Package);
   void Unlink(TLoadedPackage& Package);
+  // Target gained or lost the dependant at Position of its RequiredBy.
+  static void DependantAdded(TLoadedPackage& Target);
+  static void DependantRemoved(TLoadedPackage& Target, size_t Position);
 
+  bool FQuote = false;
   TList FItems;
+  // What was reported for each package, by position: a pass over the list
+  // reads these and no package.
+  std::vector<DelphiInterface<TPackageInfo>> FReported;
   std::unordered_map<String, TLoadedPackage*> FByFile;
   std::unordered_map<String, TLoadedPackage*> FByShortName;
   std::unordered_map<String, TLoadedPackage*> FByPackageName;

@@ -6,30 +6,6 @@
 
 namespace {
 
-// A package's information as the IDE reports it: taken when asked for, so it
-// stays readable even if the package is unloaded while a caller holds it.
-class TPackageInfo : public TInterfacedObject, public virtual IOTAPackageInfo {
- public:
-  explicit TPackageInfo(TPackageRecord ARecord) : FRecord(std::move(ARecord)) {}
-  String GetFileName() override { return FRecord.FileName; }
-  String GetShortFileName() override { return FRecord.ShortFileName; }
-  String GetName() override { return FRecord.Name; }
-  String GetDescription() override { return FRecord.Description; }
-  bool GetRuntimeOnly() override { return FRecord.RunOnly; }
-  bool GetDesigntimeOnly() override { return false; }
-  bool GetIDEPackage() override { return FRecord.IDEPackage; }
-  bool GetLoaded() override { return true; }
-  void GetRequiredByPackages(TStrings* List) override {
-    if (!List) return;
-    List->Clear();
-    for (const String& Name : FRecord.RequiredBy) List->Add(Name);
-  }
-
- private:
-  ~TPackageInfo() override = default;
-  TPackageRecord FRecord;
-};
-
 TPixelImage CopyBitmap(HBITMAP Bitmap) {
   const TPixelImage* Image = Bitmap ? GetBitmapImage(Bitmap) : nullptr;
   return Image ? *Image : TPixelImage{};
@@ -107,8 +83,7 @@ DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   TStandInState& S = State();
   if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAPackageInfo>(
-      new TPackageInfo(S.Record(*S.Packages.Items()[static_cast<size_t>(Index)])));
+  return DelphiInterface<IOTAPackageInfo>(S.Packages.Reported(static_cast<size_t>(Index)));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {

@@ -78,7 +78,9 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
-  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Record(*P));
+  Result.reserve(FState->Packages.Count());
+  for (size_t I = 0; I < FState->Packages.Count(); ++I)
+    Result.push_back(FState->Packages.Reported(I)->Record());
   return Result;
 }
 

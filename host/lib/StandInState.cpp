@@ -95,6 +95,7 @@ void TStandInState::Start() {
     throw;
   }
   Options = Config.Options;
+  Packages.SetQuoteFileNames(Options.QuoteFileNames);
   try {
     GActive = this;
     ClearEnvironmentBlock();

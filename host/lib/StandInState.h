@@ -68,8 +68,6 @@ class TStandInState {
   // maintains Known Packages; the IDE's own start-up and shut-down do not.
   bool LoadPackage(const String& FileName, bool UpdateKnown);
   bool UnloadPackage(const String& FileName, bool UpdateKnown);
-  TPackageRecord Record(const TLoadedPackage& Package) const;
-  String ListedFileName(const TLoadedPackage& Package) const;  // quoted when configured
   // The listed package a Windows file name (expanded) denotes, by name or as
   // the same file.
   TLoadedPackage* FindListedFile(const String& FullName) const;
