@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "System.SysUtils.Files.h"
@@ -19,19 +20,11 @@ namespace {
 
 const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
 
-String HostToZ(const String& HostPath) {
-  String Result = "Z:";
-  for (char C : HostPath) {
-    Result += C == '/' ? '\\' : C;
-  }
-  return Result;
-}
-
 // The description the module gives itself in its package information; the
 // IDE writes the same text into Known Packages when a user installs it.
 String ModuleDescription(const String& AddinModule) {
   std::vector<uint8_t> Data;
-  if (!FindFileResourceData(HostToZ(AddinModule), RT_PACKAGEINFO, "PACKAGEINFO", Data)) {
+  if (!FindFileResourceData(HostPathToWindows(AddinModule), RT_PACKAGEINFO, "PACKAGEINFO", Data)) {
     throw Exception("The add-in module " + AddinModule +
                     " holds no package information; rebuild the target PackageVelmoran.");
   }
@@ -62,7 +55,7 @@ String HostPathOnMachine(const String& Root, const String& WindowsPath) {
 
 void ListAddin(const String& Root, const String& Description) {
   String RegFile = Root + "/HKCU.reg";
-  String WindowsName = HostToZ(RegFile);
+  String WindowsName = HostPathToWindows(RegFile);
   std::vector<Registry::TKey> Keys = Registry::ParseRegFile(ReadAllBytes(WindowsName), RegFile);
   Registry::TKey* Known = nullptr;
   for (Registry::TKey& Key : Keys) {
@@ -121,15 +114,21 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
 }
 
 String MakeTemporaryDirectory() {
-  const char* Base = std::getenv("TMPDIR");
-  String Template =
-      String(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/velmoran-demo-XXXXXX";
-  if (::mkdtemp(Template.data()) == nullptr) {
-    throw Exception("Cannot make a temporary directory under " +
-                    Template.substr(0, Template.rfind('/')) +
-                    "; give a directory: velmoran-ide demo DIR.");
+  // The system's temporary folder (TMPDIR, or TEMP on Windows), and a new
+  // directory of our own in it: create_directory makes it only if it is new.
+  std::error_code Error;
+  const fs::path Base = fs::temp_directory_path(Error);
+  std::random_device Seed;
+  std::mt19937 Random(Seed());
+  const char* const Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int Attempt = 0; !Error && Attempt < 100; ++Attempt) {
+    String Name = "velmoran-demo-";
+    for (int I = 0; I < 6; ++I) Name += Letters[Random() % 36];
+    const fs::path Candidate = Base / Name;
+    if (fs::create_directory(Candidate, Error)) return Candidate.string();
   }
-  return Template;
+  throw Exception("Cannot make a temporary directory under " + Base.string() +
+                  "; give a directory: velmoran-ide demo DIR.");
 }
 
 String DemoScriptPath(const String& DemoDir) { return DemoDir + "/session.txt"; }

@@ -1,6 +1,7 @@
 #include "System.SysUtils.Strings.h"
 
-#include <unicode/uchar.h>
+#include "System.SysUtils.CaseMap.h"
+
 
 #include <cstdarg>
 #include <cstdio>
@@ -64,7 +65,7 @@ void AppendUtf8(String& Out, char32_t Cp) {
 // is a-z alone; asking ICU for each of those characters dominated long scans.
 char32_t Upper(char32_t Cp) {
   if (Cp < 0x80) return Cp >= 'a' && Cp <= 'z' ? Cp - ('a' - 'A') : Cp;
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(Cp)));
+  return SystemUpper(Cp);
 }
 
 // The key a unit is compared by without regard to case. A malformed byte keys
@@ -131,8 +132,7 @@ bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= 32; }
 String UpperCase(const String& S) { return MapCase(S, Upper); }
 
 String LowerCase(const String& S) {
-  return MapCase(
-      S, [](char32_t Cp) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp))); });
+  return MapCase(S, SystemLower);
 }
 
 int CompareText(const String& A, const String& B) {

@@ -1,0 +1,48 @@
+// Module handles are the system's: a PE module's base address.
+#include "Winapi.Windows.Internal.h"
+#include "Winapi.Windows.h"
+#include "WindowsSupport.h"
+
+HMODULE ModuleFromAddress(const void* Address) {
+  HMODULE Module = nullptr;
+  // UNCHANGED_REFCOUNT: asking for a module's handle never keeps it loaded.
+  if (Address == nullptr ||
+      !GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(Address), &Module)) {
+    return nullptr;
+  }
+  return Module;
+}
+
+String ModuleHostPath(HMODULE Module) {
+  std::wstring Buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD N = GetModuleFileNameW(Module, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    if (N == 0) return "";
+    if (N < Buffer.size()) return Win32::Narrow(Buffer.data(), N);
+    Buffer.resize(Buffer.size() * 2);
+  }
+}
+
+// Under Wine the host's Linux files are on Z:, which is the stand-in's Z: too,
+// so a module of the build is named as in the Linux build. Elsewhere the file
+// layer's "\\?\" form names the host's file outright.
+String HostPathToWindows(const String& HostPath) {
+  if (HostPath.empty()) return "";
+  if (HostPath.size() >= 2 && (HostPath[0] | 0x20) == 'z' && HostPath[1] == ':') return HostPath;
+  return "\\\\?\\" + HostPath;
+}
+
+HMODULE LoadModuleFile(const String& HostPath, String& Error) {
+  // The runtime packages it needs are the IDE's own, already loaded.
+  HMODULE Module = LoadLibraryW(Win32::Widen(HostPath).c_str());
+  if (Module == nullptr) Error = Win32::ErrorText(GetLastError()) + ".";
+  return Module;
+}
+
+void* ModuleSymbol(HMODULE Module, const char* Name) {
+  return reinterpret_cast<void*>(GetProcAddress(Module, Name));
+}
+
+bool UnloadModuleFile(HMODULE Module) { return FreeLibrary(Module) != 0; }
