@@ -8,14 +8,13 @@ set(CMAKE_C_COMPILER ${VELMORAN_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VELMORAN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELMORAN_MINGW_TRIPLET}-windres)
 
-# Libraries and headers come from the cross sysroot only; the one header-only
-# package of the build machine it uses (CLI11) is named outright.
+# Libraries and headers come from the cross sysroot only (host/program takes
+# the header-only CLI11 from the build machine on its own).
 set(CMAKE_FIND_ROOT_PATH /usr/${VELMORAN_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "CLI11's package files (header-only)")
 
 # The C++ runtime DLLs every module of the process shares, so that exceptions,
 # strings and the heap cross module boundaries as they do with the Linux build.

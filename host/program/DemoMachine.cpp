@@ -71,6 +71,21 @@ void ListAddin(const String& Root, const String& Description) {
   WriteAllBytesAtomic(WindowsName, Registry::FormatRegFile(Keys));
 }
 
+// fs::copy's recursive form refuses a target directory that exists on some
+// standard libraries (mingw's), and the target here always exists.
+void CopyTree(const fs::path& Source, const fs::path& Target, std::error_code& Error) {
+  for (fs::recursive_directory_iterator It(Source, Error), End; !Error && It != End;
+       It.increment(Error)) {
+    const fs::path To = Target / fs::relative(It->path(), Source, Error);
+    if (Error) return;
+    if (It->is_directory(Error)) {
+      fs::create_directories(To, Error);
+    } else {
+      fs::copy_file(It->path(), To, Error);
+    }
+  }
+}
+
 }  // namespace
 
 void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir) {
@@ -95,7 +110,7 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
   } else if (!fs::create_directories(Target, Error)) {
     throw Exception("Cannot create " + TargetDir + ": " + Error.message() + ".");
   }
-  fs::copy(Source, Target, fs::copy_options::recursive, Error);
+  CopyTree(Source, Target, Error);
   if (Error) {
     throw Exception("Cannot copy the demo machine into " + TargetDir + ": " + Error.message() +
                     ".");

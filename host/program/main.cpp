@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
       "prompt, standard input or a script, on a simulated machine.",
       "velmoran-ide"};
   App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
+  // One command line on every system: "/tmp/x" is a directory, never "/option".
+  App.allow_windows_style_options(false);
   String Root = ".";
   String Script;
   bool Quiet = false;

@@ -52,6 +52,9 @@ String ModuleHostPath(HMODULE Module);
 // ("C:\\b\\x.dll" => "\\\\?\\C:\\b\\x.dll"), or the path itself on Wine's Z:.
 String HostPathToWindows(const String& HostPath);
 
+// Whether Data begins as a module file of this system does (an ELF object on
+// Linux, a PE image on Windows).
+bool IsModuleImage(const std::vector<uint8_t>& Data);
 // Loads a module file named by its host path (dlopen, LoadLibraryW), each
 // module binding its own symbols first; nullptr with the system's reason in
 // Error when it cannot be loaded.

@@ -6,8 +6,10 @@
 // code calls the W functions by their full names.
 #include <string>
 
-// winver.h has a VS_FIXEDFILEINFO of its own, the same layout as ours.
+// winver.h has a VS_FIXEDFILEINFO of its own, the same layout as ours, and
+// winuser.h a DestroyIcon for its icons, which the platform's are not.
 #define VS_FIXEDFILEINFO Win32_VS_FIXEDFILEINFO
+#define DestroyIcon Win32_DestroyIcon
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -16,6 +18,7 @@
 #endif
 #include <windows.h>
 #undef VS_FIXEDFILEINFO
+#undef DestroyIcon
 
 #undef DeleteFile
 #undef GetModuleFileName

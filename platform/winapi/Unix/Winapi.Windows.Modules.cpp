@@ -90,3 +90,7 @@ HMODULE LoadModuleFile(const String& HostPath, String& Error) {
 void* ModuleSymbol(HMODULE Module, const char* Name) { return dlsym(Module, Name); }
 
 bool UnloadModuleFile(HMODULE Module) { return dlclose(Module) == 0; }
+
+bool IsModuleImage(const std::vector<uint8_t>& Data) {
+  return Data.size() >= 4 && Data[0] == 0x7F && Data[1] == 'E' && Data[2] == 'L' && Data[3] == 'F';
+}

@@ -46,3 +46,12 @@ void* ModuleSymbol(HMODULE Module, const char* Name) {
 }
 
 bool UnloadModuleFile(HMODULE Module) { return FreeLibrary(Module) != 0; }
+
+bool IsModuleImage(const std::vector<uint8_t>& Data) {
+  // The DOS header's "MZ", and at the offset it gives the "PE\0\0" signature.
+  if (Data.size() < 0x40 || Data[0] != 'M' || Data[1] != 'Z') return false;
+  const size_t Pe = static_cast<size_t>(Data[0x3C]) | static_cast<size_t>(Data[0x3D]) << 8 |
+                    static_cast<size_t>(Data[0x3E]) << 16 | static_cast<size_t>(Data[0x3F]) << 24;
+  return Pe <= Data.size() - 4 && Data[Pe] == 'P' && Data[Pe + 1] == 'E' && Data[Pe + 2] == 0 &&
+         Data[Pe + 3] == 0;
+}
