@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing needs, from Debian's packages only.
 # Packages already present are left alone, so a prepared machine spends no time here.
+# Usage: scripts/setup.sh [GROUP...]; the optional group win32 adds what the
+# windows preset needs (mingw-w64, Wine, GoogleTest's sources).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev fonts-wine
 )
+for group in "$@"; do
+  case "$group" in
+    win32) PACKAGES+=(g++-mingw-w64-x86-64-posix wine64 googletest) ;;
+    *) echo "setup.sh: unknown package group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
