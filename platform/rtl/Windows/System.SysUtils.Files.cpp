@@ -253,6 +253,18 @@ String CreateTemporary(const String& Dir, const String& Name, HANDLE& Handle) {
   return "";
 }
 
+// Renames a file to another letter case of its own name. Windows does that in
+// one MoveFileExW; Wine reports success and keeps the old case, so the move
+// goes by way of a temporary name, which both do alike.
+bool ChangeLetterCase(const String& HostPath, const String& Target) {
+  const std::wstring From = Win32::Widen(HostPath), To = Win32::Widen(Target);
+  const std::wstring Temp = From + L"." + std::to_wstring(GetCurrentProcessId()) + L".case";
+  if (!MoveFileExW(From.c_str(), Temp.c_str(), 0)) return false;
+  if (MoveFileExW(Temp.c_str(), To.c_str(), 0)) return true;
+  MoveFileExW(Temp.c_str(), From.c_str(), 0);
+  return false;
+}
+
 }  // namespace
 
 void SetMachineRoot(const String& HostDirectory) {
@@ -317,6 +329,7 @@ bool RenameFile(const String& OldName, const String& NewName) {
   // Another name of the file itself: only its letter case changes.
   if (New.LastFound && !SameHostFile(Old.HostPath, New.HostPath)) return false;
   if (New.LastFound && Target == Old.HostPath) return true;
+  if (New.LastFound) return ChangeLetterCase(Old.HostPath, Target);
   // Without MOVEFILE_REPLACE_EXISTING a file that appeared since the lookup stays.
   return MoveFileExW(Win32::Widen(Old.HostPath).c_str(), Win32::Widen(Target).c_str(), 0) != 0;
 }
