@@ -1,10 +1,9 @@
 #include "System.SysUtils.Strings.h"
 
-#include "System.SysUtils.CaseMap.h"
-
-
 #include <cstdarg>
 #include <cstdio>
+
+#include "System.SysUtils.CaseMap.h"
 
 namespace {
 
@@ -131,9 +130,7 @@ bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= 32; }
 
 String UpperCase(const String& S) { return MapCase(S, Upper); }
 
-String LowerCase(const String& S) {
-  return MapCase(S, SystemLower);
-}
+String LowerCase(const String& S) { return MapCase(S, SystemLower); }
 
 int CompareText(const String& A, const String& B) {
   size_t I = 0;

@@ -7,7 +7,6 @@
 
 #include "Winapi.Windows.h"
 
-
 struct TResourceEntry {
   String Type;
   String Name;

@@ -72,4 +72,3 @@ bool ParseResourceSection(const uint8_t* Data, size_t Size, TResourceTable& Tabl
   }
   return true;
 }
-

@@ -27,6 +27,7 @@ struct WindresOutput {
 };
 
 // FileStem names the data files (STEM.N.ico, STEM.N.bin).
-WindresOutput MakeWindresScript(const std::vector<Resource>& Resources, const std::string& FileStem);
+WindresOutput MakeWindresScript(const std::vector<Resource>& Resources,
+                                const std::string& FileStem);
 
 }  // namespace rc

@@ -26,8 +26,7 @@ std::wstring BytesToWide(UINT CodePage, const uint8_t* Data, size_t Size) {
   const char* Source = reinterpret_cast<const char*>(Data);
   const int Length = static_cast<int>(Size);
   int N = MultiByteToWideChar(CodePage, 0, Source, Length, nullptr, 0);
-  if (N <= 0)
-    throw EEncodingError(Format("Text cannot be decoded (error %lu)", GetLastError()));
+  if (N <= 0) throw EEncodingError(Format("Text cannot be decoded (error %lu)", GetLastError()));
   std::wstring Out(static_cast<size_t>(N), L'\0');
   MultiByteToWideChar(CodePage, 0, Source, Length, Out.data(), N);
   return Out;
@@ -113,7 +112,8 @@ String DecodeText(const TBytes& Data) {
 
 bool IsValidUtf8(const TBytes& Data) {
   if (Data.empty()) return true;
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(Data.data()),
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                             reinterpret_cast<const char*>(Data.data()),
                              static_cast<int>(Data.size()), nullptr, 0) > 0;
 }
 
@@ -129,8 +129,7 @@ TBytes EncodeAnsi(const String& Text) {
   const char* Default = Utf8 ? nullptr : "?";
   const int Length = static_cast<int>(Wide.size());
   int N = WideCharToMultiByte(CodePage, Flags, Wide.data(), Length, nullptr, 0, Default, nullptr);
-  if (N <= 0)
-    throw EEncodingError(Format("Text cannot be encoded (error %lu)", GetLastError()));
+  if (N <= 0) throw EEncodingError(Format("Text cannot be encoded (error %lu)", GetLastError()));
   TBytes Out(static_cast<size_t>(N));
   WideCharToMultiByte(CodePage, Flags, Wide.data(), Length, reinterpret_cast<char*>(Out.data()), N,
                       Default, nullptr);

@@ -241,9 +241,9 @@ bool SameHostFile(const String& A, const String& B) {
 String CreateTemporary(const String& Dir, const String& Name, HANDLE& Handle) {
   static std::atomic<unsigned> Counter{0};
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    String Temp = JoinHost(Dir, "." + Name.substr(0, 64) + "." +
-                                    std::to_string(GetCurrentProcessId()) + "." +
-                                    std::to_string(Counter++) + ".tmp");
+    String Temp =
+        JoinHost(Dir, "." + Name.substr(0, 64) + "." + std::to_string(GetCurrentProcessId()) + "." +
+                          std::to_string(Counter++) + ".tmp");
     Handle = CreateFileW(Win32::Widen(Temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle != INVALID_HANDLE_VALUE) return Temp;
@@ -323,9 +323,8 @@ bool RenameFile(const String& OldName, const String& NewName) {
   if (New.HostPath.empty() || New.IsRoot || !New.ParentFound || !IsDirectory(New.ParentPath))
     return false;
   auto Given = ParseWindowsPath(NewName);
-  const String Target = Given->HostPath.empty()
-                            ? JoinHost(New.ParentPath, Given->Components.back())
-                            : Given->HostPath;
+  const String Target = Given->HostPath.empty() ? JoinHost(New.ParentPath, Given->Components.back())
+                                                : Given->HostPath;
   // Another name of the file itself: only its letter case changes.
   if (New.LastFound && !SameHostFile(Old.HostPath, New.HostPath)) return false;
   if (New.LastFound && Target == Old.HostPath) return true;

@@ -43,14 +43,14 @@ std::string ErrorText(DWORD Error) {
       break;
   }
   wchar_t* Buffer = nullptr;
-  DWORD N = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, Error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                           reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
+  DWORD N = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, Error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
   std::string Text = N != 0 && Buffer != nullptr ? Narrow(Buffer, N) : "";
   if (Buffer != nullptr) LocalFree(Buffer);
-  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r' || Text.back() == '.' ||
-                           Text.back() == ' '))
+  while (!Text.empty() &&
+         (Text.back() == '\n' || Text.back() == '\r' || Text.back() == '.' || Text.back() == ' '))
     Text.pop_back();
   return Text.empty() ? "Error " + std::to_string(Error) : Text;
 }

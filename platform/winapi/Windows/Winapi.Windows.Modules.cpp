@@ -6,10 +6,9 @@
 HMODULE ModuleFromAddress(const void* Address) {
   HMODULE Module = nullptr;
   // UNCHANGED_REFCOUNT: asking for a module's handle never keeps it loaded.
-  if (Address == nullptr ||
-      !GetModuleHandleExW(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          static_cast<LPCWSTR>(Address), &Module)) {
+  if (Address == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                                    GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                                static_cast<LPCWSTR>(Address), &Module)) {
     return nullptr;
   }
   return Module;

@@ -60,14 +60,14 @@ struct TPipe {
 
 std::string ProgramPath() {
   const char* Dir = std::getenv("VELMORAN_BIN_DIR");
-  return std::string(Dir != nullptr && *Dir != '\0' ? Dir : VELMORAN_BIN_DIR) +
-         "/velmoran-ide.exe";
+  return std::string(Dir != nullptr && *Dir != '\0' ? Dir : VELMORAN_BIN_DIR) + "/velmoran-ide.exe";
 }
 
 TProgramResult RunProgram(const std::vector<std::string>& Arguments, const std::string& Input) {
   TPipe In(true), Out(false), Err(false);
   std::wstring CommandLine = Quoted(Win32::Widen(ProgramPath()));
-  for (const std::string& Argument : Arguments) CommandLine += L" " + Quoted(Win32::Widen(Argument));
+  for (const std::string& Argument : Arguments)
+    CommandLine += L" " + Quoted(Win32::Widen(Argument));
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   Startup.dwFlags = STARTF_USESTDHANDLES;
