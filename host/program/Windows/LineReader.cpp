@@ -13,6 +13,13 @@ TLineReader::~TLineReader() = default;
 
 namespace {
 
+// The program's text is UTF-8 on every system; a console then shows it as such
+// (a pipe or file takes the bytes as they are).
+[[maybe_unused]] const bool GConsoleIsUtf8 = [] {
+  SetConsoleOutputCP(CP_UTF8);
+  return true;
+}();
+
 class TStreamLineReader : public TLineReader {
  public:
   TStreamLineReader(std::istream& In, std::ostream* Echo) : FIn(In), FEcho(Echo) {}
