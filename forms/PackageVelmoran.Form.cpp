@@ -6,9 +6,7 @@
 
 namespace {
 constexpr const char* FormClassName = "TFormPackageVelmoran";
-constexpr const char* FormCaption = "Package Velmoran";
 constexpr const char* ButtonImagesResource = "BTNIMAGES";
-constexpr const char* IconResourceName = "PackageVelmoran";
 }  // namespace
 
 TFormPackageVelmoran::TFormPackageVelmoran(TComponent* AOwner) : TForm(AOwner) {
@@ -43,14 +41,14 @@ void TFormPackageVelmoran::Loaded() {
 }
 
 void TFormPackageVelmoran::FormCreate(TObject* /*Sender*/) {
-  SetCaption(FormCaption);
+  SetCaption(AddinCaption);
   btnCancel->SetCaption(SMsgDlgCancel());
   btnOK->SetCaption(SMsgDlgOK());
   lblRequired->SetCaption(SRequired());
   lblForbidden->SetCaption(SForbidden());
   // The size the icon reports is the system's icon size while it has none.
   GetIcon()->SetHandle(
-      static_cast<HICON>(LoadImage(HInstance(), IconResourceName, IMAGE_ICON, GetIcon()->GetWidth(),
+      static_cast<HICON>(LoadImage(HInstance(), AddinName, IMAGE_ICON, GetIcon()->GetWidth(),
                                    GetIcon()->GetHeight(), LR_DEFAULTCOLOR)));
 }
 

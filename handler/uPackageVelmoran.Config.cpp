@@ -20,6 +20,18 @@ void AddSection(String& Text, const char* Name, const TStrings& Entries) {
   Text += "\r\n";
 }
 
+// In the ANSI code page, as the file has always been written, unless that
+// would change what the user typed: a character the code page lacks would
+// come back as '?', a different name, and a wildcard in a Forbidden entry.
+// Then UTF-8 with a byte-order mark, which every reader of the file takes.
+TBytes EncodeSettings(const String& Text) {
+  TBytes Ansi = EncodeAnsi(Text);
+  if (DecodeAs(Ansi, 0, TTextEncoding::Ansi) == Text) return Ansi;
+  TBytes Utf8 = {0xEF, 0xBB, 0xBF};
+  Utf8.insert(Utf8.end(), Text.begin(), Text.end());
+  return Utf8;
+}
+
 }  // namespace
 
 TVelmoranConfig::TVelmoranConfig()
@@ -62,7 +74,7 @@ void TVelmoranConfig::SaveToFile(const String& AFileName) {
   // The file is replaced by a rename, never truncated in place: a crash or a
   // full disk halfway through a save must not cost the user the settings they
   // already had.
-  WriteAllBytesAtomic(SettingsFileName(AFileName), EncodeAnsi(Text));
+  WriteAllBytesAtomic(SettingsFileName(AFileName), EncodeSettings(Text));
   FFileName = AFileName;
 }
 

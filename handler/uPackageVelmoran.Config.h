@@ -22,7 +22,9 @@ class TVelmoranConfig : public TObject {
   // missing file gives empty settings), then FileName := AFileName. Raises
   // EFOpenError for a file that exists but cannot be read, changing nothing.
   void LoadFromFile(const String& AFileName);
-  // Writes the settings file of AFileName whole, then FileName := AFileName.
+  // Writes the settings file of AFileName whole, in the ANSI code page (UTF-8
+  // with a byte-order mark when the code page cannot hold every character),
+  // then FileName := AFileName.
   // Raises EFCreateError when it cannot be written; the earlier file and the
   // object are left as they were.
   void SaveToFile(const String& AFileName);

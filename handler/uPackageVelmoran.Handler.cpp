@@ -10,11 +10,20 @@
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "uPackageVelmoran.Config.h"
+#include "uPackageVelmoran.Handler.Shared.h"
 #include "uPackageVelmoran.Utils.h"
+
+using namespace HandlerShared;
 
 namespace {
 
-const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
+// "C:\..." or "C:/...", "\\server\..." or "//server/...".
+bool IsFullName(const String& S) {
+  const auto Separator = [](char C) { return C == '\\' || C == '/'; };
+  if (S.size() >= 3 && S[1] == ':' && Separator(S[2])) return true;
+  return S.size() >= 2 && Separator(S[0]) && Separator(S[1]);
+}
+
 const char* const ProjectDirMacro = "$(PROJECTDIR)";
 const char* const LibSuffixMacro = "$(LIBSUFFIX)";
 const char* const LibSuffixPlaceholder = "%LIBSUFFIX%";
@@ -28,26 +37,6 @@ constexpr size_t MaxMacroNesting = 32;
 // few dozen of them ask for gigabytes without ever nesting deeply. No Windows
 // environment value can be longer than this, so no sound expansion is either.
 constexpr size_t MaxExpandedLength = 32767;
-
-// The IDE's service, or an error the caller's guard treats like any other: a
-// missing service must not be called through an empty reference.
-template <class T>
-DelphiInterface<T> Required(DelphiInterface<T> Service, const char* Name) {
-  if (!Service) throw Exception(Format("The IDE offers no %s", Name));
-  return Service;
-}
-
-// As !ExtractFilePath(AName).empty(), without building the path: the directory
-// part ends at the last '\' or ':'.
-bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
-
-// The package's file name as every list of the handler holds it. Some IDEs
-// list a name that holds a blank in double quotes; compared as given, such a
-// package would never be found as a dependant, never be taken out of the
-// loads of an installed package, and never be written back to Known Packages.
-String ListedFileName(const DelphiInterface<IOTAPackageInfo>& AInfo) {
-  return AnsiDequotedStr(AInfo->GetFileName());
-}
 
 // The text a mask starts with up to its first wildcard character: every name
 // the mask matches starts with it, in any letter case. It stops at the first
@@ -125,7 +114,7 @@ class TPackageHandler::TPassIndexScope {
  public:
   explicit TPassIndexScope(TPackageHandler& AHandler) : FHandler(AHandler) {
     FHandler.FPassIndex = std::make_unique<TPassIndex>(
-        Required(FHandler.GetOTAPackageServices(), "package services"));
+        OfferedService(FHandler.GetOTAPackageServices(), "IOTAPackageServices"));
   }
   ~TPassIndexScope() { FHandler.FPassIndex.reset(); }
   TPassIndexScope(const TPassIndexScope&) = delete;
@@ -199,27 +188,23 @@ TStrings* TPackageHandler::GetListForbidden() { return GetVelmoranConfig()->GetL
 TStrings* TPackageHandler::GetListRequired() { return GetVelmoranConfig()->GetListRequired(); }
 
 void TPackageHandler::SetListForbidden(const TStrings* Value) {
-  TStrings* List = GetListForbidden();
-  if (Value != List) {
-    if (Value) {
-      List->Assign(*Value);
-    } else {
-      List->Clear();
-    }
-  }
-  FCurrentForbidden = ResolvePackageNames(List);
+  FCurrentForbidden = AssignList(GetListForbidden(), Value);
 }
 
 void TPackageHandler::SetListRequired(const TStrings* Value) {
-  TStrings* List = GetListRequired();
-  if (Value != List) {
-    if (Value) {
-      List->Assign(*Value);
+  FCurrentRequired = AssignList(GetListRequired(), Value);
+}
+
+String TPackageHandler::AssignList(TStrings* AList, const TStrings* AValue) {
+  // The dialog may hand back the settings' own list.
+  if (AValue != AList) {
+    if (AValue) {
+      AList->Assign(*AValue);
     } else {
-      List->Clear();
+      AList->Clear();
     }
   }
-  FCurrentRequired = ResolvePackageNames(List);
+  return ResolvePackageNames(AList);
 }
 
 // ---------------------------------------------------------------------------
@@ -235,13 +220,27 @@ void TPackageHandler::LoadPackageOptions(const String& AFileName) {
 
 void TPackageHandler::HandleProjectChange(const String& FileName) {
   LoadPackageOptions(FileName);
+  AdoptRepairedOut();
 
   // The new project's forbidden packages, each after its dependants.
   TPackageList UnloadList;
   ResolveLoadedPackages(FCurrentForbidden, &UnloadList);
   // Forbidden and required at once: stays loaded, and is not remembered.
   RemoveRequired(UnloadList, FCurrentRequired);
+  // What the previous project had loaded for itself goes as its own: brought
+  // back when this project is left, it would be installed for every project.
+  UnloadList.RemovePackages(FLastRequired);
+  TStringList PreviousRestore;
+  PreviousRestore.Assign(*FRestoreList);
   MakeRestoreList(&UnloadList);
+  {
+    // Until the reload below is done, the previous project's unloaded packages
+    // are still the write-back's to save.
+    TStringList Pending;
+    Pending.Assign(*FRestoreList);
+    AddRestoreLines(&Pending, PreviousRestore, false);
+    KeepWriteBack(&Pending, FLastRequired);
+  }
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
@@ -258,18 +257,64 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
   EnablePackages(&WorkList);
+  // A package that did not come back keeps its line: its Known Packages value
+  // went with its unload, and only the write-back can give it back.
+  AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
   if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
 
   // Load what this project requires and the IDE does not list.
   WorkList.Clear();
   WorkList.AddPackages(FCurrentRequired);
   RemoveLoadedPackages(&WorkList);
-  EnablePackages(&WorkList);
+  if (WorkList.GetCount() > 0) {
+    TPackageList Loading;
+    Loading.AddPackages(FLastRequired);
+    Loading.AddPackages(WorkList);
+    KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
+  }
+  const String Loaded = LoadRequired(&WorkList);
 
   // Only now: an error above leaves the previous project's record intact, so a
   // later switch or close still undoes it.
-  FLastRequired = WorkList.GetCommaText();
+  FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
+}
+
+String TPackageHandler::LoadRequired(const TStrings* AList) {
+  if (AList->GetCount() == 0) return String();
+  std::unordered_set<String> Before;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    Before.insert(UpperCase(ListedFileName(Info)));
+  });
+  EnablePackages(AList);
+  // The IDE writes Known Packages values under the names it lists, for every
+  // design package a load brings in, requirements included; the write-back
+  // and the next switch must find those, not the names the settings give.
+  // Listed after what they require, they go first.
+  TPackageList Loaded;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    const String Name = ListedFileName(Info);
+    // A forbidden package the IDE brought back as a requirement stays the
+    // user's: counted as loaded, the write-back would delete its value.
+    if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name)) &&
+        FRestoreList->IndexOfName(Name) < 0)
+      Loaded.Insert(0, Name);
+  });
+  for (const String& Name : *AList) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (!FindPackageInfo(Name, Info) && Loaded.IndexOf(Name) < 0) Loaded.Add(Name);
+  }
+  return Loaded.GetCommaText();
+}
+
+void TPackageHandler::AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly) {
+  for (int I = 0; I < AFrom.GetCount(); ++I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    const String Name = AFrom.GetName(I);
+    if (ATo->IndexOfName(Name) >= 0 || (AUnlistedOnly && FindPackageInfo(Name, Info))) continue;
+    ATo->Add(AFrom.Get(I));
+  }
 }
 
 void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
@@ -284,6 +329,7 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
   RemoveRequired(Returned, FCurrentRequired);
   if (Returned.GetCount() == 0) return;
   AddToRestoreList(&Returned);
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
   TPackageList Disable;
   Disable.AddPackages(Returned);
   RemoveRuntimePackages(&Returned);
@@ -295,6 +341,8 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
 }
 
 void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
+  // The record already holds what this needs: the restore list and the
+  // packages loaded for the project.
   TPackageList List;
   List.AddPackages(FLastRequired);
   DisablePackages(&List);
@@ -305,6 +353,17 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   List.Reverse();
   EnablePackages(&List);
   FLastUnloaded.clear();
+  DropRestored();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
+}
+
+void TPackageHandler::DropRestored() {
+  // Once back, a package is the user's again: were its line kept, a later
+  // uninstall would be undone by the write-back at shut-down.
+  for (int I = FRestoreList->GetCount() - 1; I >= 0; --I) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (FindPackageInfo(FRestoreList->GetName(I), Info)) FRestoreList->Delete(I);
+  }
 }
 
 void TPackageHandler::ConfigChanged() {
@@ -319,13 +378,26 @@ void TPackageHandler::ConfigChanged() {
   Loaded.AddPackages(FLastRequired);
   Loaded.AddPackages(NewlyRequired);
   FLastRequired = Loaded.GetCommaText();
+  KeepWriteBack(FRestoreList.get(), FLastRequired);
   GetVelmoranConfig()->SaveToFile();
+}
+
+void TPackageHandler::ProjectRenamed(const String& OldName, const String& NewName) {
+  TVelmoranConfig* Config = GetVelmoranConfig();
+  if (!SameText(Config->GetFileName(), OldName)) return;
+  Config->SetFileName(NewName);
+  FProjectDir = ExtractFileDir(NewName);
+}
+
+void TPackageHandler::UseSettingsOf(const String& FileName) {
+  if (GetVelmoranConfig()->GetFileName() == FileName) return;
+  LoadPackageOptions(FileName);
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
   for (const String& Name : *APackageNames) {
     try {
-      Required(GetOTAPackageServices(), "package services")->UnloadPackage(Name);
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
     } catch (const Exception&) {
       // One package the IDE refuses must not keep the others loaded.
     }
@@ -337,7 +409,7 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
     try {
       // The IDE finds a package's runtime requirements along PATH only.
       EnsurePath(ExtractFileDir(Name));
-      Required(GetOTAPackageServices(), "package services")->LoadPackage(Name);
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
     } catch (const Exception&) {
       // One package that fails to load must not keep the others out.
     }
@@ -354,15 +426,20 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   // One look-up per package rather than a scan of the unload list for each.
   std::unordered_set<String> Unloaded;
   for (const String& Name : *AUnloadList) Unloaded.insert(UpperCase(Name));
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (Info->GetRuntimeOnly()) continue;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (Info->GetRuntimeOnly()) return;
     const String FileName = ListedFileName(Info);
-    if (Unloaded.count(UpperCase(FileName)))
-      FRestoreList->SetValue(FileName, Info->GetDescription());
-  }
+    if (!Unloaded.count(UpperCase(FileName))) return;
+    // Not SetValue: an empty description would add no line, and the package
+    // would never be written back.
+    const String Line = FileName + "=" + Info->GetDescription();
+    const int Index = FRestoreList->IndexOfName(FileName);
+    if (Index >= 0) {
+      FRestoreList->Put(Index, Line);
+    } else {
+      FRestoreList->Add(Line);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -413,6 +490,11 @@ String TPackageHandler::ResolvePackageName(const String& AEntry) {
   Result = StringReplace(Result, LibSuffixPlaceholder, FLibSuffix, rfReplaceAll | rfIgnoreCase);
   if (!Result.empty() && Result[0] == '+') return Result.substr(1);
   if (IsRelativePath(Result)) return ExpandFileName(CombinePath(GetCurrentDefaultPath(), Result));
+  // Windows opens C:/Bpl/x.bpl as C:\Bpl\x.bpl, and the IDE lists it so: a
+  // full name is compared in its normal form, or a hand-written '/' would
+  // leave a forbidden package loaded. A name rooted on no drive stays as
+  // written: which drive it means is the IDE's to say.
+  if (IsFullName(Result)) Result = ExpandFileName(Result);
   // The IDE's own packages are matched by their short file names.
   if (SameText(ExtractFileDir(Result), FBinDir)) return ExtractFileName(Result);
   return Result;
@@ -437,16 +519,12 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
     return static_cast<bool>(AInfo);
   }
   const bool ByFileName = HasDirectory(AName);
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (SameText(AName, ByFileName ? ListedFileName(Info) : Info->GetShortFileName())) {
-      AInfo = Info;
-      return true;
-    }
-  }
-  return false;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (!SameText(AName, ByFileName ? ListedFileName(Info) : Info->GetShortFileName())) return true;
+    AInfo = Info;
+    return false;
+  });
+  return static_cast<bool>(AInfo);
 }
 
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
@@ -465,15 +543,12 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
       const bool WholeName = HasDirectory(Name);
       MatchesMask(String(), Name);
       const String Prefix = LiteralPrefix(Name);
-      const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-      for (int I = 0; I < Count; ++I) {
-        DelphiInterface<IOTAPackageInfo> Info =
-            Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-        if (Info->GetIDEPackage()) continue;
+      ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+        if (Info->GetIDEPackage()) return;
         const String FileName = ListedFileName(Info);
-        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) continue;
+        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) return;
         if (MatchesPackageName(Name, FileName)) GetPackagesToRemove(Info, AList, Walked);
-      }
+      });
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
       if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walked);
@@ -496,12 +571,6 @@ void TPackageHandler::EnsurePath(const String& ADirectory) {
 // Dependants
 
 void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
-                                          TStrings* AList) {
-  std::unordered_set<String> Walked;
-  GetPackagesToRemove(APackage, AList, Walked);
-}
-
-void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
                                           TStrings* AList, std::unordered_set<String>& AWalked) {
   const String OwnName = ListedFileName(APackage);
   // A package met again along another path has had its dependants taken (and
@@ -522,22 +591,16 @@ void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>
 
 void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    if (!Info->GetRuntimeOnly()) continue;
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
+    if (!Info->GetRuntimeOnly()) return;
     const int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
-  }
+  });
 }
 
 void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
+  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
     int Index = AList->IndexOf(ListedFileName(Info));
     if (Index >= 0) AList->Delete(Index);
     // A bare name designates the package by its short file name, as
@@ -551,50 +614,5 @@ void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
         break;
       }
     }
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Start-up and write-back
-
-void TPackageHandler::Initialize() {
-  const int Count = Required(GetOTAPackageServices(), "package services")->GetPackageCount();
-  for (int I = 0; I < Count; ++I) {
-    DelphiInterface<IOTAPackageInfo> Info =
-        Required(GetOTAPackageServices(), "package services")->GetPackage(I);
-    const String Name = Info->GetName();
-    if (SameText(Name, "rtl")) {
-      const String Base = ChangeFileExt(Info->GetShortFileName(), "");
-      FLibSuffix = Base.size() > Name.size() ? Base.substr(Name.size()) : String();
-      break;
-    }
-  }
-
-  FBinDir = ExpandRootMacro("$(BDSBIN)");
-
-  DelphiInterface<IOTAProject> Project =
-      Required(GetOTAModuleServices(), "module services")->GetActiveProject();
-  if (Project) HandleProjectChange(Project->GetFileName());
-}
-
-void TPackageHandler::CheckLastUnloaded() {
-  // The destructor closes the key also when a write raises.
-  TRegistry Registry;
-  Registry.SetRootKey(HKEY_CURRENT_USER);
-  if (Registry.OpenKey(KnownPackagesKey, false)) {
-    // Written first, deleted second: a package in both ends without a value.
-    for (int I = 0; I < FRestoreList->GetCount(); ++I) {
-      Registry.WriteString(FRestoreList->GetName(I), FRestoreList->GetValueFromIndex(I));
-    }
-    if (!FLastRequired.empty()) {
-      for (const String& Piece : SplitString(FLastRequired, ',')) {
-        try {
-          Registry.DeleteValue(AnsiDequotedStr(Piece));
-        } catch (const Exception&) {
-          // A value that cannot be deleted is left as it stands.
-        }
-      }
-    }
-  }
-  Registry.CloseKey();
+  });
 }

@@ -10,10 +10,16 @@
 // happens, loads and unloads nothing on its own destruction, and keeps no IDE
 // service: every use asks the service container again.
 //
+// What the write-back at shut-down will need is also kept in the registry,
+// before the first unload or load of every change, so that a session killed
+// before its shut-down is repaired by the next start-up's Initialize (see
+// uPackageVelmoran.Handler.WriteBack.cpp).
+//
 // Names of packages are compared without regard to case throughout. Lists of
 // names held in strings (LastRequired, LastUnloaded, CurrentRequired,
 // CurrentForbidden) are comma text.
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 
 #include "System.Classes.h"
@@ -45,8 +51,17 @@ class TPackageHandler : public TObject {
   // saves the settings; they take effect at the next switch.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
-  // the IDE's Known Packages key and deletes the ones loaded only for it.
+  // the IDE's Known Packages key and deletes the ones loaded only for it; then
+  // the record kept for a session that ends without this is cleared.
   void CheckLastUnloaded();
+  // The active project was saved under NewName: its settings, if they are the
+  // ones held, are saved under the new name from now on.
+  void ProjectRenamed(const String& OldName, const String& NewName);
+  // Makes the settings held those of the project FileName: when the last load
+  // was for another project (its own load failed), they are read again, and a
+  // file that still cannot be read raises, so that nobody edits or saves
+  // another project's settings under this one's name.
+  void UseSettingsOf(const String& FileName);
 
   const String& GetBinDir() const { return FBinDir; }
   // The default path with the project directory put in:
@@ -83,6 +98,10 @@ class TPackageHandler : public TObject {
   void SetProjectDir(const String& Value) { FProjectDir = Value; }
 
  private:
+  // Copies AValue's lines into AList (nil empties it) and gives back their
+  // resolved names, as comma text.
+  String AssignList(TStrings* AList, const TStrings* AValue);
+
   // The switch.
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
@@ -93,6 +112,37 @@ class TPackageHandler : public TObject {
   // After the reload: unloads what this project forbids that came back, and
   // appends it to AUnloadList.
   void UnloadReturned(TPackageList* AUnloadList);
+  // Loads AList (names as the settings give them) and gives back the design
+  // packages the IDE lists since, as it lists them, dependants first, then the
+  // names it does not list (failed loads), as given.
+  String LoadRequired(const TStrings* AList);
+  // Takes out of the restore list what the IDE lists again.
+  void DropRestored();
+  // Appends the name=description lines of AFrom whose name ATo lacks; with
+  // AUnlistedOnly, only those of packages the IDE does not list.
+  void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
+
+  // The write-back's record in the registry, for a session that never gets to
+  // it (the IDE killed or crashed). ARestore: name=description lines, ALoaded:
+  // comma text. ALoading: packages are about to be loaded, which may bring in
+  // requirements the record cannot name yet. Written only when it changes; an
+  // empty record is removed.
+  void KeepWriteBack(const TStrings* ARestore, const String& ALoaded, bool ALoading = false);
+  // At start-up: what a record left behind says, done as the write-back and
+  // the project's close would have done it.
+  void RepairUnfinishedSession();
+  // The repair proper: ARestore as name=description lines, ALoaded the names
+  // loaded for a project.
+  void Repair(const TStrings& ARestore, TPackageList& ALoaded);
+  // Counts among the packages loaded for the last project what a repair took
+  // out and the start-up loaded anyway, so that the switch unloads it.
+  void AdoptRepairedOut();
+
+  // Reads the number of the IDE's packages once, then visits each from index 0,
+  // fetching the package services anew for every index; a Visit that returns
+  // false ends the walk.
+  template <class TVisit>
+  void ForEachPackage(TVisit&& Visit);
 
   // Names of packages.
   String ExpandRootMacro(const String& Value);
@@ -104,7 +154,6 @@ class TPackageHandler : public TObject {
   void EnsurePath(const String& ADirectory);
 
   // Dependants and the two filters.
-  void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList);
   // AWalked: upper-cased names whose dependants this walk has taken already.
   void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList,
                            std::unordered_set<String>& AWalked);
@@ -128,7 +177,27 @@ class TPackageHandler : public TObject {
   DelphiInterface<IServiceContainer> FServiceContainer;
   // Set only while ResolveLoadedPackages runs.
   std::unique_ptr<TPassIndex> FPassIndex;
+  // The record as last written ("" when there is none).
+  String FWriteBackRecord;
+  // What a repair took out of Known Packages as loaded only for a project;
+  // the start-up may still load it after this add-in. Comma text.
+  String FRepairedOut;
 };
+
+template <class TVisit>
+void TPackageHandler::ForEachPackage(TVisit&& Visit) {
+  const int Count =
+      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->GetPackageCount();
+  for (int I = 0; I < Count; ++I) {
+    DelphiInterface<IOTAPackageInfo> Info =
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->GetPackage(I);
+    if constexpr (std::is_void_v<decltype(Visit(Info))>) {
+      Visit(Info);
+    } else if (!Visit(Info)) {
+      return;
+    }
+  }
+}
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.
 void SetEnvironmentVar(const String& AName, const String& AValue);

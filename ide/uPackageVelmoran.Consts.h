@@ -4,6 +4,11 @@
 // again from the module that holds this unit.
 #include "Winapi.Windows.h"
 
+// The add-in's name: its icon group, the ident of its images in the IDE's
+// image list; and its caption: the menu command, the dialog, the title.
+constexpr const char* AddinName = "PackageVelmoran";
+constexpr const char* AddinCaption = "Package Velmoran";
+
 constexpr UINT SDescriptionIdent = 65520;
 constexpr UINT SRequiredIdent = 65521;
 constexpr UINT SForbiddenIdent = 65522;

@@ -4,14 +4,11 @@
 
 #include "PackageVelmoran.Form.h"
 #include "System.SysUtils.Exceptions.h"
+#include "uPackageVelmoran.Consts.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace {
-constexpr const char* CommandCaption = "Package Velmoran";
-constexpr const char* ImagesIdent = "PackageVelmoran";
-constexpr const char* IconResourceName = "PackageVelmoran";
 constexpr const char* OptionsItemName = "ProjectOptionsItem";
-constexpr int ModalResultOK = 1;
 }  // namespace
 
 TAction* TPackageNotifier::GetAction() {
@@ -33,16 +30,16 @@ void TPackageNotifier::LoadImages() {
   TIcon Icon;
   // From this package's own module, not the IDE's executable; the loader picks
   // the image of the group that fits the list's size best.
-  Icon.SetHandle(static_cast<HICON>(LoadImage(HInstance(), IconResourceName, IMAGE_ICON,
-                                              FImageList->GetWidth(), FImageList->GetHeight(),
-                                              LR_DEFAULTCOLOR)));
+  Icon.SetHandle(
+      static_cast<HICON>(LoadImage(HInstance(), AddinName, IMAGE_ICON, FImageList->GetWidth(),
+                                   FImageList->GetHeight(), LR_DEFAULTCOLOR)));
   FImageList->AddIcon(Icon);
 }
 
 void TPackageNotifier::InstallMenuItem() {
   FImageIndexOffset =
-      OfferedService(GetNTAServices(), "INTAServices")->AddImages(FImageList.get(), ImagesIdent);
-  GetAction()->SetCaption(CommandCaption);
+      OfferedService(GetNTAServices(), "INTAServices")->AddImages(FImageList.get(), AddinName);
+  GetAction()->SetCaption(AddinCaption);
   GetAction()->SetImageIndex(FImageIndexOffset);
   GetAction()->OnExecute = [this](TObject* Sender) { ActionExecute(Sender); };
   GetAction()->OnUpdate = [this](TObject* Sender) { ActionUpdate(Sender); };
@@ -59,12 +56,18 @@ void TPackageNotifier::ActionUpdate(TObject* Sender) {
 }
 
 void TPackageNotifier::ActionExecute(TObject* /*Sender*/) {
-  // Disabled without an active project (ActionUpdate), so the handler holds
-  // the settings of the active one.
+  // Disabled without an active project (ActionUpdate). The handler holds the
+  // last settings it read, which are another project's when the active one's
+  // could not be read: those are read again, and an error is shown instead of
+  // a dialog whose OK would save them over another project's file.
+  DelphiInterface<IOTAProject> Project =
+      OfferedService(GetOTAModuleServices(), "IOTAModuleServices")->GetActiveProject();
+  if (!Project) return;
+  FPackageHandler->UseSettingsOf(Project->GetFileName());
   GetForm()->SetDefaultPath(FPackageHandler->GetDefaultPath());
   GetForm()->SetListRequired(FPackageHandler->GetListRequired());
   GetForm()->SetListForbidden(FPackageHandler->GetListForbidden());
-  if (GetForm()->ShowModal() != ModalResultOK) return;
+  if (GetForm()->ShowModal() != mrOk) return;
   FPackageHandler->SetDefaultPath(GetForm()->GetDefaultPath());
   FPackageHandler->SetListRequired(GetForm()->GetListRequired());
   FPackageHandler->SetListForbidden(GetForm()->GetListForbidden());

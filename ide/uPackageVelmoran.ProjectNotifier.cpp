@@ -7,11 +7,10 @@
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
+#include "uPackageVelmoran.Config.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace {
-
-constexpr const char* SettingsFileExt = ".velmrn";
 
 DelphiInterface<IOTAProject> FindProject(const DelphiInterface<IOTAModuleServices>& Services,
                                          const String& FileName) {
@@ -46,9 +45,9 @@ void TProjectNotifier::Destroyed() {
 void TProjectNotifier::Modified() {}
 
 void TProjectNotifier::ModuleRenamed(const String& NewName) {
-  String OldSettings = ChangeFileExt(FFileName, SettingsFileExt);
+  String OldSettings = TVelmoranConfig::SettingsFileName(FFileName);
   if (FileExists(OldSettings)) {
-    String NewSettings = ChangeFileExt(NewName, SettingsFileExt);
+    String NewSettings = TVelmoranConfig::SettingsFileName(NewName);
     // Only the letter case may differ, on a file system that ignores it: the
     // "other" file is this one, and deleting it would lose the settings.
     if (!SameFile(OldSettings, NewSettings)) {
@@ -98,6 +97,11 @@ void TPackageNotifier::AttachProject(const DelphiInterface<IOTAProject>& Project
     Disown();
     throw;
   }
+  if (Index == NoRegistration) {
+    // The IDE took nothing, so there is nothing to take back later.
+    Disown();
+    return;
+  }
   try {
     FNotifierDict->Add(ARecordProjectName ? Project->GetFileName() : FileName, Index);
   } catch (...) {
@@ -138,6 +142,8 @@ void TPackageNotifier::RemoveNotifier(const String& FileName) {
 }
 
 void TPackageNotifier::RenameProject(const String& OldName, const String& NewName) {
+  // The settings moved with the project; the next OK must save them there.
+  FPackageHandler->ProjectRenamed(OldName, NewName);
   int Index = 0;
   if (!FNotifierDict->TryGetValue(OldName, Index)) return;
   FNotifierDict->Remove(OldName);

@@ -13,7 +13,6 @@
 #endif
 
 namespace {
-constexpr const char* IconResourceName = "PackageVelmoran";
 constexpr int SplashImageSize = 24;
 constexpr int AboutImageSize = 48;
 }  // namespace
@@ -106,7 +105,7 @@ std::unique_ptr<TBitmap> TPackageVelmoran::CreateFromIconResource(const String& 
 }
 
 std::unique_ptr<TBitmap> TPackageVelmoran::CreateFromIconResource(int ASize) {
-  return CreateFromIconResource(IconResourceName, ASize);
+  return CreateFromIconResource(AddinName, ASize);
 }
 
 TBitmap* TPackageVelmoran::GetSplashBitmap() {
@@ -119,7 +118,7 @@ TBitmap* TPackageVelmoran::GetAboutBitmap() {
   return FAboutBitmap.get();
 }
 
-String TPackageVelmoran::GetTitle() { return "Package Velmoran " + GetVersion(); }
+String TPackageVelmoran::GetTitle() { return String(AddinCaption) + " " + GetVersion(); }
 
 String TPackageVelmoran::GetVersion() {
   int Major = 0, Minor = 0, Release = 0;

@@ -44,7 +44,6 @@ class TPackageVelmoran : public TObject {
   // An error of the teardown (the IDE notifier's shutdown work included) is
   // raised once everything has been released.
   static void DestroyInstance();
-  static TPackageVelmoran* GetInstance() { return FInstance; }
 
   // A new bitmap of ASize by ASize pixels from the module's icon group.
   static std::unique_ptr<TBitmap> CreateFromIconResource(const String& AName, int ASize);
@@ -65,11 +64,11 @@ class TPackageVelmoran : public TObject {
   DelphiInterface<IOTAServices> GetOTAServices();
   DelphiInterface<INTAServices> GetNTAServices();
 
-  int GetPackageNotifierID() const { return FPackageNotifierID; }
-  int GetPluginInfoID() const { return FPluginInfoID; }
-
  private:
-  // Destruction steps 1 to 4; never raises, gives back the first error.
+  // Takes back the About-box entry, then the IDE notifier's registration
+  // (whose release runs the notifier's shutdown work), then releases the
+  // service container and frees the About and splash bitmaps, in that order.
+  // Never raises: every step runs, and the first error is given back.
   std::exception_ptr Unregister() noexcept;
 
   int FPackageNotifierID = NoRegistration;
@@ -108,10 +107,6 @@ class TPackageNotifier : public TNotifierObject, public virtual IOTAIDENotifier 
   TAction* GetAction();
   TFormPackageVelmoran* GetForm();
   TMenuItem* GetMenuItem();
-  int GetImageIndexOffset() const { return FImageIndexOffset; }
-  TImageList* GetImageList() const { return FImageList.get(); }
-  TDictionary<String, int>* GetNotifierDict() const { return FNotifierDict.get(); }
-  TPackageHandler* GetPackageHandler() const { return FPackageHandler.get(); }
   DelphiInterface<IServiceContainer> GetServiceContainer() const { return FServiceContainer; }
   DelphiInterface<INTAServices> GetNTAServices();
   DelphiInterface<IOTAModuleServices> GetOTAModuleServices();
@@ -187,7 +182,6 @@ class TProjectNotifier : public TModuleNotifierObject {
   void ModuleRenamed(const String& NewName) override;
 
   const String& GetFileName() const { return FFileName; }
-  TPackageNotifier* GetPackageNotifier() const { return FPackageNotifier; }
 
  protected:
   ~TProjectNotifier() override;

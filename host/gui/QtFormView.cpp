@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include "FormMinimumSize.h"
 #include "QtControlWidgets.h"
 #include "QtGraphics.h"
 #include "Vcl.ExtCtrls.h"
@@ -18,10 +19,15 @@ namespace {
 QString ToQt(const String& S) { return QString::fromStdString(S); }
 String FromQt(const QString& S) { return S.toStdString(); }
 
-// A memo's text breaks lines with CR LF, Qt's with LF.
+// A memo's text breaks lines with CR LF, Qt's with LF. The model ends every
+// line, the last one too; a box that showed that break would start with an
+// empty line below the entries, which Ctrl+End, Enter and typing turn into an
+// entry. So the box shows the lines without the last break, and gets it back
+// on the way to the model.
 QString MemoTextToQt(const String& Text) {
   QString Result = ToQt(Text);
   Result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (Result.endsWith(u'\n')) Result.chop(1);
   return Result;
 }
 
@@ -37,7 +43,7 @@ QString BoxText(const QPlainTextEdit* Box) {
 
 String MemoTextFromQt(QString Text) {
   Text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-  return FromQt(Text);
+  return Text.isEmpty() ? String() : FromQt(Text) + "\r\n";
 }
 
 // Where a parent's client area starts inside its widget: past the frame its
@@ -78,8 +84,12 @@ TQtFormView::TQtFormView(TCustomForm& AForm) : FForm(AForm), FWindow(new TQtForm
   if (FForm.GetIcon() && !FForm.GetIcon()->Empty())
     if (const TPixelImage* Icon = FForm.GetIcon()->GetImage())
       FWindow->setWindowIcon(QIcon(QPixmap::fromImage(QtImageOf(*Icon))));
-  if (FForm.GetBorderStyle() != bsSizeable && FForm.GetBorderStyle() != bsSizeToolWin)
+  if (FForm.GetBorderStyle() != bsSizeable && FForm.GetBorderStyle() != bsSizeToolWin) {
     FWindow->setFixedSize(FForm.GetClientWidth(), FForm.GetClientHeight());
+  } else {
+    const TClientSize Least = MinimumClientSize(FForm);
+    FWindow->setMinimumSize(Least.Width, Least.Height);
+  }
   Build(FForm, FWindow.get());
   ChainTabOrder();
   Refresh();
@@ -151,13 +161,14 @@ QWidget* TQtFormView::MakeWidget(TControl& Control, QWidget* ParentWidget) {
     // Tab leaves the box, as in a dialog; Enter stays in it when it wants returns.
     Widget->setTabChangesFocus(true);
     Widget->document()->setDocumentMargin(2);
-    Widget->setLineWrapMode(Memo->GetWordWrap() ? QPlainTextEdit::WidgetWidth
-                                                : QPlainTextEdit::NoWrap);
+    // One entry a line: a long entry wrapped would read as several, so lines
+    // never wrap here and a scroll bar appears beneath when one is too long.
+    Widget->setLineWrapMode(QPlainTextEdit::NoWrap);
     const TScrollStyle Bars = Memo->GetScrollBars();
     Widget->setVerticalScrollBarPolicy(
         Bars == ssVertical || Bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     Widget->setHorizontalScrollBarPolicy(
-        Bars == ssHorizontal || Bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        Bars == ssHorizontal || Bars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     SetTextColor(Widget, QPalette::Text, *Memo->GetFont());
     return Widget;
   }

@@ -3,28 +3,12 @@
 #include <algorithm>
 
 #include "System.SysUtils.Strings.h"
+#include "Tokenizer.h"
 #include "Vcl.StdCtrls.h"
 
 namespace {
 
-const char* const HelpLines[] = {
-    "  show              print the dialog and what its boxes hold",
-    "  set NAME TEXT     replace the text of a path box (set DefaultPath C:\\Bpl)",
-    "  set NAME A|B|C    replace the lines of a list box, one a piece (set Required a|b)",
-    "  focus NAME        put the focus into a box",
-    "  type TEXT         type into the focused box",
-    "  ok | cancel       click that button",
-    "  enter | esc       press the key (Enter: a new line in a list box, else OK)",
-    "  close             close the window (as Cancel)",
-};
-
 String Quoted(const String& S) { return "\"" + S + "\""; }
-
-String Joined(const std::vector<String>& Words, size_t From) {
-  String Result;
-  for (size_t I = From; I < Words.size(); ++I) Result += (I > From ? " " : "") + Words[I];
-  return Result;
-}
 
 template <typename T>
 void Collect(const TControl* Control, std::vector<T*>& Found) {
@@ -33,16 +17,27 @@ void Collect(const TControl* Control, std::vector<T*>& Found) {
     for (int I = 0; I < Win->GetControlCount(); ++I) Collect(Win->GetControl(I), Found);
 }
 
-// A box by the name a user knows it under: "DefaultPath" is edtDefaultPath,
-// "Required" memRequired; its full name works too.
-TWinControl* FindBox(const TCustomForm& Form, const String& Name) {
+std::vector<TWinControl*> Boxes(const TCustomForm& Form) {
   std::vector<TWinControl*> All;
   Collect(&Form, All);
-  for (TWinControl* C : All) {
-    if (!dynamic_cast<TEdit*>(C) && !dynamic_cast<TMemo*>(C)) continue;
-    const String& N = C->GetName();
-    if (SameText(N, Name) || SameText(N, "edt" + Name) || SameText(N, "mem" + Name)) return C;
-  }
+  std::erase_if(
+      All, [](TWinControl* C) { return !dynamic_cast<TEdit*>(C) && !dynamic_cast<TMemo*>(C); });
+  return All;
+}
+
+// The name a user knows a box under: edtDefaultPath is "DefaultPath",
+// memRequired "Required".
+String BoxName(const TWinControl& Box) {
+  const String& N = Box.GetName();
+  for (const char* Prefix : {"edt", "mem"})
+    if (N.size() > 3 && StartsText(Prefix, N)) return N.substr(3);
+  return N;
+}
+
+// A box by its user's name; its full name works too.
+TWinControl* FindBox(const TCustomForm& Form, const String& Name) {
+  for (TWinControl* C : Boxes(Form))
+    if (SameText(BoxName(*C), Name) || SameText(C->GetName(), Name)) return C;
   return nullptr;
 }
 
@@ -103,39 +98,119 @@ void DescribeControl(const TControl* Control, String& Label, std::vector<String>
 
 }  // namespace
 
-TDialogLines::TDialogLines(TLineSource NextLine, TSink Output, TSink Errors, TSplitter Split)
-    : FNextLine(std::move(NextLine)),
-      FOutput(std::move(Output)),
-      FErrors(std::move(Errors)),
-      FSplit(Split ? std::move(Split) : TSplitter(&TDialogLines::SplitWords)) {}
+TDialogLines::TDialogLines(TLineSource NextLine, TSink Output, TSink Errors)
+    : FNextLine(std::move(NextLine)), FOutput(std::move(Output)), FErrors(std::move(Errors)) {
+  AddOwnCommands();
+}
 
 TDialogLines::~TDialogLines() = default;
 
-void TDialogLines::AddCommand(const String& Name, size_t Arguments, const String& Usage,
-                              TCommand Handler, const String& HelpLine) {
-  FCommands.push_back({Name, Arguments, Usage, std::move(Handler), HelpLine});
+void TDialogLines::AddOwnCommands() {
+  using K = TArgumentKind;
+  auto Add = [this](String Name, String Arguments, String Help, int Min, int Max,
+                    std::vector<K> Kinds, std::function<void(const TArguments&)> Handler) {
+    FCommands.Add({std::move(Name), std::move(Arguments), std::move(Help), Min, Max,
+                   std::move(Kinds), std::move(Handler)});
+  };
+  Add("show", "", "print the dialog and what its boxes hold", 0, 0, {},
+      [this](const TArguments&) { Print(Describe(Form())); });
+  Add("set", "BOX TEXT",
+      "replace what a box holds; in a list box '|' separates the lines (set Required a|b)", 1,
+      kRestOfLine, {K::Box, K::Text}, [this](const TArguments& A) {
+        TWinControl& Box = FocusBox(A[0]);
+        const String Text = JoinWords(A, 1);
+        if (auto* Memo = dynamic_cast<TMemo*>(&Box)) {
+          TStringList Lines;
+          if (!Text.empty())
+            for (const String& Piece : SplitString(Text, '|')) Lines.Add(Piece);
+          Memo->GetLines()->Assign(Lines);
+        } else {
+          Box.SetText(Text);
+        }
+      });
+  Add("focus", "BOX", "put the focus into a box", 1, 1, {K::Box},
+      [this](const TArguments& A) { FocusBox(A[0]); });
+  Add("type", "TEXT", "type into the focused box", 1, kRestOfLine, {}, [this](const TArguments& A) {
+    if (!Form().GetActiveControl()) throw ECommandUsageError("No box has the focus.");
+    Form().TypeText(JoinWords(A));
+  });
+  Add("ok", "", "click OK: the dialog closes and its edits take effect", 0, 0, {},
+      [this](const TArguments&) { Click(mrOk); });
+  Add("cancel", "", "click Cancel: the edits are dropped", 0, 0, {},
+      [this](const TArguments&) { Click(mrCancel); });
+  Add("enter", "", "press Enter: a new line in a list box, else OK", 0, 0, {},
+      [this](const TArguments&) { Form().PressKey(vkReturn); });
+  Add("esc", "", "press Esc (as Cancel)", 0, 0, {},
+      [this](const TArguments&) { Form().PressKey(vkEscape); });
+  Add("close", "", "close the dialog window (as Cancel)", 0, 0, {},
+      [this](const TArguments&) { Form().Close(); });
+  Add("help", "[LINE]", "print this list and the dialog's boxes, or what one line does", 0, 1,
+      {K::Command}, [this](const TArguments& A) { ShowHelp(A); });
 }
 
-std::vector<String> TDialogLines::SplitWords(const String& Line) {
-  std::vector<String> Words;
-  size_t I = 0;
-  while (I < Line.size()) {
-    while (I < Line.size() && (Line[I] == ' ' || Line[I] == '\t')) ++I;
-    if (I >= Line.size()) break;
-    if (Line[I] == '#') break;
-    String Word;
-    while (I < Line.size() && Line[I] != ' ' && Line[I] != '\t') {
-      if (Line[I] == '\'' || Line[I] == '"') {
-        const char Quote = Line[I++];
-        while (I < Line.size() && Line[I] != Quote) Word += Line[I++];
-        if (I < Line.size()) ++I;
-      } else {
-        Word += Line[I++];
-      }
-    }
-    Words.push_back(Word);
+void TDialogLines::AddCommand(TCommandRow Row, TCommand Handler) {
+  Row.Handler = [this, Handler = std::move(Handler)](const TArguments& A) { Handler(Form(), A); };
+  FCommands.Add(std::move(Row));
+}
+
+TCustomForm& TDialogLines::Form() const { return *FForm; }
+
+void TDialogLines::Print(const std::vector<String>& Lines) const {
+  for (const String& L : Lines)
+    if (FOutput) FOutput(L);
+}
+
+TWinControl& TDialogLines::FocusBox(const String& Name) const {
+  TWinControl* Box = FindBox(Form(), Name);
+  if (!Box) {
+    const String Near = NearestWord(Name, BoxNames(Form()));
+    throw ECommandUsageError("The dialog has no box named " + Quoted(Name) +
+                             (Near.empty() ? String(".") : "; did you mean " + Near + "?"));
   }
-  return Words;
+  if (!Box->CanFocus())
+    throw ECommandUsageError("The box " + Quoted(Name) + " cannot take the focus now.");
+  Box->SetFocus();
+  return *Box;
+}
+
+void TDialogLines::Click(TModalResult Result) const {
+  TButton* Button = FindButton(Form(), Result);
+  if (!Button)
+    throw ECommandUsageError("The dialog has no " + String(Result == mrOk ? "OK" : "CANCEL") +
+                             " button.");
+  if (!Button->CanFocus())
+    throw ECommandUsageError("The " + Button->GetCaption() + " button cannot be clicked now.");
+  Button->Click();
+}
+
+void TDialogLines::ShowHelp(const TArguments& Arguments) const {
+  const TCommandRow* Row = Arguments.empty() ? nullptr : FCommands.Find(Arguments[0]);
+  if (!Arguments.empty() && !Row) NotHere(Arguments[0]);
+  std::vector<String> Lines = Row ? DescribeRow(*Row) : FCommands.HelpLines();
+  std::vector<String> Names;
+  for (TWinControl* Box : Boxes(Form()))
+    Names.push_back(BoxName(*Box) + (dynamic_cast<TMemo*>(Box) ? " (a list)" : " (a line)"));
+  if (!Row || Row->KindOf(0) == TArgumentKind::Box) {
+    String Line = "  The boxes:";
+    for (size_t I = 0; I < Names.size(); ++I) Line += (I ? ", " : " ") + Names[I];
+    Lines.push_back(Line);
+  }
+  Print(Lines);
+}
+
+void TDialogLines::NotHere(const String& Word) const {
+  if (FOuter && FOuter->Find(Word))
+    throw ECommandUsageError(
+        Quoted(Word) + " is a command of the session; the dialog " + Quoted(Form().GetCaption()) +
+        " is still up: end it first with ok (keeps the edits) or cancel (drops them).");
+  FCommands.Check({Word});
+  throw ECommandUsageError("Unknown dialog command " + Quoted(Word) + ".");
+}
+
+std::vector<String> TDialogLines::BoxNames(const TCustomForm& Form) {
+  std::vector<String> Names;
+  for (TWinControl* Box : Boxes(Form)) Names.push_back(BoxName(*Box));
+  return Names;
 }
 
 std::vector<String> TDialogLines::Describe(const TCustomForm& Form) {
@@ -172,89 +247,18 @@ void TDialogLines::Run(TCustomForm& Form) {
 }
 
 bool TDialogLines::Perform(TCustomForm& Form, const String& Line) {
-  std::vector<String> Words;
+  FForm = &Form;
   try {
-    Words = FSplit(Line);
-  } catch (const Exception& E) {
+    std::vector<String> Words = TokenizeLine(Line);
+    if (Words.empty()) return true;
+    if (!FCommands.Find(Words[0])) NotHere(Words[0]);
+    FCommands.Execute(Words);
+  } catch (const ECommandUsageError& E) {
     Fail(E.GetMessage());
     return false;
-  }
-  if (Words.empty()) return true;
-  const String& Command = Words[0];
-  auto Arity = [&](size_t Min, size_t Max, const char* Usage) {
-    if (Words.size() - 1 >= Min && Words.size() - 1 <= Max) return true;
-    Fail(String("usage: ") + Usage);
+  } catch (const ECommandSyntaxError& E) {
+    Fail(E.GetMessage());
     return false;
-  };
-  try {
-    if (SameText(Command, "show")) {
-      if (!Arity(0, 0, "show")) return false;
-      for (const String& L : Describe(Form))
-        if (FOutput) FOutput(L);
-    } else if (SameText(Command, "set") || SameText(Command, "focus")) {
-      const bool IsSet = SameText(Command, "set");
-      if (!Arity(1, IsSet ? SIZE_MAX : 1, IsSet ? "set NAME TEXT or set NAME A|B|C" : "focus NAME"))
-        return false;
-      TWinControl* Box = FindBox(Form, Words[1]);
-      if (!Box) {
-        Fail("The dialog has no box named " + Quoted(Words[1]) + ".");
-        return false;
-      }
-      if (!Box->CanFocus()) {
-        Fail("The box " + Quoted(Words[1]) + " cannot take the focus now.");
-        return false;
-      }
-      Box->SetFocus();
-      if (!IsSet) return true;
-      const String Text = Joined(Words, 2);
-      if (auto* Memo = dynamic_cast<TMemo*>(Box)) {
-        TStringList Lines;
-        if (!Text.empty())
-          for (const String& Piece : SplitString(Text, '|')) Lines.Add(Piece);
-        Memo->GetLines()->Assign(Lines);
-      } else {
-        Box->SetText(Text);
-      }
-    } else if (SameText(Command, "type")) {
-      if (!Arity(1, SIZE_MAX, "type TEXT")) return false;
-      if (!Form.GetActiveControl()) {
-        Fail("No box has the focus.");
-        return false;
-      }
-      Form.TypeText(Joined(Words, 1));
-    } else if (SameText(Command, "ok") || SameText(Command, "cancel")) {
-      if (!Arity(0, 0, SameText(Command, "ok") ? "ok" : "cancel")) return false;
-      TButton* Button = FindButton(Form, SameText(Command, "ok") ? mrOk : mrCancel);
-      if (!Button) {
-        Fail("The dialog has no " + UpperCase(Command) + " button.");
-        return false;
-      }
-      if (!Button->CanFocus()) {
-        Fail("The " + Button->GetCaption() + " button cannot be clicked now.");
-        return false;
-      }
-      Button->Click();
-    } else if (SameText(Command, "enter") || SameText(Command, "esc")) {
-      if (!Arity(0, 0, SameText(Command, "enter") ? "enter" : "esc")) return false;
-      Form.PressKey(SameText(Command, "enter") ? vkReturn : vkEscape);
-    } else if (SameText(Command, "close")) {
-      if (!Arity(0, 0, "close")) return false;
-      Form.Close();
-    } else if (SameText(Command, "help")) {
-      for (const char* L : HelpLines)
-        if (FOutput) FOutput(L);
-      for (const TExtraCommand& Extra : FCommands)
-        if (FOutput) FOutput(Extra.HelpLine);
-    } else if (auto Extra =
-                   std::find_if(FCommands.begin(), FCommands.end(),
-                                [&](const TExtraCommand& C) { return SameText(C.Name, Command); });
-               Extra != FCommands.end()) {
-      if (!Arity(Extra->Arguments, Extra->Arguments, Extra->Usage.c_str())) return false;
-      Extra->Handler(Form, std::vector<String>(Words.begin() + 1, Words.end()));
-    } else {
-      Fail("Unknown dialog command " + Quoted(Command) + "; type help for the list.");
-      return false;
-    }
   } catch (const Exception& E) {
     Fail(E.ClassName() + ": " + E.GetMessage());
     return false;

@@ -1,18 +1,8 @@
 #pragma once
 // Drives a modal dialog from lines of text, as a user at a script or prompt
-// works it while it is up:
-//
-//   show                print the dialog and what its boxes hold
-//   set NAME TEXT       replace the text of the path box edtNAME
-//   set NAME A|B|C      replace the lines of the list box memNAME, one line a
-//                       '|'-separated piece; no TEXT empties the box
-//   focus NAME          put the focus into box NAME
-//   type TEXT           type TEXT into the focused box
-//   ok | cancel         click that button
-//   enter | esc         press the key: Enter goes to the focused box (a list
-//                       box takes it as a new line), else to the default button
-//   close               the window's close box (as Cancel)
-//   help                list these
+// works it while it is up. The lines it takes are the rows of Commands() (show, set, focus, type,
+// ok, cancel, enter, esc, close, help and what the host adds); help lists them and the dialog's
+// boxes, help LINE one of them.
 //
 // set works as a user does it: the box takes the focus and its old text is
 // replaced. Words are compared without regard to case. A line that cannot be
@@ -22,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "CommandTable.h"
 #include "System.Classes.h"
 #include "Vcl.Forms.h"
 
@@ -29,22 +20,25 @@ class TDialogLines : public TModalDriver {
  public:
   using TLineSource = std::function<std::optional<String>()>;  // nullopt: no more input
   using TSink = std::function<void(const String&)>;            // one line, no line break
-  using TSplitter = std::function<std::vector<String>(const String&)>;
 
-  // Split turns a line into words (the program passes its own tokenizer);
-  // without one, words are split at blanks and '...' or "..." quote a word.
-  TDialogLines(TLineSource NextLine, TSink Output, TSink Errors, TSplitter Split = {});
+  // Lines are split into words as the session splits its own (TokenizeLine).
+  TDialogLines(TLineSource NextLine, TSink Output, TSink Errors);
   ~TDialogLines() override;
 
   void Run(TCustomForm& Form) override;
 
-  // A further line the host offers (a picture of the dialog, say), taking
-  // exactly Arguments words after Name, else Usage is reported. Handler gets
-  // the form and those words; what it raises is reported as a line that could
-  // not be carried out. HelpLine is shown by help.
-  using TCommand = std::function<void(TCustomForm& Form, const std::vector<String>& Arguments)>;
-  void AddCommand(const String& Name, size_t Arguments, const String& Usage, TCommand Handler,
-                  const String& HelpLine);
+  // A further line the host offers (a picture of the dialog, say): Row as in
+  // any table, its handler left empty; Handler gets the form and the words
+  // after the command's own. What it raises is reported as a line that could
+  // not be carried out.
+  using TCommand = std::function<void(TCustomForm& Form, const TArguments& Arguments)>;
+  void AddCommand(TCommandRow Row, TCommand Handler);
+
+  // The lines the dialog takes, for help and completion outside it.
+  const TCommandTable& Commands() const { return FCommands; }
+  // The commands of the prompt around the dialog: typed while the dialog is
+  // up, they are answered with how to end the dialog first.
+  void SetOuterCommands(const TCommandTable* Outer) { FOuter = Outer; }
 
   // Carries out one line on a shown form; false when it could not (the error
   // sink has said why).
@@ -55,23 +49,25 @@ class TDialogLines : public TModalDriver {
 
   // What show prints, one string a line.
   static std::vector<String> Describe(const TCustomForm& Form);
-
-  // The default word splitter.
-  static std::vector<String> SplitWords(const String& Line);
+  // The names set and focus take for the form's boxes, in tab order of the
+  // form's layout: "DefaultPath", "Required", ...
+  static std::vector<String> BoxNames(const TCustomForm& Form);
 
  private:
+  void AddOwnCommands();
   void Fail(const String& Message);
+  void Print(const std::vector<String>& Lines) const;
+  TCustomForm& Form() const;
+  TWinControl& FocusBox(const String& Name) const;
+  void Click(TModalResult Result) const;
+  void ShowHelp(const TArguments& Arguments) const;
+  [[noreturn]] void NotHere(const String& Word) const;
+
   TLineSource FNextLine;
   TSink FOutput;
   TSink FErrors;
-  TSplitter FSplit;
   bool FHadErrors = false;
-  struct TExtraCommand {
-    String Name;
-    size_t Arguments;
-    String Usage;
-    TCommand Handler;
-    String HelpLine;
-  };
-  std::vector<TExtraCommand> FCommands;
+  TCommandTable FCommands{"dialog"};
+  const TCommandTable* FOuter = nullptr;
+  TCustomForm* FForm = nullptr;  // the form a line is being carried out on
 };

@@ -202,7 +202,8 @@ IBorlandIDEServices* MakeView(unsigned Present, TIDEServices* Target,
 }  // namespace
 
 TFaultSettings ReadFaultSettings(const String& IniHostPath) {
-  const TIniText Ini = TIniText::Parse(DecodeText(HostFiles::Read(IniHostPath)), IniHostPath);
+  const TIniText Ini =
+      TIniText::Parse(DecodeIDEText(HostFiles::Read(IniHostPath), IniHostPath), IniHostPath);
   TFaultSettings F;
   const TIniSection* Section = Ini.FindSection("Faults");
   if (!Section) return F;

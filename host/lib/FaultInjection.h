@@ -8,8 +8,9 @@
 //                                     EPackageError (masks; with a '\' the full name)
 //   UnloadRefused=dclTesseraGrid3*    unloads asked through the package services
 //                                     return false and change nothing
-//   AddNotifierFails=IDE,*.dproj      AddNotifier registers nothing and returns 0;
-//                                     "IDE" is the IDE's own, a mask a project file
+//   AddNotifierFails=IDE,*.dproj      AddNotifier registers nothing and returns
+//                                     RefusedRegistration; "IDE" is the IDE's own,
+//                                     a mask a project file
 //   MissingServices=IOTAPackageServices,INTAServices
 //                                     BorlandIDEServices lacks these interfaces
 //   UnreadableFiles=*.velmrn          reading these files raises EFOpenError
@@ -54,6 +55,10 @@ bool FaultFailsLoad(const String& FileName);
 bool FaultRefusesUnload(const String& FileName);
 // Subject: "IDE", or the project file name of a module notifier.
 bool FaultFailsAddNotifier(const String& Subject);
+// What a refused AddNotifier returns: below every index the IDE hands out
+// (they start at 0, or at 1), so a module can never take it for a registration
+// and later remove somebody else's.
+constexpr int RefusedRegistration = -1;
 // What BorlandIDEServices shows of Services: the object itself, or a view of it
 // without the missing interfaces.
 DelphiInterface<IBorlandIDEServices> PublishedServices(TIDEServices* Services);

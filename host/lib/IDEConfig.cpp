@@ -69,7 +69,8 @@ String ExpandMacros(const String& Text,
 }
 
 TIDEConfig ReadIDEConfig(const String& IniHostPath) {
-  TIniText Ini = TIniText::Parse(DecodeText(HostFiles::Read(IniHostPath)), IniHostPath);
+  TIniText Ini =
+      TIniText::Parse(DecodeIDEText(HostFiles::Read(IniHostPath), IniHostPath), IniHostPath);
   if (!Ini.FindSection("IDE")) Ini.Fail(1, "the file has no [IDE] section");
   TIDEConfig Config;
   TIDEOptions& O = Config.Options;

@@ -5,7 +5,20 @@
 #include <functional>
 #include <vector>
 
+#include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Exceptions.h"
+
+// The text of one of the IDE's own files (ide.ini, package descriptions,
+// groups, scripts). They are written on Linux, so they are UTF-8 whatever the
+// ANSI code page; a UTF-8 byte-order mark is dropped and a UTF-16 one is
+// honoured, as Notepad saves "Unicode". A line that is not UTF-8 raises
+// EParserError("FILE(LINE): ...") rather than turning into other letters.
+//   "CurrentDir=C:\Users\J\xC3\xB6rg" => the same text
+//   "Name=Pr\xFC" (Latin-1) => EParserError("FILE(1): ... (byte 8 is 0xFC) ...")
+String DecodeIDEText(const TBytes& Data, const String& FileNameForMessages);
+
+// Line as a message may quote it: control characters as \xNN, long lines cut.
+String QuotedLine(const String& Line);
 
 // Each line of the IDE's own text files, trimmed and numbered from 1, without a
 // leading byte-order mark (decoding keeps it as U+FEFF), blank lines and lines

@@ -1,5 +1,5 @@
-// The IDE's main menu and image list. The IDE's own Project menu commands are
-// actions of the IDE, enabled while a project is active, like the real ones.
+#include "Menus.h"
+
 #include "StandInState.h"
 #include "System.SysUtils.Strings.h"
 
@@ -48,15 +48,15 @@ bool MenuHolds(TMenuItem* Root, const TMenuItem* Item) {
   return false;
 }
 
-void TStandInState::BuildMainMenu() {
-  MainMenu = std::make_unique<TMenuItem>();
-  MainMenu->SetName("MainMenu1");
-  Images = std::make_unique<TImageList>();
+void TIDEMenus::Build() {
+  FMainMenu = std::make_unique<TMenuItem>();
+  FMainMenu->SetName("MainMenu1");
+  FImages = std::make_unique<TImageList>();
   for (int I = 0; I < IDEImageCount; ++I) {
     TPixelImage Blank;
     Blank.Width = Blank.Height = 16;
     Blank.Pixels.assign(256, 0xFF808080u + static_cast<uint32_t>(I));
-    Images->AddImage(Blank);
+    FImages->AddImage(Blank);
   }
   struct TDef {
     const char* Menu;
@@ -77,7 +77,7 @@ void TStandInState::BuildMainMenu() {
     auto* Item = new TMenuItem();
     Item->SetName(Name);
     Item->SetCaption(Caption);
-    MainMenu->Add(Item);
+    FMainMenu->Add(Item);
     return Item;
   };
   TMenuItem* FileMenu = AddMenu("FileMenu", "&File");
@@ -89,29 +89,29 @@ void TStandInState::BuildMainMenu() {
     Action->SetImageIndex(D.Image);
     if (D.NeedsProject)
       Action->OnUpdate = [this](TObject* Sender) {
-        static_cast<TAction*>(Sender)->SetEnabled(Active != nullptr);
+        static_cast<TAction*>(Sender)->SetEnabled(FState.Projects.Active() != nullptr);
       };
     Action->OnExecute = [](TObject*) {};
     auto* Item = new TMenuItem();
     Item->SetName(D.Name);
     Item->SetAction(Action.get());
     (String(D.Menu) == "FileMenu" ? FileMenu : ProjectMenu)->Add(Item);
-    IDEActions.push_back(std::move(Action));
+    FIDEActions.push_back(std::move(Action));
   }
 }
 
-int TStandInState::AddImages(TCustomImageList* AImages, const String& Ident) {
-  int First = Images->GetCount();
+int TIDEMenus::AddImages(TCustomImageList* AImages, const String& Ident) {
+  int First = FImages->GetCount();
   int Count = AImages ? AImages->GetCount() : 0;
-  for (int I = 0; I < Count; ++I) Images->AddImage(AImages->GetImage(I));
-  AddTrace(TTraceKind::ImagesAdd, Ident, IntToStr(First) + "+" + IntToStr(Count));
+  for (int I = 0; I < Count; ++I) FImages->AddImage(AImages->GetImage(I));
+  FState.AddTrace(TTraceKind::ImagesAdd, Ident, IntToStr(First) + "+" + IntToStr(Count));
   return First;
 }
 
-void TStandInState::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
-                                  bool IsAfter, bool IsChild) {
+void TIDEMenus::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
+                              bool IsAfter, bool IsChild) {
   const String Where = String(IsChild ? "child" : IsAfter ? "after" : "before") + " " + AName;
-  TMenuItem* Target = MainMenu->Find(AName);
+  TMenuItem* Target = FMainMenu->Find(AName);
   bool OwnedByIDE = false;
   if (!AMenuItem && Action) {
     AMenuItem = new TMenuItem();
@@ -120,7 +120,7 @@ void TStandInState::AddActionMenu(const String& AName, TBasicAction* Action, TMe
   }
   String Caption = AMenuItem ? AMenuItem->GetCaption() : "";
   if (!Target || !AMenuItem) {
-    AddTrace(TTraceKind::MenuInsert, Caption, Where, false);
+    FState.AddTrace(TTraceKind::MenuInsert, Caption, Where, false);
     if (OwnedByIDE) delete AMenuItem;
     return;
   }
@@ -132,25 +132,25 @@ void TStandInState::AddActionMenu(const String& AName, TBasicAction* Action, TMe
     if (AMenuItem->GetParent()) AMenuItem->GetParent()->Remove(AMenuItem);
     Parent->Insert(Parent->IndexOf(Target) + (IsAfter ? 1 : 0), AMenuItem);
   }
-  InsertedItems.push_back({AMenuItem, CurrentModule(), OwnedByIDE});
-  AddTrace(TTraceKind::MenuInsert, AMenuItem->GetCaption(), Where);
+  FInsertedItems.push_back({AMenuItem, FState.CurrentModule(), OwnedByIDE});
+  FState.AddTrace(TTraceKind::MenuInsert, AMenuItem->GetCaption(), Where);
 }
 
-TLoadedPackage* TStandInState::ModuleOfItem(TMenuItem* Item) const {
-  for (const TInsertedItem& I : InsertedItems)
+TLoadedPackage* TIDEMenus::ModuleOfItem(TMenuItem* Item) const {
+  for (const TInsertedItem& I : FInsertedItems)
     if (I.Item == Item) return I.Module;
   return nullptr;
 }
 
-std::vector<TMenuEntry> TStandInState::ProjectMenu() {
-  TMenuItem* Menu = MainMenu->Find("ProjectMenu");
+std::vector<TMenuEntry> TIDEMenus::ProjectMenu() {
+  TMenuItem* Menu = FMainMenu->Find("ProjectMenu");
   std::vector<TMenuEntry> Result;
   if (!Menu) return Result;
   std::function<void(TMenuItem*)> Update = [&](TMenuItem* Parent) {
     for (int I = 0; I < Parent->GetCount(); ++I) {
       TMenuItem* Item = Parent->GetItem(I);
       if (TBasicAction* Action = Item->GetAction())
-        CallModule(ModuleOfItem(Item), [Action] { Action->Update(); });
+        FState.CallModule(ModuleOfItem(Item), [Action] { Action->Update(); });
       Update(Item);
     }
   };
@@ -159,8 +159,8 @@ std::vector<TMenuEntry> TStandInState::ProjectMenu() {
   return Result;
 }
 
-void TStandInState::InvokeMenu(const String& Caption) {
-  TMenuItem* Item = FindByCaption(MainMenu.get(), WithoutAccelerator(Trim(Caption)));
+void TIDEMenus::InvokeMenu(const String& Caption) {
+  TMenuItem* Item = FindByCaption(FMainMenu.get(), WithoutAccelerator(Trim(Caption)));
   if (!Item) throw EIDECommandError("There is no menu command \"" + Caption + "\".");
   TBasicAction* Action = Item->GetAction();
   if (!Action && Item->GetCount() > 0)
@@ -168,9 +168,42 @@ void TStandInState::InvokeMenu(const String& Caption) {
                            "\" is a menu, not a command; choose one of its items.");
   if (!Action) return;
   TLoadedPackage* Module = ModuleOfItem(Item);
-  CallModule(Module, [Action] { Action->Update(); });
+  FState.CallModule(Module, [Action] { Action->Update(); });
   if (!Item->GetEnabled())
     throw EIDECommandError("The menu command \"" + WithoutAccelerator(Item->GetCaption()) +
                            "\" is disabled.");
-  CallModule(Module, [Action] { Action->Execute(); });
+  FState.CallModule(Module, [Action] { Action->Execute(); });
+}
+
+void TIDEMenus::ForgetModule(const TLoadedPackage* Module,
+                             const std::function<void(const String&)>& Report,
+                             const std::function<void(TMenuItem*)>& Bury) {
+  for (auto It = FInsertedItems.begin(); It != FInsertedItems.end();) {
+    if (It->Module != Module) {
+      ++It;
+      continue;
+    }
+    if (MenuHolds(FMainMenu.get(), It->Item)) {
+      Report("menu item \"" + It->Item->GetCaption() + "\"");
+      // The item belongs to the module's heap; take it out of the menu so the
+      // menu never touches it again.
+      if (It->OwnedByIDE) {
+        It->Item->SetAction(nullptr);
+        delete It->Item;
+      } else if (It->Item->GetParent()) {
+        It->Item->GetParent()->Remove(It->Item);
+        Bury(It->Item);
+      }
+    }
+    It = FInsertedItems.erase(It);
+  }
+}
+
+void TIDEMenus::Clear() {
+  for (const TInsertedItem& I : FInsertedItems)
+    if (!I.OwnedByIDE && MenuHolds(FMainMenu.get(), I.Item)) I.Item->GetParent()->Remove(I.Item);
+  FInsertedItems.clear();
+  FMainMenu.reset();
+  FImages.reset();
+  FIDEActions.clear();
 }

@@ -67,37 +67,19 @@ void TStandInState::ReportDangling(TLoadedPackage& Package) {
     Report("IDE notifier #" + IntToStr(Entry.Index));
     Bury(std::move(Entry.Item));
   }
-  for (const auto& P : Projects)
+  for (const auto& P : Projects.Items())
     for (auto& Entry : P->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + P->FileName());
       Bury(std::move(Entry.Item));
     }
-  if (Group)
+  if (TProjectGroup* Group = Projects.Group())
     for (auto& Entry : Group->TakeModule(&Package)) {
       Report("module notifier #" + IntToStr(Entry.Index) + " of " + Group->FileName());
       Bury(std::move(Entry.Item));
     }
   for (const auto& Entry : About.Entries())
     if (Entry.Module == &Package) Report("About box entry #" + IntToStr(Entry.Index));
-  for (auto It = InsertedItems.begin(); It != InsertedItems.end();) {
-    if (It->Module != &Package) {
-      ++It;
-      continue;
-    }
-    if (MenuHolds(MainMenu.get(), It->Item)) {
-      Report("menu item \"" + It->Item->GetCaption() + "\"");
-      // The item belongs to the module's heap; take it out of the menu so the
-      // menu never touches it again.
-      if (It->OwnedByIDE) {
-        It->Item->SetAction(nullptr);
-        delete It->Item;
-      } else if (It->Item->GetParent()) {
-        It->Item->GetParent()->Remove(It->Item);
-        Graveyard().push_back(It->Item);
-      }
-    }
-    It = InsertedItems.erase(It);
-  }
+  Menus.ForgetModule(&Package, Report, [](TMenuItem* Item) { Graveyard().push_back(Item); });
   // The entries themselves are the IDE's copies and may stay on show.
   About.ForgetModule(&Package);
 }

@@ -20,6 +20,7 @@ class TRegistrationTable {
 
   void Reset(int FirstIndex) {
     FEntries.clear();
+    FFirst = FirstIndex;
     FNext = FirstIndex;
   }
   int Add(T Item, TLoadedPackage* Module) {
@@ -41,6 +42,9 @@ class TRegistrationTable {
     FEntries.erase(It);
     return true;
   }
+  // True for an index this table gave out and has taken back since: a second
+  // removal under it finds nothing to do, as the first one did the work.
+  bool WasRemoved(int Index) const { return Index >= FFirst && Index < FNext && !Contains(Index); }
   // Snapshot of the indexes, so that a dispatch survives removals made by the
   // very entries it calls.
   std::vector<int> Indexes() const {
@@ -72,6 +76,12 @@ class TRegistrationTable {
   const std::vector<TEntry>& Entries() const { return FEntries; }
 
  private:
+  bool Contains(int Index) const {
+    return std::any_of(FEntries.begin(), FEntries.end(),
+                       [Index](const TEntry& E) { return E.Index == Index; });
+  }
+
   std::vector<TEntry> FEntries;
+  int FFirst = 0;
   int FNext = 0;
 };

@@ -21,6 +21,17 @@ bool ReadFlag(const TIniText& Ini, const String& Name, bool& Out, String& Reason
   return false;
 }
 
+bool DecodeDescription(const TBytes& Data, const String& FileNameForMessages, String& Text,
+                       String& Reason) {
+  try {
+    Text = DecodeIDEText(Data, FileNameForMessages);
+    return true;
+  } catch (const EParserError& E) {
+    Reason = E.GetMessage();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ParsePackageDescription(const String& Text, const String& FileNameForMessages,
@@ -64,11 +75,15 @@ bool ReadPackageFile(const String& FileName, TPackageDescription& Out, String& R
       Reason = FileName + " is not a valid package: the module has no package information.";
       return false;
     }
-    if (!ParsePackageDescription(DecodeText(TBytes(Info.begin(), Info.end())),
-                                 FileName + " [PACKAGEINFO]", Out, Reason))
+    String Text;
+    if (!DecodeDescription(TBytes(Info.begin(), Info.end()), FileName + " [PACKAGEINFO]", Text,
+                           Reason) ||
+        !ParsePackageDescription(Text, FileName + " [PACKAGEINFO]", Out, Reason))
       return false;
     Out.IsModule = true;
     return true;
   }
-  return ParsePackageDescription(DecodeText(Data), FileName, Out, Reason);
+  String Text;
+  return DecodeDescription(Data, FileName, Text, Reason) &&
+         ParsePackageDescription(Text, FileName, Out, Reason);
 }

@@ -19,9 +19,9 @@ int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier
   if (!FState) throw EIDECommandError("The module " + FFileName + " is closed.");
   if (!ANotifier) throw EArgumentException("A module notifier must not be nil.");
   if (FaultFailsAddNotifier(FFileName)) {
-    FState->AddTrace(TTraceKind::NotifierAdd, FFileName, "0 (injected fault: not registered)",
-                     false);
-    return 0;
+    FState->AddTrace(TTraceKind::NotifierAdd, FFileName,
+                     IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    return RefusedRegistration;
   }
   int Index = FNotifiers.Add(ANotifier, FState->CurrentModule());
   FState->AddTrace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index));
@@ -31,6 +31,10 @@ int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier
 void TIDEModule::RemoveNotifier(int Index) {
   if (!FState) return;
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>>::TEntry Entry;
+  // A notifier's destructor often removes itself again while the IDE releases
+  // it: the IDE ignores that, and so does the trace, which would otherwise
+  // show a failure after every close.
+  if (FNotifiers.WasRemoved(Index)) return;
   bool Found = FNotifiers.Take(Index, Entry);
   FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
@@ -65,20 +69,20 @@ void TIDEModule::Destroy() {
 
 int TProjectGroup::GetProjectCount() {
   TStandInState* S = State();
-  return S ? static_cast<int>(S->Projects.size()) : 0;
+  return S ? static_cast<int>(S->Projects.Items().size()) : 0;
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
   TStandInState* S = State();
-  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.size()))
+  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.Items().size()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAProject>(S->Projects[static_cast<size_t>(Index)].get());
+  return DelphiInterface<IOTAProject>(S->Projects.Items()[static_cast<size_t>(Index)].get());
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
   TStandInState* S = State();
-  if (!S || !S->Active) return nullptr;
-  return DelphiInterface<IOTAProject>(S->Active);
+  if (!S || !S->Projects.Active()) return nullptr;
+  return DelphiInterface<IOTAProject>(S->Projects.Active());
 }
 
 namespace {
@@ -103,7 +107,12 @@ std::vector<String> ReadGroupFile(const String& GroupFileName) {
   } catch (const Exception& E) {
     throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
   }
-  String Text = DecodeText(Data);
+  String Text;
+  try {
+    Text = DecodeIDEText(Data, GroupFileName);
+  } catch (const EParserError& E) {
+    throw EIDECommandError(E.GetMessage());
+  }
   String Dir = ExtractFilePath(GroupFileName);
   std::vector<String> Result;
   int LineNo = 0;

@@ -46,8 +46,9 @@ int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier)
   TStandInState& S = State();
   if (!ANotifier) throw EArgumentException("An IDE notifier must not be nil.");
   if (FaultFailsAddNotifier("IDE")) {
-    S.AddTrace(TTraceKind::NotifierAdd, "IDE", "0 (injected fault: not registered)", false);
-    return 0;
+    S.AddTrace(TTraceKind::NotifierAdd, "IDE",
+               IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    return RefusedRegistration;
   }
   int Index = S.IDENotifiers.Add(ANotifier, S.CurrentModule());
   S.AddTrace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index));
@@ -57,6 +58,8 @@ int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier)
 void TIDEServices::RemoveNotifier(int Index) {
   TStandInState& S = State();
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>>::TEntry Entry;
+  // Removed already (see TIDEModule::RemoveNotifier): nothing happens.
+  if (S.IDENotifiers.WasRemoved(Index)) return;
   bool Found = S.IDENotifiers.Take(Index, Entry);
   S.AddTrace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
   // The IDE lets its notifiers go during RemoveNotifier; the add-in's
@@ -67,12 +70,12 @@ void TIDEServices::RemoveNotifier(int Index) {
 String TIDEServices::GetBaseRegistryKey() { return State().Options.RegistryKey; }
 
 int TIDEServices::AddImages(TCustomImageList* AImages, const String& Ident) {
-  return State().AddImages(AImages, Ident);
+  return State().Menus.AddImages(AImages, Ident);
 }
 
 void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
                                  bool IsAfter, bool IsChild) {
-  State().AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
+  State().Menus.AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
 }
 
 DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
@@ -80,32 +83,32 @@ DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
   String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   if (Name.empty()) return nullptr;
   Name = ExpandFileName(Name);
-  if (TProjectModule* P = S.FindProject(Name)) return DelphiInterface<IOTAModule>(P);
-  if (S.Group && SameText(S.Group->FileName(), Name))
-    return DelphiInterface<IOTAModule>(S.Group.get());
+  if (TProjectModule* P = S.Projects.Find(Name)) return DelphiInterface<IOTAModule>(P);
+  if (TProjectGroup* G = S.Projects.Group(); G && SameText(G->FileName(), Name))
+    return DelphiInterface<IOTAModule>(G);
   return nullptr;
 }
 
 DelphiInterface<IOTAProjectGroup> TIDEServices::MainProjectGroup() {
   TStandInState& S = State();
-  if (!S.Group) return nullptr;
-  return DelphiInterface<IOTAProjectGroup>(S.Group.get());
+  if (!S.Projects.Group()) return nullptr;
+  return DelphiInterface<IOTAProjectGroup>(S.Projects.Group());
 }
 
 DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
   TStandInState& S = State();
-  if (!S.Active) return nullptr;
-  return DelphiInterface<IOTAProject>(S.Active);
+  if (!S.Projects.Active()) return nullptr;
+  return DelphiInterface<IOTAProject>(S.Projects.Active());
 }
 
-int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.size()); }
+int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.Count()); }
 
 DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   TStandInState& S = State();
-  if (Index < 0 || Index >= static_cast<int>(S.Packages.size()))
+  if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return DelphiInterface<IOTAPackageInfo>(
-      new TPackageInfo(S.Record(*S.Packages[static_cast<size_t>(Index)])));
+      new TPackageInfo(S.Record(*S.Packages.Items()[static_cast<size_t>(Index)])));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {

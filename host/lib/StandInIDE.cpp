@@ -11,6 +11,8 @@ namespace {
 
 TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
   if (!State || !State->Running) throw EIDECommandError("The IDE is not running.");
+  // Files may have changed between two commands, never within one.
+  State->Known.CommandStarted();
   return *State;
 }
 
@@ -35,7 +37,7 @@ void TStandInIDE::Start() {
 void TStandInIDE::Quit() { FState->Quit(); }
 
 void TStandInIDE::QuitAbandoningCalls() {
-  FState->CallStack.clear();
+  FState->Calls.Abandon();
   FState->Quit();
 }
 
@@ -50,21 +52,21 @@ const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
 void TStandInIDE::Open(const String& FileName) {
   TStandInState& S = Started(FState);
   if (SameText(ExtractFileExt(WindowsSeparators(AnsiDequotedStr(Trim(FileName)))), ".groupproj"))
-    S.OpenGroup(FileName);
+    S.Projects.OpenGroup(FileName);
   else
-    S.OpenProject(FileName);
+    S.Projects.Open(FileName);
 }
 
-void TStandInIDE::Add(const String& FileName) { Started(FState).AddProject(FileName); }
-void TStandInIDE::Activate(const String& FileName) { Started(FState).ActivateProject(FileName); }
-void TStandInIDE::Close(const String& FileName) { Started(FState).Close(FileName); }
+void TStandInIDE::Add(const String& FileName) { Started(FState).Projects.Add(FileName); }
+void TStandInIDE::Activate(const String& FileName) { Started(FState).Projects.Activate(FileName); }
+void TStandInIDE::Close(const String& FileName) { Started(FState).Projects.Close(FileName); }
 void TStandInIDE::SaveAs(const String& FileName, const String& NewFileName) {
-  Started(FState).SaveAs(FileName, NewFileName);
+  Started(FState).Projects.SaveAs(FileName, NewFileName);
 }
 void TStandInIDE::Notify(int Code, const String& FileName) {
   Started(FState).NotifyIDE(static_cast<TOTAFileNotification>(Code), FileName);
 }
-void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).InvokeMenu(Caption); }
+void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).Menus.InvokeMenu(Caption); }
 
 bool TStandInIDE::LoadPackage(const String& FileName) {
   return Started(FState).LoadPackage(FileName, true);
@@ -75,7 +77,7 @@ bool TStandInIDE::UnloadPackage(const String& FileName) {
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
-  for (const auto& P : FState->Packages) Result.push_back(FState->Record(*P));
+  for (const auto& P : FState->Packages.Items()) Result.push_back(FState->Record(*P));
   return Result;
 }
 
@@ -84,7 +86,10 @@ std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
   return FState->KnownPackages();
 }
 
-std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).ProjectMenu(); }
+TLoadResult TStandInIDE::LastLoad() const { return FState->LastLoad; }
+TUnloadResult TStandInIDE::LastUnload() const { return FState->LastUnload; }
+
+std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).Menus.ProjectMenu(); }
 
 std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
   std::vector<TAboutEntry> Result;
@@ -93,21 +98,23 @@ std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
 }
 
 std::vector<TSplashEntry> TStandInIDE::SplashEntries() const { return FState->Splash; }
-TCustomImageList* TStandInIDE::ImageList() const { return FState->Images.get(); }
-TMenuItem* TStandInIDE::MainMenu() const { return FState->MainMenu.get(); }
+TCustomImageList* TStandInIDE::ImageList() const { return FState->Menus.Images(); }
+TMenuItem* TStandInIDE::MainMenu() const { return FState->Menus.MainMenu(); }
 
 std::vector<String> TStandInIDE::OpenProjects() const {
   std::vector<String> Result;
-  for (const auto& P : FState->Projects) Result.push_back(P->FileName());
+  for (const auto& P : FState->Projects.Items()) Result.push_back(P->FileName());
   return Result;
 }
 
 String TStandInIDE::ActiveProject() const {
-  return FState->Active ? FState->Active->FileName() : String();
+  TProjectModule* Active = FState->Projects.Active();
+  return Active ? Active->FileName() : String();
 }
 
 String TStandInIDE::OpenGroup() const {
-  return FState->Group ? FState->Group->FileName() : String();
+  TProjectGroup* Group = FState->Projects.Group();
+  return Group ? Group->FileName() : String();
 }
 
 const std::vector<TTraceEvent>& TStandInIDE::Trace() const { return FState->TraceEvents; }

@@ -84,7 +84,7 @@ enum class TTraceKind {
   RegistryDelete,  // Subject key path; Detail value name
   MenuInsert,      // Subject the new item's caption; Detail "before|after|child NAME"
   NotifierAdd,     // Subject "IDE" or the project file name; Detail the index
-  NotifierRemove,  // same; Ok false for an index that is not registered
+  NotifierRemove,  // same; Ok false for an index never given out (one removed already: no event)
   AboutAdd,        // Subject title; Detail the index
   AboutRemove,     // Subject title (or the index); Detail the index
   SplashAdd,       // Subject caption
@@ -112,6 +112,39 @@ struct TIDEOptions {
   bool QuoteFileNames = false;
   int FirstNotifierIndex = 0;
   bool ReleaseNotifiersLater = false;
+};
+
+// Why the IDE refused to unload a package.
+enum class TUnloadRefusal {
+  None,           // not refused
+  NotLoaded,      // no listed package has that name
+  RequiredBy,     // a listed package requires it (RequiredBy names the first)
+  RunningCode,    // its own code is running the call that asked
+  InjectedFault,  // [Faults] of ide.ini refuse it
+};
+
+struct TUnloadResult {
+  TUnloadRefusal Refusal = TUnloadRefusal::None;
+  String RequiredBy;  // as the package list names it (quoted with QuoteFileNames=1)
+};
+
+// Why the IDE could not load a package; Reason is the second line of the
+// EPackageError it raised.
+enum class TLoadFailure {
+  None,
+  NoFileName,
+  NotFound,  // the file, or one it requires
+  InjectedFault,
+  NotAPackage,        // unreadable, or no valid description
+  ShortNameListed,    // another file of that short name is listed
+  PackageNameListed,  // a listed file contains a package of that name
+  Cycle,              // the requirements form a cycle
+  ModuleRefused,      // the system loader refused a module
+};
+
+struct TLoadResult {
+  TLoadFailure Failure = TLoadFailure::None;
+  String Reason;
 };
 
 class TStandInState;
@@ -154,6 +187,10 @@ class TStandInIDE {
   // The package services, as a user's command reaches them.
   bool LoadPackage(const String& FileName);
   bool UnloadPackage(const String& FileName);
+  // How the last load and the last unload ended, whoever asked (a user, a
+  // module, start-up): Failure or Refusal None when they succeeded.
+  TLoadResult LastLoad() const;
+  TUnloadResult LastUnload() const;
 
   // Listings.
   std::vector<TPackageRecord> Packages() const;

@@ -18,16 +18,21 @@ TStandInState* GActive = nullptr;
 DelphiInterface<TSplashServices> GSplash;
 
 void OnEnvironmentChange(const String& Name, const String&, const String& NewValue) {
-  if (GActive) GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
+  if (!GActive) return;
+  GActive->Known.EnvironmentChanged();
+  GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
 }
 
 void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const String& Name,
                       const String& Data) {
   if (!GActive) return;
-  if (Change == Registry::TChange::WriteValue)
+  if (Change == Registry::TChange::WriteValue) {
+    GActive->Known.ValueWritten(KeyPath, Name, Data);
     GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
-  else if (Change == Registry::TChange::DeleteValue)
+  } else if (Change == Registry::TChange::DeleteValue) {
+    GActive->Known.ValueDeleted(KeyPath, Name);
     GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
+  }
   GActive->RegistryDirty = true;
   GActive->SaveRegistry();
 }
@@ -97,11 +102,13 @@ void TStandInState::Start() {
     SetMachineRoot(RootDir);
     SetAnsiCodePage(Options.AnsiCodePage);
     LoadRegistry();
+    Known.SetKeyPath(KnownPackagesKey());
+    Known.HiveReplaced();
     ActivateFaults(Faults, KnownPackagesKey());
     SetCurrentDir(Options.CurrentDir);
     IDENotifiers.Reset(Options.FirstNotifierIndex);
     About.Reset(Options.FirstNotifierIndex);
-    BuildMainMenu();
+    Menus.Build();
     Services = DelphiInterface<TIDEServices>(new TIDEServices(this));
     BorlandIDEServices = PublishedServices(Services.get());
     GSplash = DelphiInterface<TSplashServices>(new TSplashServices(this));
@@ -111,9 +118,7 @@ void TStandInState::Start() {
   } catch (...) {
     if (Services) Services->Detach();
     Services = nullptr;
-    MainMenu.reset();
-    Images.reset();
-    IDEActions.clear();
+    Menus.Clear();
     ClearGlobals();
     RootLock.Release();
     throw;
@@ -133,20 +138,21 @@ void TStandInState::Start() {
     if (!Core[I].empty()) StartLoad(Core[I]);
   for (const auto& [Name, Data] : KnownPackages()) StartLoad(ExpandEnvironment(Name));
   ApplyFaultsAfterStartUp();
+  // A fault may have put back a hive without the key, past the observers.
+  Known.HiveReplaced();
 }
 
 void TStandInState::Quit() {
   if (!Running) return;
   try {
-    CloseAll();
+    Projects.CloseAll();
   } catch (const Exception& E) {
     ShowError(E.ClassName(), E.GetMessage());
   }
   // Design packages go last loaded first; dependants were loaded after what
   // they require, so nothing is unloaded from under a package still listed.
-  while (!Packages.empty()) {
-    std::unique_ptr<TLoadedPackage> P = std::move(Packages.back());
-    Packages.pop_back();
+  while (!Packages.Empty()) {
+    std::unique_ptr<TLoadedPackage> P = Packages.RemoveLast();
     if (!P->Info.RunOnly) AddTrace(TTraceKind::Unload, P->FileName, "");
     if (P->Handle) FinalizeModule(*P);
   }
@@ -157,14 +163,7 @@ void TStandInState::Quit() {
     ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
   About.Reset(Options.FirstNotifierIndex);
   Splash.clear();
-  // Items that someone else made stay theirs to free; only the IDE's own go
-  // with the menu.
-  for (const TInsertedItem& I : InsertedItems)
-    if (!I.OwnedByIDE && MenuHolds(MainMenu.get(), I.Item)) I.Item->GetParent()->Remove(I.Item);
-  InsertedItems.clear();
-  MainMenu.reset();
-  Images.reset();
-  IDEActions.clear();
+  Menus.Clear();
   if (RegistryDirty) SaveRegistry();
   if (Services) Services->Detach();
   Services = nullptr;

@@ -1,30 +1,30 @@
 #pragma once
-// Everything a started stand-in IDE holds, shared by the pieces that implement
-// it: the package list and loader, the module calls, the projects, the menus,
-// the services and the registry store. One instance exists while an IDE runs.
+// A stand-in IDE while it runs, made of parts that each keep their own data:
+//   Packages  the package list and its indexes (PackageTable.h)
+//   Known     the Known Packages key and its upkeep (KnownPackages.h)
+//   Calls     calls into module code and deferred releases (ModuleCalls.h)
+//   Projects  open projects, the group, the project commands (OpenProjects.h)
+//   Menus     main menu, image list, inserted items (Menus.h)
+// and what joins them: start-up and shut-down, the trace and console, loading
+// and unloading (PackageLoader.cpp, LoadPlan.h, ModuleLoader.cpp), the IDE
+// notifiers, the registry store (RegistryStore.cpp) and the services.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "KnownPackages.h"
+#include "Menus.h"
+#include "ModuleCalls.h"
 #include "NotifierTable.h"
-#include "PackageFile.h"
+#include "OpenProjects.h"
+#include "PackageTable.h"
 #include "Projects.h"
 #include "RootLock.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
-#include "Vcl.ImgList.h"
-#include "Vcl.Menus.h"
-
-// One entry of the package list.
-struct TLoadedPackage {
-  String FileName;  // expanded, never quoted (quoting is only how it is reported)
-  String ShortFileName;
-  TPackageDescription Info;
-  HMODULE Handle = nullptr;  // a loaded module; nullptr for a description
-  bool Finalizing = false;
-};
 
 class TIDEServices;
+struct TPlannedPackage;
 
 class TStandInState {
  public:
@@ -49,51 +49,47 @@ class TStandInState {
   std::vector<String> ConsoleLines;
   std::function<void(const String&)> ConsoleSink;
 
-  // --- calls into modules (ModuleCalls.cpp)
-  // The module whose code runs the current call (nullptr: the IDE itself, a
-  // user's command or test code).
-  TLoadedPackage* CurrentModule() const;
-  bool IsRunningCode(const TLoadedPackage* Package) const;
-  // Runs Fn with Module's code marked as running; an Exception (or any error)
-  // escaping it is shown and swallowed, as the IDE does at every entry point.
-  void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn);
-  // Drops the IDE's reference to a notifier: now, or once the outermost call
-  // into a module has returned when Later is set.
-  void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later);
-  // Runs the deferred releases (only those of Module when given).
-  void FlushReleases(TLoadedPackage* Module = nullptr);
-  std::vector<TLoadedPackage*> CallStack;
-  struct TPendingRelease {
-    DelphiInterface<IOTANotifier> Notifier;
-    TLoadedPackage* Module;
-  };
-  std::vector<TPendingRelease> PendingReleases;
-  bool Flushing = false;
+  // --- calls into modules (ModuleCalls.h)
+  TModuleCalls Calls{
+      [this](const String& ClassName, const String& Message) { ShowError(ClassName, Message); }};
+  TLoadedPackage* CurrentModule() const { return Calls.Current(); }
+  bool IsRunningCode(const TLoadedPackage* Package) const { return Calls.IsRunning(Package); }
+  void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn) {
+    Calls.Call(Module, Fn);
+  }
+  void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later) {
+    Calls.Release(std::move(Notifier), Module, Later);
+  }
+  void FlushReleases(TLoadedPackage* Module = nullptr) { Calls.Flush(Module); }
 
-  // --- packages (PackageLoader.cpp, ModuleLoader.cpp)
+  // --- packages (PackageLoader.cpp, LoadPlan.cpp, ModuleLoader.cpp)
   // UpdateKnown: a load or unload asked for through the package services
   // maintains Known Packages; the IDE's own start-up and shut-down do not.
   bool LoadPackage(const String& FileName, bool UpdateKnown);
   bool UnloadPackage(const String& FileName, bool UpdateKnown);
   TPackageRecord Record(const TLoadedPackage& Package) const;
   String ListedFileName(const TLoadedPackage& Package) const;  // quoted when configured
-  std::vector<String> RequiredBy(const TLoadedPackage& Package) const;
-  TLoadedPackage* FindByShortName(const String& ShortFileName) const;
-  TLoadedPackage* FindByFile(const String& FileName) const;
-  String SearchPackageFile(const String& BareName) const;
+  // The listed package a Windows file name (expanded) denotes, by name or as
+  // the same file.
+  TLoadedPackage* FindListedFile(const String& FullName) const;
+  // The first file of that name in BinDir or on PATH; "" when none. Identity,
+  // when given, receives the file's.
+  String SearchPackageFile(const String& BareName, TFileIdentity* Identity = nullptr) const;
   void OpenModule(TLoadedPackage& Package);      // dlopen; raises EPackageError's reason
   void RegisterModule(TLoadedPackage& Package);  // Register, errors shown
   void FinalizeModule(TLoadedPackage& Package);  // Finalize, leftovers reported, dlclose
   void ReportDangling(TLoadedPackage& Package);
-  std::vector<std::unique_ptr<TLoadedPackage>> Packages;
+  // A load's steps after its plan: open every module, then list and register.
+  std::vector<std::unique_ptr<TLoadedPackage>> OpenPlanned(std::vector<TPlannedPackage>& Plan);
+  void ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>& Opened, bool UpdateKnown);
+  TPackageTable Packages;
+  TLoadResult LastLoad;
+  TUnloadResult LastUnload;
 
   // --- Known Packages (KnownPackages.cpp)
-  String KnownPackagesKey() const;
-  std::vector<std::pair<String, String>> KnownPackages() const;
-  void AddKnownPackage(const TLoadedPackage& Package);
-  void RemoveKnownPackage(const TLoadedPackage& Package);
-  String ExpandEnvironment(const String& Text) const;
-  bool DesignatesFile(const String& Name, const String& FileName) const;
+  String KnownPackagesKey() const { return Options.RegistryKey + "\\Known Packages"; }
+  std::vector<std::pair<String, String>> KnownPackages() { return Known.Values(); }
+  TKnownPackages Known{Packages, [this](const String& Name) { return SearchPackageFile(Name); }};
 
   // --- registry persistence (RegistryStore.cpp)
   void LoadRegistry();
@@ -101,44 +97,16 @@ class TStandInState {
   bool RegistryDirty = false;
   TBytes RegistryFileBytes;  // what HKCU.reg held when read or last written
 
-  // --- notifiers (Notifications.cpp)
+  // --- IDE notifiers (OpenProjects.cpp)
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;
   void NotifyIDE(TOTAFileNotification Code, const String& FileName);
   int FirstIndex() const { return Options.FirstNotifierIndex; }
 
-  // --- projects (Projects.cpp, Commands.cpp)
-  std::vector<DelphiInterface<TProjectModule>> Projects;  // open order
-  DelphiInterface<TProjectGroup> Group;
-  TProjectModule* Active = nullptr;
-  TProjectModule* FindProject(const String& FileName) const;
-  String FullName(const String& FileName) const;
-  void CloseProject(TProjectModule* Project, bool ActivateNext);
-  void CloseAll();
-  void OpenProject(const String& FileName);
-  void OpenGroup(const String& FileName);
-  void AddProject(const String& FileName);
-  void ActivateProject(const String& FileName);
-  void Close(const String& FileName);
-  void SaveAs(const String& FileName, const String& NewFileName);
-  void SetActive(TProjectModule* Project);
+  // --- projects (OpenProjects.h)
+  TOpenProjects Projects{*this};
 
-  // --- menus and images (Menus.cpp)
-  void BuildMainMenu();
-  void AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem, bool IsAfter,
-                     bool IsChild);
-  std::vector<TMenuEntry> ProjectMenu();
-  void InvokeMenu(const String& Caption);
-  int AddImages(TCustomImageList* AImages, const String& Ident);
-  std::unique_ptr<TMenuItem> MainMenu;
-  std::unique_ptr<TImageList> Images;
-  std::vector<std::unique_ptr<TAction>> IDEActions;
-  struct TInsertedItem {
-    TMenuItem* Item;
-    TLoadedPackage* Module;
-    bool OwnedByIDE;  // made by the IDE for an action handed without an item
-  };
-  std::vector<TInsertedItem> InsertedItems;
-  TLoadedPackage* ModuleOfItem(TMenuItem* Item) const;
+  // --- menus and images (Menus.h)
+  TIDEMenus Menus{*this};
 
   // --- About box and splash screen (Services.cpp)
   TRegistrationTable<TAboutEntry> About;
@@ -155,10 +123,6 @@ DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
   Held.Release();
   return Result;
 }
-
-// Whether Item is anywhere below Root (only pointers are compared, so a freed
-// item is never touched).
-bool MenuHolds(TMenuItem* Root, const TMenuItem* Item);
 
 // A path as a user or a module hands it to the IDE, with every '/' made a '\':
 // Windows takes either as a separator, and the full names it reports carry

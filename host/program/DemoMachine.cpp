@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "MachineBuilder.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
@@ -86,19 +87,17 @@ void CopyTree(const fs::path& Source, const fs::path& Target, std::error_code& E
   }
 }
 
-}  // namespace
-
-void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir) {
+void CheckAddinModule(const String& AddinModule) {
   std::error_code Error;
-  const fs::path Source = fs::path(DemoDir) / "machine";
-  if (!fs::is_directory(Source, Error)) {
-    throw Exception("The demo files are missing (" + Source.string() +
-                    "); build velmoran-ide again or run it from its build tree.");
-  }
   if (!fs::is_regular_file(AddinModule, Error)) {
     throw Exception("The add-in module " + AddinModule +
                     " is missing; build the target PackageVelmoran (it goes beside velmoran-ide).");
   }
+}
+
+// A new or empty directory, so that nothing of the user's is overwritten.
+void PrepareTarget(const String& TargetDir) {
+  std::error_code Error;
   const fs::path Target(TargetDir);
   if (fs::exists(Target, Error)) {
     if (!fs::is_directory(Target, Error)) {
@@ -110,6 +109,50 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
   } else if (!fs::create_directories(Target, Error)) {
     throw Exception("Cannot create " + TargetDir + ": " + Error.message() + ".");
   }
+}
+
+const char* const EmptyIdeIni =
+    "; One Windows machine with RAD Studio 10.1 Berlin (BDS 18.0) installed.\n"
+    "[IDE]\n"
+    "BinDir=C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\n"
+    "RegistryKey=Software\\Embarcadero\\BDS\\18.0\n"
+    "CurrentDir=C:\\Users\\Public\\Documents\\Projects\n"
+    "CorePackages=rtl150.bpl,vcl150.bpl,designide150.bpl\n"
+    "AnsiCodePage=1252\n"
+    "\n"
+    "[Environment]\n"
+    "BDS=C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\n"
+    "BDSBIN=$(BDS)\\bin\n"
+    "BDSCOMMONDIR=C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\18.0\n"
+    "PATH=C:\\Windows\\System32;$(BDSBIN);$(BDSCOMMONDIR)\\Bpl\n";
+
+}  // namespace
+
+void MakeEmptyMachine(const String& AddinModule, const String& TargetDir) {
+  CheckAddinModule(AddinModule);
+  PrepareTarget(TargetDir);
+  try {
+    TMachineBuilder Machine(fs::absolute(TargetDir).lexically_normal().string());
+    Machine.WriteIdeIni(EmptyIdeIni);
+    Machine.AddIDEPackages();
+    Machine.MakeDirectory("C:\\Users\\Public\\Documents\\Projects");
+    Machine.MakeDirectory("C:\\Windows\\System32");
+    Machine.InstallAddin(AddinModule, DemoAddinPath);
+  } catch (const std::exception& E) {
+    throw Exception("Cannot make the machine in " + TargetDir + ": " + E.what());
+  }
+}
+
+void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir) {
+  std::error_code Error;
+  const fs::path Source = fs::path(DemoDir) / "machine";
+  if (!fs::is_directory(Source, Error)) {
+    throw Exception("The demo files are missing (" + Source.string() +
+                    "); build velmoran-ide again or run it from its build tree.");
+  }
+  CheckAddinModule(AddinModule);
+  PrepareTarget(TargetDir);
+  const fs::path Target(TargetDir);
   CopyTree(Source, Target, Error);
   if (Error) {
     throw Exception("Cannot copy the demo machine into " + TargetDir + ": " + Error.message() +

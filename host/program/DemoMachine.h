@@ -19,6 +19,13 @@ extern const char* const DemoAddinPath;
 // add-in (host path).
 void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir);
 
+// Makes a bare machine in TargetDir (created when missing; must be empty):
+// ide.ini, HKCU.reg, the IDE's runtime packages rtl150, vcl150 and
+// designide150 in its bin directory, the add-in installed as DemoAddinPath
+// and listed in Known Packages, and empty folders for projects and for
+// System32. A user adds their own packages and projects to it.
+void MakeEmptyMachine(const String& AddinModule, const String& TargetDir);
+
 // A new, empty directory under $TMPDIR (or /tmp) for a demo machine.
 String MakeTemporaryDirectory();
 

@@ -3,10 +3,12 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <map>
 #include <ostream>
 
 TLineReader::~TLineReader() = default;
@@ -51,36 +53,63 @@ class TStreamLineReader : public TLineReader {
 
 // readline keeps its state in globals, so one terminal reader serves the process.
 TCompletionSource GCompletions;
+std::vector<String> GMatches;
 
-char* CompleteWord(const char* Text, int State) {
-  static std::vector<String> Matches;
+bool IsFolder(const String& Candidate) { return !Candidate.empty() && Candidate.back() == '\\'; }
+
+char* NextMatch(const char* /*Text*/, int State) {
   static size_t Next = 0;
   if (State == 0) {
-    Matches.clear();
     Next = 0;
-    size_t Len = std::strlen(Text);
-    if (GCompletions) {
-      for (const String& Word : GCompletions()) {
-        if (Word.compare(0, Len, Text) == 0) {
-          Matches.push_back(Word);
-        }
-      }
-    }
   }
-  if (Next < Matches.size()) {
-    return strdup(Matches[Next++].c_str());
+  return Next < GMatches.size() ? strdup(GMatches[Next++].c_str()) : nullptr;
+}
+
+// A blank after a backslash is part of the word, as the tokenizer reads it.
+int IsQuotedBlank(char* Text, int Index) { return Index > 0 && Text[Index - 1] == '\\'; }
+
+// A list of paths shows their last names, as a shell lists files.
+String LastName(const String& Match) {
+  const size_t End = IsFolder(Match) ? Match.size() - 1 : Match.size();
+  const size_t Separator = End == 0 ? String::npos : Match.find_last_of('\\', End - 1);
+  return Separator == String::npos ? Match : Match.substr(Separator + 1);
+}
+
+void ShowMatches(char** Matches, int Count, int /*Longest*/) {
+  std::vector<String> Names;
+  std::vector<char*> Shown{nullptr};  // readline skips the common part at [0]
+  int Longest = 0;
+  for (int I = 1; I <= Count; ++I) Names.push_back(LastName(Matches[I]));
+  for (String& Name : Names) {
+    Shown.push_back(Name.data());
+    Longest = std::max(Longest, static_cast<int>(Name.size()));
   }
-  return nullptr;
+  Shown.push_back(nullptr);
+  rl_display_match_list(Shown.data(), Count, Longest);
+  rl_forced_update_display();
 }
 
 char** CompleteLine(const char* Text, int Start, int /*End*/) {
-  // Only the command word is completed; arguments are Windows paths of the
-  // simulated machine, which the Linux file-name completion would only mislead.
+  // Arguments are Windows paths of the simulated machine, which the Linux
+  // file-name completion would only mislead.
   rl_attempted_completion_over = 1;
-  if (Start != 0) {
+  const char Quote = static_cast<char>(rl_completion_quote_character);
+  String Before(rl_line_buffer, static_cast<size_t>(Start));
+  if (Quote != '\0' && !Before.empty() && Before.back() == Quote) {
+    Before.pop_back();
+  }
+  std::vector<String> Candidates =
+      GCompletions ? GCompletions(Before, Text) : std::vector<String>{};
+  if (Candidates.empty()) {
     return nullptr;
   }
-  return rl_completion_matches(Text, CompleteWord);
+  // A folder is not the end of the word: no closing quote, no blank yet.
+  if (Candidates.size() == 1 && IsFolder(Candidates[0])) {
+    rl_completion_suppress_quote = 1;
+    rl_completion_suppress_append = 1;
+  }
+  GMatches = QuotedCandidates(Candidates, Quote);
+  return rl_completion_matches(Text, NextMatch);
 }
 
 void AbandonLine(int) {
@@ -98,6 +127,12 @@ class TTerminalLineReader : public TLineReader {
     GCompletions = std::move(Completions);
     rl_readline_name = "velmoran-ide";
     rl_attempted_completion_function = CompleteLine;
+    rl_completer_word_break_characters = const_cast<char*>(" \t");
+    rl_completer_quote_characters = "\"'";
+    rl_char_is_quoted_p = IsQuotedBlank;
+    rl_completion_display_matches_hook = ShowMatches;
+    // Windows names: Tab finds inventory\ as Inventory\.
+    rl_variable_bind("completion-ignore-case", "on");
     using_history();
     std::signal(SIGINT, AbandonLine);
   }
@@ -105,18 +140,30 @@ class TTerminalLineReader : public TLineReader {
   ~TTerminalLineReader() override {
     std::signal(SIGINT, SIG_DFL);
     GCompletions = nullptr;
+    // The history readline holds now is its own to keep; the others are ours.
+    for (auto& [Prompt, State] : FSaved) {
+      if (Prompt == FCurrent || !State) {
+        continue;
+      }
+      for (int I = 0; I < State->length; ++I) {
+        free_history_entry(State->entries[I]);
+      }
+      std::free(State->entries);
+    }
   }
 
   bool ReadLine(const String& Prompt, String& Line) override {
+    UseHistoryOf(Prompt);
     char* Raw = readline(Prompt.c_str());
     if (Raw == nullptr) {
       return false;
     }
     Line = Raw;
     std::free(Raw);
-    if (Line.find_first_not_of(" \t") != String::npos && Line != FLastAdded) {
+    String& Last = FLastAdded[Prompt];
+    if (Line.find_first_not_of(" \t") != String::npos && Line != Last) {
       add_history(Line.c_str());
-      FLastAdded = Line;
+      Last = Line;
     }
     return true;
   }
@@ -124,10 +171,50 @@ class TTerminalLineReader : public TLineReader {
   bool IsInteractive() const override { return true; }
 
  private:
-  String FLastAdded;
+  // readline has one history; each prompt's is swapped in before it is read.
+  void UseHistoryOf(const String& Prompt) {
+    if (Prompt == FCurrent) {
+      return;
+    }
+    FSaved[FCurrent].reset(history_get_history_state());
+    auto It = FSaved.find(Prompt);
+    if (It != FSaved.end() && It->second) {
+      history_set_history_state(It->second.get());
+    } else {
+      HISTORY_STATE Empty{};
+      history_set_history_state(&Empty);
+    }
+    FCurrent = Prompt;
+  }
+
+  std::map<String, String> FLastAdded;
+  struct TFree {
+    void operator()(HISTORY_STATE* State) const { std::free(State); }
+  };
+  std::map<String, std::unique_ptr<HISTORY_STATE, TFree>> FSaved;
+  String FCurrent;
 };
 
 }  // namespace
+
+std::vector<String> QuotedCandidates(const std::vector<String>& Candidates, char Quote) {
+  if (Quote != '\0') {
+    return Candidates;
+  }
+  bool Blanks = false;
+  for (const String& Candidate : Candidates) {
+    Blanks = Blanks || Candidate.find_first_of(" \t'") != String::npos ||
+             (!Candidate.empty() && Candidate[0] == '#');
+  }
+  if (!Blanks) {
+    return Candidates;
+  }
+  std::vector<String> Result;
+  for (const String& Candidate : Candidates) {
+    Result.push_back("\"" + Candidate + (IsFolder(Candidate) ? "" : "\""));
+  }
+  return Result;
+}
 
 std::unique_ptr<TLineReader> MakeTerminalLineReader(TCompletionSource Completions) {
   return std::make_unique<TTerminalLineReader>(std::move(Completions));

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <ostream>
 
-#include "CommandTable.h"
 #include "Interruption.h"
 #include "Listings.h"
+#include "PathCompletion.h"
+#include "Printable.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -23,55 +24,38 @@ namespace {
 
 const char* const AddinModuleName = "PackageVelmoran.bpl";
 
-String JoinRest(const std::vector<String>& Words, size_t From) {
-  String Result;
-  for (size_t I = From; I < Words.size(); ++I) {
-    Result += (I > From ? " " : "") + Words[I];
+// Candidates that begin with Word, without regard to case.
+std::vector<String> Beginning(const std::vector<String>& Candidates, const String& Word) {
+  std::vector<String> Result;
+  for (const String& Candidate : Candidates) {
+    if (StartsText(Word, Candidate) &&
+        std::find(Result.begin(), Result.end(), Candidate) == Result.end()) {
+      Result.push_back(Candidate);
+    }
   }
   return Result;
-}
-
-struct TNotificationName {
-  const char* Name;
-  TOTAFileNotification Code;
-};
-
-const TNotificationName NotificationNames[] = {
-    {"ofnFileOpening", ofnFileOpening},
-    {"ofnFileOpened", ofnFileOpened},
-    {"ofnFileClosing", ofnFileClosing},
-    {"ofnDefaultDesktopLoad", ofnDefaultDesktopLoad},
-    {"ofnDefaultDesktopSave", ofnDefaultDesktopSave},
-    {"ofnProjectDesktopLoad", ofnProjectDesktopLoad},
-    {"ofnProjectDesktopSave", ofnProjectDesktopSave},
-    {"ofnPackageInstalled", ofnPackageInstalled},
-    {"ofnPackageUninstalled", ofnPackageUninstalled},
-    {"ofnActiveProjectChanged", ofnActiveProjectChanged},
-    {"ofnProjectOpenedFromTemplate", ofnProjectOpenedFromTemplate},
-};
-
-// "9", "ofnActiveProjectChanged" or "ActiveProjectChanged".
-int ParseNotificationCode(const String& Text) {
-  if (!Text.empty() && Text.find_first_not_of("0123456789") == String::npos && Text.size() <= 2) {
-    int Code = std::stoi(Text);
-    if (Code <= ofnProjectOpenedFromTemplate) {
-      return Code;
-    }
-  }
-  for (const TNotificationName& Entry : NotificationNames) {
-    if (SameText(Text, Entry.Name) || SameText("ofn" + Text, Entry.Name)) {
-      return Entry.Code;
-    }
-  }
-  throw ECommandUsageError("Unknown notification \"" + Text +
-                           "\"; give 0 to 10 or a name such as ofnActiveProjectChanged.");
 }
 
 }  // namespace
 
 TSession::TSession(TStandInIDE& IDE, TLineReader& Reader, std::ostream& Out, std::ostream& Err,
                    TSessionOptions Options)
-    : FIDE(IDE), FReader(Reader), FOut(Out), FErr(Err), FOptions(std::move(Options)) {}
+    : FIDE(IDE), FReader(Reader), FOut(Out), FErr(Err), FOptions(std::move(Options)) {
+  AddCommands();
+  FDialog = std::make_unique<TDialogLines>([this] { return NextDialogLine(); },
+                                           [this](const String& Line) {
+                                             FOut << Printable(Line) << '\n' << std::flush;
+                                           },
+                                           [this](const String& Message) {
+                                             // After a failed script line the dialog is shut
+                                             // unasked; that is no news for the user.
+                                             if (!FFailed) {
+                                               Fail(Message);
+                                             }
+                                           });
+  FDialog->SetOuterCommands(&FCommands);
+  AddDialogCommands();
+}
 
 TSession::~TSession() {
   // The IDE may outlive the session; it must not call back into a dead one.
@@ -79,14 +63,59 @@ TSession::~TSession() {
   FIDE.SetConsole(nullptr);
 }
 
-std::vector<String> TSession::CompletionWords() const {
+std::vector<String> TSession::CompletionWords(const String& Before, const String& Word) const {
   std::vector<String> Words;
-  for (const TCommandInfo& Command : FInDialog ? DialogCommands() : SessionCommands()) {
-    if (Words.empty() || Words.back() != Command.Name) {
-      Words.push_back(Command.Name);
-    }
+  try {
+    Words = TokenizeLine(Before);
+  } catch (const Exception&) {
+    return {};
   }
-  return Words;
+  const TCommandTable& Table = FInDialog ? FDialog->Commands() : FCommands;
+  if (Words.empty()) {
+    return Beginning(Table.Names(), Word);
+  }
+  return ArgumentWords(Table, Words, Word);
+}
+
+std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
+                                            const std::vector<String>& Before,
+                                            const String& Word) const {
+  const TCommandRow* Row = Table.Find(Before[0]);
+  const size_t Index = Before.size() - 1;
+  if (Row == nullptr ||
+      (Row->MaxArgs != kRestOfLine && Index >= static_cast<size_t>(Row->MaxArgs))) {
+    return {};
+  }
+  switch (Row->KindOf(Index)) {
+    case TArgumentKind::Project:
+      return CompletePath(Word, {".dproj"});
+    case TArgumentKind::ProjectOrGroup:
+      return CompletePath(Word, {".dproj", ".groupproj"});
+    case TArgumentKind::Package:
+      return CompletePath(Word, {".bpl"});
+    case TArgumentKind::LoadedPackage: {
+      std::vector<String> Names;
+      if (FIDE.IsRunning()) {
+        for (const TPackageRecord& Package : FIDE.Packages())
+          Names.push_back(Package.ShortFileName);
+      }
+      return Beginning(Names, Word);
+    }
+    case TArgumentKind::Command: {
+      // The session's help knows the dialog's lines too.
+      std::vector<String> Names = Table.Names();
+      if (!FInDialog) {
+        for (const String& Name : FDialog->Commands().Names()) Names.push_back(Name);
+      }
+      return Beginning(Names, Word);
+    }
+    case TArgumentKind::Box:
+      return FShownForm != nullptr ? Beginning(TDialogLines::BoxNames(*FShownForm), Word)
+                                   : std::vector<String>{};
+    case TArgumentKind::Text:
+      break;
+  }
+  return {};
 }
 
 void TSession::PrintTrace(const TTraceEvent& Event) {
@@ -101,80 +130,72 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   if (SameText(Shown.Module, AddinModuleName)) {
     Shown.Module.clear();
   }
-  FOut << "  " << Shown.ToString() << '\n' << std::flush;
+  FOut << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {
   FOut << std::flush;
-  FErr << Message << '\n' << std::flush;
+  FErr << Printable(Message) << '\n' << std::flush;
 }
 
 void TSession::Fail(const String& Message) {
   FOut << std::flush;
   if (FReader.IsInteractive()) {
-    FErr << Message << '\n';
+    FErr << Printable(Message) << '\n';
     return;
   }
   String Where = FOptions.InputName.empty()
                      ? "line " + std::to_string(FLineNumber)
                      : FOptions.InputName + ":" + std::to_string(FLineNumber);
-  FErr << Where << ": " << Message << '\n';
+  FErr << Where << ": " << Printable(Message) << '\n';
   FFailed = true;
+}
+
+TModalDriver* TSession::DialogDriver() {
+  if (!FOptions.Gui) {
+    return FDialog.get();
+  }
+#ifdef VELMORAN_HAVE_WINDOW
+  if (HasDisplay()) {
+    FWindowDriver = MakeWindowDriver([] { return Interrupted(); },
+                                     [this] {
+                                       // The program ends right after this; Known Packages
+                                       // must not keep what the add-in took out.
+                                       FOut << std::flush;
+                                       FErr << "The display went away while the dialog was "
+                                               "up; the IDE shuts down as by quit.\n";
+                                       if (FIDE.IsRunning()) FIDE.QuitAbandoningCalls();
+                                       FOut << std::flush;
+                                     });
+    return FWindowDriver.get();
+  }
+  FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "
+          "are driven by the session's lines.\n";
+#else
+  FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "
+          "session's lines.\n";
+#endif
+  return FDialog.get();
 }
 
 int TSession::Run() {
   FIDE.SetTraceSink([this](const TTraceEvent& Event) { PrintTrace(Event); });
   FIDE.SetConsole([this](const String& Message) { PrintConsole(Message); });
-  FDialog = std::make_unique<TDialogLines>([this] { return NextDialogLine(); },
-                                           [this](const String& Line) {
-                                             FOut << Line << '\n' << std::flush;
-                                           },
-                                           [this](const String& Message) {
-                                             // After a failed script line the dialog is shut
-                                             // unasked; that is no news for the user.
-                                             if (!FFailed) {
-                                               Fail(Message);
-                                             }
-                                           },
-                                           [](const String& Line) { return TokenizeLine(Line); });
-  FDialog->AddCommand(
-      "screenshot", 1, "screenshot FILE.png",
-      [](TCustomForm& Form, const std::vector<String>& Arguments) {
-#ifdef VELMORAN_HAVE_WINDOW
-        SaveFormPicture(Form, Arguments[0]);
-#else
-        (void)Form;
-        (void)Arguments;
-        throw EIDECommandError(
-            "This velmoran-ide was built without its Qt window, so it cannot take pictures.");
-#endif
-      },
-      "  screenshot FILE   save a picture of the dialog as PNG (screenshot dialog.png)");
-  TModalDriver* Driver = FDialog.get();
-  if (FOptions.Gui) {
-#ifdef VELMORAN_HAVE_WINDOW
-    if (HasDisplay()) {
-      FWindowDriver = MakeWindowDriver([] { return Interrupted(); },
-                                       [this] {
-                                         // The program ends right after this; Known Packages
-                                         // must not keep what the add-in took out.
-                                         FOut << std::flush;
-                                         FErr << "The display went away while the dialog was "
-                                                 "up; the IDE shuts down as by quit.\n";
-                                         if (FIDE.IsRunning()) FIDE.QuitAbandoningCalls();
-                                         FOut << std::flush;
-                                       });
-      Driver = FWindowDriver.get();
-    } else {
-      FErr << "No display to show a window on (DISPLAY is unset or does not answer): dialogs "
-              "are driven by the session's lines.\n";
+  TModalDriver* Driver = DialogDriver();
+  // Which dialog is up and how it ended, for completion and for what ok saved.
+  TModalDriverFunc Watched([this, Driver](TCustomForm& Form) {
+    FShownForm = &Form;
+    FDialogResult = mrNone;
+    try {
+      Driver->Run(Form);
+    } catch (...) {
+      FShownForm = nullptr;
+      throw;
     }
-#else
-    FErr << "This velmoran-ide was built without its Qt window: dialogs are driven by the "
-            "session's lines.\n";
-#endif
-  }
-  TModalDriverScope DialogDriver(Driver);
+    FShownForm = nullptr;
+    FDialogResult = Form.GetModalResult();
+  });
+  TModalDriverScope DialogDriver(&Watched);
   if (!FOptions.InputName.empty() && !FOptions.Quiet) {
     // A script's transcript says where the start-up's trace comes from.
     FOut << "# the IDE starts on " << FIDE.GetRootDir() << '\n' << std::flush;
@@ -183,12 +204,16 @@ int TSession::Run() {
     FIDE.Start();
   } catch (const Exception& E) {
     FOut << std::flush;
-    FErr << "The IDE cannot start on " << FIDE.GetRootDir() << ": " << E.GetMessage() << '\n';
+    FErr << "The IDE cannot start on " << FIDE.GetRootDir() << ": " << Printable(E.GetMessage())
+         << '\n';
     return 1;
   }
 
+  return Finish(ReadCommands());
+}
+
+bool TSession::ReadCommands() {
   String Line;
-  bool Quitting = false;
   while (!FFailed && !Interrupted() && FReader.ReadLine(CommandPrompt, Line)) {
     if (Interrupted()) {
       break;
@@ -199,9 +224,10 @@ int TSession::Run() {
       if (Words.empty()) {
         continue;
       }
-      if (Execute(Words) == TOutcome::Quit) {
-        Quitting = true;
-        break;
+      FCommands.Execute(Words);
+      FOut << std::flush;
+      if (FQuitting) {
+        return true;
       }
     } catch (const Exception& E) {
       Fail(E.GetMessage());
@@ -211,6 +237,10 @@ int TSession::Run() {
       Fail(String("Internal error: ") + E.what());
     }
   }
+  return false;
+}
+
+int TSession::Finish(bool Quitting) {
   if (Interrupted() && !FFailed) {
     FOut << std::flush;
     FErr << "Interrupted; the IDE shuts down as by quit.\n";
@@ -232,7 +262,7 @@ int TSession::Run() {
       FIDE.Quit();
     } catch (const std::exception& E) {
       FOut << std::flush;
-      FErr << "The IDE did not shut down cleanly: " << E.what() << '\n';
+      FErr << "The IDE did not shut down cleanly: " << Printable(E.what()) << '\n';
       Status = 1;
     }
   }
@@ -240,130 +270,24 @@ int TSession::Run() {
   return Status;
 }
 
-TSession::TOutcome TSession::Execute(const std::vector<String>& Words) {
-  const TCommandInfo& Command = CheckCommand(SessionCommands(), Words, "session");
-  const String Name = Command.Name;
-  if (Name == "quit") {
-    return TOutcome::Quit;
-  }
-  if (Name == "open") {
-    FIDE.Open(Words[1]);
-  } else if (Name == "add") {
-    FIDE.Add(Words[1]);
-  } else if (Name == "activate") {
-    FIDE.Activate(Words[1]);
-  } else if (Name == "close") {
-    FIDE.Close(Words[1]);
-  } else if (Name == "save-as") {
-    FIDE.SaveAs(Words[1], Words[2]);
-  } else if (Name == "notify") {
-    Notify(Words[1], Words[2]);
-  } else if (Name == "projects") {
-    FOut << FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup());
-  } else if (Name == "load") {
-    // The package services raise EPackageError with the reason; it reaches Fail.
-    if (!FIDE.LoadPackage(Words[1])) {
-      throw Exception("The IDE did not load " + Words[1] + ".");
-    }
-    FOut << "loaded " << Words[1] << '\n';
-  } else if (Name == "unload") {
-    if (!FIDE.UnloadPackage(Words[1])) {
-      throw EIDECommandError("The IDE refused to unload " + Words[1] + ": " + UnloadRefusal() +
-                             ".");
-    }
-    FOut << "unloaded " << Words[1] << '\n';
-  } else if (Name == "packages") {
-    if (Words.size() == 2 && Words[1] != "-l") {
-      throw ECommandUsageError("Unknown option \"" + Words[1] + "\"; usage: packages [-l].");
-    }
-    FOut << FormatPackages(FIDE.Packages(), Words.size() == 2);
-  } else if (Name == "known") {
-    FOut << FormatKnownPackages(FIDE.KnownPackages());
-  } else if (Name == "env") {
-    ShowEnvironment(Words);
-  } else if (Name == "menu") {
-    FOut << FormatMenu(FIDE.ProjectMenu());
-  } else if (Name == "invoke") {
-    Invoke(JoinRest(Words, 1));
-  } else if (Name == "about") {
-    FOut << FormatAboutEntries(FIDE.AboutEntries());
-  } else if (Name == "splash") {
-    FOut << FormatSplashEntries(FIDE.SplashEntries());
-  } else if (Name == "restart") {
-    FIDE.Restart();
-  } else if (Name == "help") {
-    ShowHelp(Words);
-  }
-  FOut << std::flush;
-  return TOutcome::Go;
-}
-
 String TSession::UnloadRefusal() const {
-  // The IDE records why it refused as the detail of its last unload event.
-  const std::vector<TTraceEvent>& Trace = FIDE.Trace();
-  auto It = std::find_if(Trace.rbegin(), Trace.rend(),
-                         [](const TTraceEvent& E) { return E.Kind == TTraceKind::Unload; });
-  if (It == Trace.rend() || It->Ok) {
-    return "it is not loaded, or a loaded package requires it";
+  const TUnloadResult Result = FIDE.LastUnload();
+  switch (Result.Refusal) {
+    case TUnloadRefusal::NotLoaded:
+      return "no loaded package has that name; packages lists them";
+    case TUnloadRefusal::RequiredBy:
+      // Others may require it too; the long listing names them all.
+      return ExtractFileName(AnsiDequotedStr(Result.RequiredBy, '"')) +
+             " requires it; unload that first (packages -l shows what requires what)";
+    case TUnloadRefusal::RunningCode:
+      return "its own code is running this call, and a package cannot unload itself";
+    case TUnloadRefusal::InjectedFault:
+      return "injected fault";
+    case TUnloadRefusal::None:
+      break;
   }
-  const String& Why = It->Detail;
-  const String RequiredBy = "required by ";
-  if (Why == "not loaded") {
-    return "no loaded package has that name; packages lists them";
-  }
-  if (Why.rfind(RequiredBy, 0) == 0) {
-    const String By = ExtractFileName(AnsiDequotedStr(Why.substr(RequiredBy.size()), '"'));
-    // Others may require it too; the long listing names them all.
-    return By + " requires it; unload that first (packages -l shows what requires what)";
-  }
-  if (Why == "its own code is running this call") {
-    return "its own code is running this call, and a package cannot unload itself";
-  }
-  return Why;
+  return "it is not loaded, or a loaded package requires it";
 }
-
-void TSession::ShowHelp(const std::vector<String>& Words) {
-  if (Words.size() == 2) {
-    const TCommandInfo* Command = FindCommand(SessionCommands(), Words[1]);
-    if (Command == nullptr) {
-      throw ECommandUsageError("Unknown command \"" + Words[1] + "\"; type help for the list.");
-    }
-    FOut << UsageOf(*Command) << "\n  " << Command->Summary << '\n';
-    return;
-  }
-  FOut << "Commands (one a line; # starts a comment; quote words with blanks):\n"
-       << FormatHelp(SessionCommands())
-       << "While a dialog opened by invoke is up, these lines drive it:\n"
-       << FormatHelp(DialogCommands());
-}
-
-void TSession::ShowEnvironment(const std::vector<String>& Words) {
-  if (Words.size() == 1) {
-    FOut << FormatEnvironment(GetEnvironmentBlock());
-    return;
-  }
-  const String& Argument = Words[1];
-  size_t Equals = Argument.find('=');
-  if (Equals == String::npos) {
-    if (!IsEnvironmentVariableSet(Argument)) {
-      FOut << std::flush;
-      FErr << Argument << " is not set.\n";
-      return;
-    }
-    FOut << GetEnvironmentVariable(Argument) << '\n';
-    return;
-  }
-  String Name = Argument.substr(0, Equals);
-  if (!SetEnvironmentVariable(Name, Argument.substr(Equals + 1))) {
-    throw ECommandUsageError("Cannot set \"" + Name + "\": a variable needs a name.");
-  }
-}
-
-void TSession::Notify(const String& Code, const String& FileName) {
-  FIDE.Notify(ParseNotificationCode(Code), FileName);
-}
-
-void TSession::Invoke(const String& Caption) { FIDE.InvokeMenu(Caption); }
 
 std::optional<String> TSession::NextDialogLine() {
   // A script that went wrong is not read any further, not even by a dialog:

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommandTable.h"
 #include "DialogLines.h"
 #include "LineReader.h"
 #include "StandInIDE.h"
@@ -39,22 +40,36 @@ class TSession {
   // out, or the shutdown failed.
   int Run();
 
-  // The words Tab completes at the start of the line being typed now.
-  std::vector<String> CompletionWords() const;
+  // What Tab may put for the word being typed at the prompt up now: Before is
+  // the line in front of the word, Word the word so far (without its opening
+  // quote). Whole words, not quoted; a folder ends in '\'.
+  std::vector<String> CompletionWords(const String& Before, const String& Word) const;
 
   // The prompt in front of a session command, and in front of a dialog line.
   static const char* const CommandPrompt;
   static const char* const DialogPrompt;
 
  private:
-  enum class TOutcome { Go, Quit };
-  TOutcome Execute(const std::vector<String>& Words);
-  void ShowHelp(const std::vector<String>& Words);
+  TModalDriver* DialogDriver();
+  // Carries out lines until quit (true) or the end of the input (false).
+  bool ReadCommands();
+  // Shuts the IDE down however the lines ended; the exit status.
+  int Finish(bool Quitting);
+  void AddCommands();
+  // A listing on Out, where a line of garbage must not drive the terminal.
+  void Show(const String& Listing);
+  void AddDialogCommands();
+  void ShowHelp(const TArguments& Arguments);
+  void ListPackages(const TArguments& Arguments);
+  void Load(const String& FileName);
+  void Unload(const String& FileName);
   // Why the IDE refused the last unload, for a person to act on.
   String UnloadRefusal() const;
   void ShowEnvironment(const std::vector<String>& Words);
   void Notify(const String& Code, const String& FileName);
   void Invoke(const String& Caption);
+  std::vector<String> ArgumentWords(const TCommandTable& Table, const std::vector<String>& Before,
+                                    const String& Word) const;
   std::optional<String> NextDialogLine();
   void PrintTrace(const TTraceEvent& Event);
   void PrintConsole(const String& Message);
@@ -68,6 +83,12 @@ class TSession {
   int FLineNumber = 0;
   bool FFailed = false;
   bool FInDialog = false;
+  bool FQuitting = false;
+  // The commands at the session's prompt.
+  TCommandTable FCommands{"session"};
+  // The result of the last dialog a command showed, and that dialog while up.
+  TModalResult FDialogResult = mrNone;
+  TCustomForm* FShownForm = nullptr;
   // Works a modal dialog that a command opens, from the following lines.
   std::unique_ptr<TDialogLines> FDialog;
   // Works it in a real window instead, with Gui on a display.

@@ -2,7 +2,7 @@
 //
 //   velmoran-ide [--root DIR] [--script FILE] [--quiet] [--gui]   run an IDE session
 //   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
-//   velmoran-ide init DIR                                 make a fresh demo machine
+//   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
 // (a script command failed, the IDE did not start); 2 for a wrong command line.
@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "DemoMachine.h"
+#include "IniText.h"
 #include "Interruption.h"
 #include "LineReader.h"
 #include "ProgramPaths.h"
@@ -44,11 +47,37 @@ String ShellWord(const String& Word) {
   return Result + "'";
 }
 
+// The script's text, checked whole before the IDE starts, so that a line
+// that is not UTF-8 stops nothing halfway. "" or what is wrong.
+String ReadScript(const String& Script, String& Text) {
+  std::error_code Error;
+  std::ifstream In;
+  // A directory opens as a stream too, and then reads as an empty script.
+  if (fs::is_regular_file(Script, Error)) {
+    In.open(Script, std::ios::binary);
+  }
+  if (!In.is_open()) {
+    return "cannot read the script " + Script + "; check its name.";
+  }
+  const String Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  try {
+    Text = DecodeIDEText(TBytes(Bytes.begin(), Bytes.end()), Script);
+  } catch (const Exception& E) {
+    return E.GetMessage();
+  }
+  return "";
+}
+
+// The program as the user called it, so that a command it suggests works when
+// pasted: from the same directory, or by name when it was found on PATH.
+String GInvoked = "velmoran-ide";
+
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
   if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
-    return Complain("no IDE installation in " + Root +
-                    " (ide.ini is missing); make one with: velmoran-ide init DIR");
+    return Complain(
+        "no IDE installation in " + Root + " (ide.ini is missing); make one with: " + GInvoked +
+        " init --empty DIR (only the IDE and the add-in), or " + GInvoked + " init DIR (the demo)");
   }
   String RootDir = fs::absolute(Root).lexically_normal().string();
   if (RootDir.size() > 1 && RootDir.back() == '/') {
@@ -59,22 +88,20 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   Options.Quiet = Quiet;
   Options.Gui = Gui;
 
-  std::ifstream ScriptStream;
+  std::istringstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
   TSession* Current = nullptr;
   if (!Script.empty()) {
-    // A directory opens as a stream too, and then reads as an empty script.
-    if (fs::is_regular_file(Script, Error)) {
-      ScriptStream.open(Script, std::ios::binary);
+    String Text;
+    if (String Problem = ReadScript(Script, Text); !Problem.empty()) {
+      return Complain(Problem);
     }
-    if (!ScriptStream.is_open()) {
-      return Complain("cannot read the script " + Script + "; check its name.");
-    }
+    ScriptStream.str(Text);
     Options.InputName = Script;
     Reader = MakeStreamLineReader(ScriptStream, &std::cout);
   } else if (::isatty(STDIN_FILENO) != 0) {
-    Reader = MakeTerminalLineReader([&Current]() {
-      return Current != nullptr ? Current->CompletionWords() : std::vector<String>{};
+    Reader = MakeTerminalLineReader([&Current](const String& Before, const String& Word) {
+      return Current != nullptr ? Current->CompletionWords(Before, Word) : std::vector<String>{};
     });
   } else {
     Reader = MakeStreamLineReader(std::cin, &std::cout);
@@ -89,9 +116,13 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
-int MakeMachine(const String& Dir) {
+int MakeMachine(const String& Dir, bool Empty = false) {
   try {
-    MakeDemoMachine(DemoDirectory(), AddinModulePath(), Dir);
+    if (Empty) {
+      MakeEmptyMachine(AddinModulePath(), Dir);
+    } else {
+      MakeDemoMachine(DemoDirectory(), AddinModulePath(), Dir);
+    }
   } catch (const Exception& E) {
     return Complain(E.GetMessage());
   }
@@ -131,8 +162,12 @@ int main(int argc, char** argv) {
   Demo->fallthrough();
 
   String InitDir;
-  CLI::App* Init = App.add_subcommand("init", "Make a fresh demo machine in DIR");
+  bool InitEmpty = false;
+  CLI::App* Init = App.add_subcommand(
+      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
   Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
+  Init->add_flag("--empty", InitEmpty,
+                 "Only the IDE's own packages and the add-in, for a machine of your own");
   Init->fallthrough();
   App.require_subcommand(0, 1);
 
@@ -150,12 +185,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
+    GInvoked = ShellWord(argv[0]);
+  }
   if (*Init) {
-    int Status = MakeMachine(InitDir);
+    int Status = MakeMachine(InitDir, InitEmpty);
     if (Status == 0) {
-      std::cerr << "Made a demo machine in " << InitDir
-                << "; start a session on it with: velmoran-ide --root " << ShellWord(InitDir)
-                << '\n';
+      std::cout << (InitEmpty ? "Made a machine with only the IDE and the add-in in "
+                              : "Made a demo machine in ")
+                << InitDir << "; start a session on it with: " << GInvoked << " --root "
+                << ShellWord(InitDir) << '\n';
     }
     return Status;
   }
@@ -174,8 +213,8 @@ int main(int argc, char** argv) {
     std::cerr << "Demo machine: " << DemoDir << '\n';
     Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
     std::cout << std::flush;
-    std::cerr << "The demo machine stays in " << DemoDir
-              << "; try it yourself with: velmoran-ide --root " << ShellWord(DemoDir) << '\n';
+    std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
+              << " --root " << ShellWord(DemoDir) << '\n';
     return Status;
   }
   return RunSession(Root, Script, Quiet, Gui);

@@ -1,6 +1,6 @@
 #pragma once
-// The system's simple case mapping of one character, under the portable string
-// functions (UpperCase, SameText, ...). Not for callers outside the platform.
-//   SystemUpper(U'a') => U'A' ; SystemLower(U'\u00C4') => U'\u00E4'
-char32_t SystemUpper(char32_t Cp);
+// The system's simple lower-case mapping of one character, for LowerCase (text
+// that is shown, never compared; comparisons use UpperCaseOf). Not for callers
+// outside the platform.
+//   SystemLower(U'\u00C4') => U'\u00E4'
 char32_t SystemLower(char32_t Cp);

@@ -120,6 +120,14 @@ std::optional<String> FindEntry(const String& Dir, const String& Component) {
   return Found;
 }
 
+// The host path of a parsed path taken exactly as given, "" for an unmapped drive.
+String ExactHostPath(const TWindowsPath& Parsed) {
+  String Path = DriveDirectory(Parsed.Drive);
+  if (Path.empty()) return Path;
+  for (const String& Part : Parsed.Components) Path = JoinHost(Path, Part);
+  return Path;
+}
+
 struct TResolved {
   String HostPath;    // "" when the drive is not mapped
   String ParentPath;  // host path of the parent directory (the drive's for its root)
@@ -129,15 +137,53 @@ struct TResolved {
   bool IsRoot = false;
 };
 
+// TriedExact: the caller has just found the name as given missing.
+TResolved ResolveParsed(const TWindowsPath& Parsed, bool TriedExact = false);
+
 TResolved Resolve(const String& WindowsPath) {
-  TResolved R;
   auto Parsed = ParseWindowsPath(WindowsPath);
-  if (!Parsed) return R;
+  if (!Parsed) return TResolved{};
+  return ResolveParsed(*Parsed);
+}
+
+// The path's metadata (links followed) and the host path it was found under.
+// The name as given is tried first: only when that fails are the directories
+// searched for another letter case.
+bool StatWindowsPath(const String& WindowsPath, struct stat& St, String* HostPath = nullptr) {
+  auto Parsed = ParseWindowsPath(WindowsPath);
+  if (!Parsed) return false;
+  String Exact = ExactHostPath(*Parsed);
+  if (Exact.empty()) return false;
+  if (::stat(Exact.c_str(), &St) == 0) {
+    if (HostPath) *HostPath = std::move(Exact);
+    return true;
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return false;
+  TResolved R = ResolveParsed(*Parsed, true);
+  if (R.HostPath.empty() || R.HostPath == Exact || ::stat(R.HostPath.c_str(), &St) != 0)
+    return false;
+  if (HostPath) *HostPath = std::move(R.HostPath);
+  return true;
+}
+
+TResolved ResolveParsed(const TWindowsPath& ParsedPath, bool TriedExact) {
+  TResolved R;
+  const TWindowsPath* Parsed = &ParsedPath;
   String Dir = DriveDirectory(Parsed->Drive);
   if (Dir.empty()) return R;
   if (Parsed->Components.empty()) {
     R.HostPath = R.ParentPath = Dir;
     R.IsRoot = R.LastFound = R.ParentFound = true;
+    return R;
+  }
+  // Most names are given in the case they have on disk: one look-up then
+  // stands for the walk through every directory.
+  if (String Exact = ExactHostPath(*Parsed); !TriedExact && LStatExists(Exact)) {
+    R.HostPath = std::move(Exact);
+    R.LastName = Parsed->Components.back();
+    R.ParentPath = R.HostPath.substr(0, R.HostPath.size() - R.LastName.size() - 1);
+    if (R.ParentPath.empty()) R.ParentPath = "/";
+    R.LastFound = R.ParentFound = true;
     return R;
   }
   bool Found = true;
@@ -254,15 +300,22 @@ String GetMachineRoot() { return MachineRoot(); }
 String HostPathOf(const String& WindowsPath) { return Resolve(WindowsPath).HostPath; }
 
 bool FileExists(const String& FileName) {
-  TResolved R = Resolve(FileName);
   struct stat St;
-  return !R.HostPath.empty() && ::stat(R.HostPath.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+  return StatWindowsPath(FileName, St) && S_ISREG(St.st_mode);
 }
 
 bool DirectoryExists(const String& Directory) {
-  TResolved R = Resolve(Directory);
   struct stat St;
-  return !R.HostPath.empty() && ::stat(R.HostPath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  return StatWindowsPath(Directory, St) && S_ISDIR(St.st_mode);
+}
+
+bool GetFileIdentity(const String& FileName, TFileIdentity& Identity) {
+  struct stat St;
+  if (!StatWindowsPath(FileName, St)) return false;
+  Identity.Device = static_cast<uint64_t>(St.st_dev);
+  Identity.Inode = static_cast<uint64_t>(St.st_ino);
+  Identity.IsFile = S_ISREG(St.st_mode);
+  return true;
 }
 
 bool ForceDirectories(const String& Directory) {
@@ -324,11 +377,8 @@ bool RenameFile(const String& OldName, const String& NewName) {
 }
 
 bool SameFile(const String& A, const String& B) {
-  String HA = HostPathOf(A), HB = HostPathOf(B);
-  struct stat SA, SB;
-  if (HA.empty() || HB.empty() || ::stat(HA.c_str(), &SA) != 0 || ::stat(HB.c_str(), &SB) != 0)
-    return false;
-  return SA.st_dev == SB.st_dev && SA.st_ino == SB.st_ino;
+  TFileIdentity IA, IB;
+  return GetFileIdentity(A, IA) && GetFileIdentity(B, IB) && IA == IB;
 }
 
 std::vector<String> ListDirectory(const String& Directory) {
@@ -351,8 +401,15 @@ std::vector<String> ListDirectory(const String& Directory) {
 
 bool TryReadAllBytes(const String& FileName, TBytes& Data) {
   if (int Error = InjectedFault(FileName, false)) RaiseOpenError(FileName, ReasonOf(Error));
-  TResolved R = Resolve(FileName);
-  if (R.HostPath.empty()) return false;
+  auto Parsed = ParseWindowsPath(FileName);
+  if (!Parsed) return false;
+  // Opened under the name as given first; the directories are searched for
+  // another letter case only when that name is missing.
+  const String Exact = ExactHostPath(*Parsed);
+  if (Exact.empty()) return false;
+  if (ReadHostFile(FileName, Exact, Data)) return true;
+  TResolved R = ResolveParsed(*Parsed, true);
+  if (R.HostPath.empty() || R.HostPath == Exact) return false;
   return ReadHostFile(FileName, R.HostPath, Data);
 }
 

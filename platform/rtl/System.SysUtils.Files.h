@@ -35,6 +35,17 @@ bool DeleteFile(const String& FileName);
 bool RenameFile(const String& OldName, const String& NewName);
 // True when both names denote the same existing file (letter case, "..", links).
 bool SameFile(const String& A, const String& B);
+// What makes a file itself, whatever name reaches it (links followed): a
+// caller that keeps it compares files without asking the system again.
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool IsFile = false;  // a regular file (FileExists would say true)
+  bool operator==(const TFileIdentity& O) const { return Device == O.Device && Inode == O.Inode; }
+};
+// False when FileName denotes nothing that exists. A name that exists in the
+// case given costs the system one look-up.
+bool GetFileIdentity(const String& FileName, TFileIdentity& Identity);
 // Names in a directory (files and directories), as stored on disk, sorted.
 std::vector<String> ListDirectory(const String& Directory);
 

@@ -1,7 +1,9 @@
 #pragma once
-// Windows path rules on any host: '\' separates, ':' ends a drive, '/' is an
-// ordinary character. The add-in and the stand-in IDE only ever see such paths;
-// the file layer (System.SysUtils.Files.h) maps them onto the host's files.
+// Windows path rules on any host: '\' separates, ':' ends a drive. '/' is an
+// ordinary character to the splitting functions, as it is to the platform's,
+// but ExpandFileName reads it as '\', as GetFullPathNameW does. The add-in and
+// the stand-in IDE only ever see such paths; the file layer
+// (System.SysUtils.Files.h) maps them onto the host's files.
 #include <string>
 
 using String = std::string;
@@ -24,12 +26,23 @@ String ExcludeTrailingPathDelimiter(const String& S);
 // Not relative: "C:\\x", "C:x" (it names a drive), "\\x" (rooted), "\\\\server\\share", "".
 // Relative: "x", "..\\x", "Bpl\\x.bpl".
 bool IsRelativePath(const String& Path);
-// Full path: dots resolved, a relative path taken against the current directory,
-// a rooted path without drive on the current drive; ".." never climbs above the root
-// (a drive, or \\\\server\\share); repeated separators collapse; a trailing one stays.
+// Full path, normalised as GetFullPathNameW does by Microsoft's documented
+// rules: '/' separates like '\\'; a relative path is taken against the current
+// directory, a rooted one on the current drive, a drive-relative one against
+// that drive's current directory (the stand-in keeps one current directory:
+// another drive's is its root); "." and ".." are resolved, never climbing
+// above the root (a drive, or \\\\server\\share); repeated separators
+// collapse; a trailing separator stays. A segment that a separator follows
+// loses one trailing period unless it is all periods ("..." is a name); the
+// last segment, with no separator after it, loses all trailing periods and
+// blanks. Device names (nul, aux.bpl) stay file names.
 //   ExpandFileName("C:\\Work\\Proj\\..\\Bpl\\x.bpl") => "C:\\Work\\Bpl\\x.bpl"
+//   ExpandFileName("../Bpl/x.bpl") with current dir C:\\Work\\Proj => "C:\\Work\\Bpl\\x.bpl"
 //   ExpandFileName("x.bpl") with current dir C:\\Work => "C:\\Work\\x.bpl"
 //   ExpandFileName("\\x.bpl") with current dir D:\\Work => "D:\\x.bpl"
+//   ExpandFileName("C:") with current dir C:\\Work => "C:\\Work"
+//   ExpandFileName("//srv/share") => "\\\\srv\\share"
+//   ExpandFileName("C:\\a\\b. \\x.bpl. ") => "C:\\a\\b. \\x.bpl"
 //   ExpandFileName("C:\\..\\x") => "C:\\x" ; ExpandFileName("") => ""
 String ExpandFileName(const String& FileName);
 

@@ -1,9 +1,13 @@
 #include "System.SysUtils.Strings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "System.SysUtils.CaseMap.h"
+#include "System.SysUtils.CaseTable.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ struct TCodeUnit {
   bool Valid;
 };
 
-TCodeUnit DecodeAt(const String& S, size_t I) {
+TCodeUnit DecodeAt(std::string_view S, size_t I) {
   const auto Byte = [&](size_t K) { return static_cast<unsigned char>(S[K]); };
   const unsigned char B0 = Byte(I);
   if (B0 < 0x80) return {B0, 1, true};
@@ -60,25 +64,82 @@ void AppendUtf8(String& Out, char32_t Cp) {
   }
 }
 
-// ASCII is most of every file name compared, and its simple upper-case mapping
-// is a-z alone; asking ICU for each of those characters dominated long scans.
-char32_t Upper(char32_t Cp) {
-  if (Cp < 0x80) return Cp >= 'a' && Cp <= 'z' ? Cp - ('a' - 'A') : Cp;
-  return SystemUpper(Cp);
-}
+// Package, file and variable names are nearly always ASCII, whose upper case
+// is a-z alone: such bytes are compared as they stand, without decoding and
+// without a look-up in the table.
+bool IsAscii(unsigned char C) { return C < 0x80; }
+unsigned char AsciiUpper(unsigned char C) { return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C; }
 
 // The key a unit is compared by without regard to case. A malformed byte keys
 // above every code point and by its own value, so two different malformed
 // strings never compare equal to each other.
 char32_t FoldKey(const TCodeUnit& U, unsigned char RawByte) {
-  return U.Valid ? Upper(U.CodePoint) : 0x110000u + RawByte;
+  return U.Valid ? UpperCaseOf(U.CodePoint) : 0x110000u + RawByte;
 }
 
+// Compares one unit of each text at I and J and steps past both; ASCII on
+// both sides takes the short way. Gives the two keys.
+void NextKeys(std::string_view A, size_t& I, std::string_view B, size_t& J, char32_t& KA,
+              char32_t& KB) {
+  const unsigned char CA = static_cast<unsigned char>(A[I]);
+  const unsigned char CB = static_cast<unsigned char>(B[J]);
+  if (IsAscii(CA) && IsAscii(CB)) {
+    KA = AsciiUpper(CA);
+    KB = AsciiUpper(CB);
+    ++I;
+    ++J;
+    return;
+  }
+  const TCodeUnit UA = DecodeAt(A, I);
+  const TCodeUnit UB = DecodeAt(B, J);
+  KA = FoldKey(UA, CA);
+  KB = FoldKey(UB, CB);
+  I += UA.Length;
+  J += UB.Length;
+}
+
+// Eight ASCII bytes upper-cased at once: a byte from 'a' to 'z' loses 0x20.
+// Every byte must be below 0x80, so that no addition carries into the next.
+uint64_t AsciiUpper8(uint64_t X) {
+  constexpr uint64_t Ones = 0x0101010101010101ull;
+  const uint64_t AtLeastA = X + Ones * (0x80 - 'a');
+  const uint64_t AboveZ = X + Ones * (0x80 - 'z' - 1);
+  const uint64_t Lower = AtLeastA & ~AboveZ & (Ones * 0x80);
+  return X - (Lower >> 2);
+}
+
+uint64_t Load8(const unsigned char* P) {
+  uint64_t X;
+  std::memcpy(&X, P, sizeof X);
+  return X;
+}
+
+// Steps I and J over the run of ASCII bytes that agree without regard to case,
+// stopping at the first that differs or is not ASCII; the whole of most
+// package names, taken eight bytes at a time.
+void SkipEqualAscii(std::string_view A, size_t& AI, std::string_view B, size_t& AJ) {
+  const size_t Steps = std::min(A.size() - AI, B.size() - AJ);
+  const unsigned char* PA = reinterpret_cast<const unsigned char*>(A.data()) + AI;
+  const unsigned char* PB = reinterpret_cast<const unsigned char*>(B.data()) + AJ;
+  size_t K = 0;
+  for (; K + 8 <= Steps; K += 8) {
+    const uint64_t XA = Load8(PA + K);
+    const uint64_t XB = Load8(PB + K);
+    if (((XA | XB) & 0x8080808080808080ull) != 0 || AsciiUpper8(XA) != AsciiUpper8(XB)) break;
+  }
+  for (; K < Steps; ++K) {
+    const unsigned char CA = PA[K];
+    const unsigned char CB = PB[K];
+    if (!IsAscii(CA | CB) || AsciiUpper(CA) != AsciiUpper(CB)) break;
+  }
+  AI += K;
+  AJ += K;
+}
+
+// Appends S from byte AFrom on, each code point mapped.
 template <class TMap>
-String MapCase(const String& S, TMap Map) {
-  String Result;
-  Result.reserve(S.size());
-  for (size_t I = 0; I < S.size();) {
+void MapCase(std::string_view S, size_t AFrom, String& Result, TMap Map) {
+  for (size_t I = AFrom; I < S.size();) {
     const TCodeUnit U = DecodeAt(S, I);
     if (U.Valid) {
       AppendUtf8(Result, Map(U.CodePoint));
@@ -87,31 +148,28 @@ String MapCase(const String& S, TMap Map) {
     }
     I += U.Length;
   }
-  return Result;
 }
 
 // Length in bytes of the text of AText starting at AStart that equals ASub
 // without regard to case, or npos when it does not start there.
-size_t MatchAt(const String& ASub, const String& AText, size_t AStart) {
+size_t MatchAt(std::string_view ASub, std::string_view AText, size_t AStart) {
   size_t I = 0;
   size_t J = AStart;
-  while (I < ASub.size()) {
+  for (;;) {
+    SkipEqualAscii(ASub, I, AText, J);
+    if (I >= ASub.size()) break;
     if (J >= AText.size()) return String::npos;
-    const TCodeUnit A = DecodeAt(ASub, I);
-    const TCodeUnit B = DecodeAt(AText, J);
-    if (FoldKey(A, static_cast<unsigned char>(ASub[I])) !=
-        FoldKey(B, static_cast<unsigned char>(AText[J]))) {
-      return String::npos;
-    }
-    I += A.Length;
-    J += B.Length;
+    char32_t KA;
+    char32_t KB;
+    NextKeys(ASub, I, AText, J, KA, KB);
+    if (KA != KB) return String::npos;
   }
   return J - AStart;
 }
 
 // First case-insensitive occurrence at or after AFrom: its byte offset and the
 // byte length it has in AText (which may differ from ASub's length).
-size_t FindText(const String& ASub, const String& AText, size_t AFrom, size_t& ALength) {
+size_t FindText(std::string_view ASub, std::string_view AText, size_t AFrom, size_t& ALength) {
   if (ASub.empty()) return String::npos;
   for (size_t Start = AFrom; Start < AText.size();) {
     const size_t Len = MatchAt(ASub, AText, Start);
@@ -128,34 +186,49 @@ bool IsTrimmed(char C) { return static_cast<unsigned char>(C) <= 32; }
 
 }  // namespace
 
-String UpperCase(const String& S) { return MapCase(S, Upper); }
+String UpperCase(const String& S) {
+  String Result(S);
+  size_t I = 0;
+  for (; I < Result.size() && IsAscii(static_cast<unsigned char>(Result[I])); ++I) {
+    Result[I] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(Result[I])));
+  }
+  if (I == Result.size()) return Result;
+  Result.resize(I);
+  MapCase(S, I, Result, UpperCaseOf);
+  return Result;
+}
 
-String LowerCase(const String& S) { return MapCase(S, SystemLower); }
+// Lower case is only ever shown, never compared, so the system's mapping serves.
+String LowerCase(const String& S) {
+  String Result;
+  Result.reserve(S.size());
+  MapCase(S, 0, Result, SystemLower);
+  return Result;
+}
 
-int CompareText(const String& A, const String& B) {
+int CompareText(std::string_view A, std::string_view B) {
   size_t I = 0;
   size_t J = 0;
-  while (I < A.size() && J < B.size()) {
-    const TCodeUnit UA = DecodeAt(A, I);
-    const TCodeUnit UB = DecodeAt(B, J);
-    const char32_t KA = FoldKey(UA, static_cast<unsigned char>(A[I]));
-    const char32_t KB = FoldKey(UB, static_cast<unsigned char>(B[J]));
+  for (;;) {
+    SkipEqualAscii(A, I, B, J);
+    if (I >= A.size() || J >= B.size()) break;
+    char32_t KA;
+    char32_t KB;
+    NextKeys(A, I, B, J, KA, KB);
     if (KA != KB) return KA < KB ? -1 : 1;
-    I += UA.Length;
-    J += UB.Length;
   }
   if (I < A.size()) return 1;
   if (J < B.size()) return -1;
   return 0;
 }
 
-bool SameText(const String& A, const String& B) { return CompareText(A, B) == 0; }
+bool SameText(std::string_view A, std::string_view B) { return CompareText(A, B) == 0; }
 
-bool StartsText(const String& ASubText, const String& AText) {
+bool StartsText(std::string_view ASubText, std::string_view AText) {
   return ASubText.empty() || MatchAt(ASubText, AText, 0) != String::npos;
 }
 
-bool EndsText(const String& ASubText, const String& AText) {
+bool EndsText(std::string_view ASubText, std::string_view AText) {
   if (ASubText.empty()) return true;
   // Case mapping can change byte lengths, so try every unit boundary whose
   // match would end exactly at the end of the text.
@@ -167,11 +240,11 @@ bool EndsText(const String& ASubText, const String& AText) {
   return false;
 }
 
-bool ContainsText(const String& AText, const String& ASubText) {
+bool ContainsText(std::string_view AText, std::string_view ASubText) {
   return PosText(ASubText, AText) != String::npos;
 }
 
-size_t PosText(const String& ASubText, const String& AText, size_t AFrom) {
+size_t PosText(std::string_view ASubText, std::string_view AText, size_t AFrom) {
   size_t Length = 0;
   return FindText(ASubText, AText, AFrom, Length);
 }

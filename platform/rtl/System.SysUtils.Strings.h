@@ -1,30 +1,35 @@
 #pragma once
 // Strings of the runtime: UTF-8 std::string. "Without regard to case" is always
-// one comparison: every code point mapped to upper case by ICU's simple
-// per-character mapping, the way Windows compares file and variable names.
-// Byte-wise strcasecmp/tolower is never right here (é vs É, ß, Σ).
+// one comparison: every code point mapped to upper case by Windows' own simple
+// mapping (System.SysUtils.CaseTable.h), the way Windows compares file,
+// registry and variable names. Byte-wise strcasecmp/tolower is never right
+// here (é vs É, Σ), and neither is Unicode's full mapping: Windows keeps
+// U+0131 (ı) and U+017F (ſ) apart from I and S.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using String = std::string;
 
-// Upper-cases every code point with the simple (1:1) mapping.
+// Upper-cases every code point with Windows' simple (1:1) mapping.
 //   UpperCase("dclAcme150.bpl") => "DCLACME150.BPL";  UpperCase("é") => "É"
+//   UpperCase("ı") => "ı" ; UpperCase("ς") => "ς"
 String UpperCase(const String& S);
 String LowerCase(const String& S);
 
-// Case-insensitive equality and ordering under the one comparison above.
-bool SameText(const String& A, const String& B);
-int CompareText(const String& A, const String& B);  // <0, 0, >0
-bool StartsText(const String& ASubText, const String& AText);
-bool EndsText(const String& ASubText, const String& AText);
-bool ContainsText(const String& AText, const String& ASubText);
+// Case-insensitive equality and ordering under the one comparison above. They
+// take views, so a literal or a part of a name is compared without a copy.
+bool SameText(std::string_view A, std::string_view B);
+int CompareText(std::string_view A, std::string_view B);  // <0, 0, >0
+bool StartsText(std::string_view ASubText, std::string_view AText);
+bool EndsText(std::string_view ASubText, std::string_view AText);
+bool ContainsText(std::string_view AText, std::string_view ASubText);
 
 // Byte offset of the first case-insensitive occurrence of ASubText in AText at or
 // after byte offset AFrom; String::npos when there is none.
 //   PosText("PROJ", "c:\\proj\\x", 0) => 3
-size_t PosText(const String& ASubText, const String& AText, size_t AFrom = 0);
+size_t PosText(std::string_view ASubText, std::string_view AText, size_t AFrom = 0);
 
 enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 using TReplaceFlags = unsigned;

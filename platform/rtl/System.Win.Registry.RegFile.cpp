@@ -117,7 +117,8 @@ TValue ParseData(const TParser& P, const String& Name, const String& Data, int L
   if (!Data.empty() && Data[0] == '"') {
     size_t Pos = 0;
     V.Data = P.Quoted(Data, Pos, Line);
-    if (!Trim(Data.substr(Pos)).empty()) P.Fail(Line, "unexpected text after the value's data");
+    const String After = Trim(Data.substr(Pos));
+    if (!After.empty() && After[0] != ';') P.Fail(Line, "unexpected text after the value's data");
     return V;
   }
   const String Low = Lower(Data);
@@ -155,6 +156,31 @@ TValue ParseData(const TParser& P, const String& Name, const String& Data, int L
   V.IsString = false;
   V.RawText = (Type.empty() ? String("hex:") : "hex(" + Type + "):") + HexList(Bytes);
   return V;
+}
+
+// A ';' starts a comment, on a line of its own or after a key or a value, as
+// regedit reads it. Inside a quoted string it is text, so a quoted value's
+// comment is found after its closing quote (ParseData); data of any other
+// kind never holds a ';'.
+bool IsCommentLine(const String& Line) {
+  const String T = Trim(Line);
+  return !T.empty() && T[0] == ';';
+}
+
+String WithoutComment(const String& Data) {
+  const String T = Trim(Data);
+  if (!T.empty() && T[0] == '"') return T;
+  return Trim(T.substr(0, T.find(';')));
+}
+
+// The key line's path between '[' and the last ']' that only blanks or a
+// comment follow (a key name may itself hold ']' and ';'); npos when none.
+size_t KeyLineEnd(const String& Line) {
+  for (size_t At = Line.rfind(']'); At != String::npos && At > 0; At = Line.rfind(']', At - 1)) {
+    const String After = Trim(Line.substr(At + 1));
+    if (After.empty() || After[0] == ';') return At;
+  }
+  return String::npos;
 }
 
 String DecodeRegText(const TBytes& Data) {
@@ -229,8 +255,9 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     String Line = Trim(Lines[I].Text);
     if (Line.empty() || Line[0] == ';') continue;
     if (Line[0] == '[') {
-      if (Line.back() != ']') P.Fail(Number, "a key line must end with ']'");
-      String Path = Line.substr(1, Line.size() - 2);
+      const size_t End = KeyLineEnd(Line);
+      if (End == String::npos) P.Fail(Number, "a key line must end with ']'");
+      String Path = Line.substr(1, End - 1);
       const bool Delete = !Path.empty() && Path[0] == '-';
       if (Delete) Path.erase(0, 1);
       const size_t Slash = Path.find('\\');
@@ -265,12 +292,14 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     while (Pos < Line.size() && (Line[Pos] == ' ' || Line[Pos] == '\t')) ++Pos;
     if (Pos >= Line.size() || Line[Pos] != '=')
       P.Fail(Number, "expected '=' after the value's name");
-    String DataText = Trim(Line.substr(Pos + 1));
-    // Hex data may go on over lines that end with a backslash.
+    String DataText = WithoutComment(Line.substr(Pos + 1));
+    // Hex data may go on over lines that end with a backslash; comment lines
+    // between them are passed over.
     while (!DataText.empty() && DataText.back() == '\\' && DataText[0] != '"' &&
            I + 1 < Lines.size()) {
       DataText.pop_back();
-      DataText += Trim(Lines[++I].Text);
+      while (I + 2 < Lines.size() && IsCommentLine(Lines[I + 1].Text)) ++I;
+      DataText += WithoutComment(Lines[++I].Text);
     }
     bool DeleteValue = false;
     TValue Value = ParseData(P, Name, DataText, Number, DeleteValue);

@@ -39,6 +39,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotDoWithAStatusAndAMessage) {
       {{"--root", (Temp / "none").string()}, 1, "ide.ini is missing"},
       {{"--root", Full}, 1, "ide.ini is missing"},
       {{"init", Full}, 1, "is not empty"},
+      {{"init", "--empty", Full}, 1, "is not empty"},
       {{"demo", Full}, 1, "is not empty"},
       {{"init", (Temp / "full" / "keep.txt").string()}, 1, "is a file"},
       {{"init"}, 2, "DIR"},
@@ -83,22 +84,38 @@ TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
   }
 }
 
-TEST_F(CommandLineTest, InitHintWorksWhenPastedIntoAShell) {
-  // A blank and a single quote: both break a hint printed as it stands.
-  const std::string Dir = (Temp / "my machine's").string();
-  TProgramResult Init = RunProgram({"init", Dir});
-  ASSERT_EQ(Init.Status, 0) << Init.Err;
-  const std::string Marker = "with: velmoran-ide ";
-  const size_t At = Init.Err.find(Marker);
-  ASSERT_NE(At, std::string::npos) << Init.Err;
-  const size_t From = At + Marker.size();
-  const std::string Arguments = Init.Err.substr(From, Init.Err.find('\n', From) - From);
-  const std::string Command = "echo quit | '" + ProgramPath() + "' " + Arguments + " 2>&1";
-  FILE* Shell = popen(Command.c_str(), "r");
-  ASSERT_NE(Shell, nullptr);
-  std::string Output;
-  char Buffer[4096];
-  while (size_t Got = fread(Buffer, 1, sizeof Buffer, Shell)) Output.append(Buffer, Got);
-  EXPECT_EQ(pclose(Shell), 0) << Command << "\n" << Output;
-  EXPECT_EQ(Output.find("ide.ini is missing"), std::string::npos) << Output;
+TEST_F(CommandLineTest, InitSaysWhatItMadeWithAHintThatWorksAsPrinted) {
+  // A blank and a single quote: both break a hint printed as it stands. The
+  // program is not on PATH, so the hint must name it as it was called.
+  for (bool Empty : {false, true}) {
+    SCOPED_TRACE(Empty);
+    const std::string Dir = (Temp / (Empty ? "my empty machine's" : "my machine's")).string();
+    std::vector<std::string> Arguments = {"init", Dir};
+    if (Empty) Arguments.insert(Arguments.begin() + 1, "--empty");
+    TProgramResult Init = RunProgram(Arguments);
+    ASSERT_EQ(Init.Status, 0) << Init.Err;
+    EXPECT_EQ(Init.Err, "");
+    const std::string Marker = "; start a session on it with: ";
+    const size_t At = Init.Out.find(Marker);
+    ASSERT_NE(At, std::string::npos) << Init.Out;
+    const size_t From = At + Marker.size();
+    const std::string Hint = Init.Out.substr(From, Init.Out.find('\n', From) - From);
+    const std::string Command = "echo known | env PATH=/usr/bin:/bin " + Hint + " 2>&1";
+    FILE* Shell = popen(Command.c_str(), "r");
+    ASSERT_NE(Shell, nullptr);
+    std::string Output;
+    char Buffer[4096];
+    while (size_t Got = fread(Buffer, 1, sizeof Buffer, Shell)) Output.append(Buffer, Got);
+    EXPECT_EQ(pclose(Shell), 0) << Command << "\n" << Output;
+    // Both machines have the add-in installed and listed.
+    EXPECT_NE(Output.find("\\Bpl\\PackageVelmoran.bpl=Package Velmoran"), std::string::npos)
+        << Output;
+  }
+}
+
+TEST_F(CommandLineTest, AMissingInstallationSuggestsBothKindsOfInit) {
+  TProgramResult Run = RunProgram({"--root", (Temp / "full").string()});
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_NE(Run.Err.find(ProgramPath() + " init --empty DIR"), std::string::npos) << Run.Err;
+  EXPECT_NE(Run.Err.find(ProgramPath() + " init DIR"), std::string::npos) << Run.Err;
 }

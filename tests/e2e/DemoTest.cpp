@@ -12,7 +12,7 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   TProgramResult Run = RunProgram({"demo", Dir});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_EQ(Run.Err, "Demo machine: " + Dir + "\nThe demo machine stays in " + Dir +
-                         "; try it yourself with: velmoran-ide --root " + Dir + "\n");
+                         "; try it yourself with: " + ProgramPath() + " --root " + Dir + "\n");
   Root = Dir;
 
   // Start-up: the add-in registers itself and puts its command into the menu.

@@ -154,3 +154,63 @@ TEST_F(DemoMachineTest, ClosedTerminalOrTerminationStillShutsTheIDEDown) {
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
+
+TEST_F(DemoMachineTest, TabCompletesProjectPathsAndQuotesThoseWithBlanks) {
+  WriteHostFile(HostPath(std::string(Projects) + "\\Kunden Verwaltung\\KundenVerwaltung.dproj"),
+                "<Project/>\r\n");
+  TTerminal Terminal({"--root", Root, "--quiet"});
+  ASSERT_TRUE(Terminal.Started());
+  const std::string Prompt = "velmoran> ";
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 1)) << Terminal.Output();
+  // The first Tab puts the folder in quotes, the second the project, closing them.
+  Terminal.Type("open Ku\t");
+  ASSERT_TRUE(Terminal.WaitFor("\"Kunden Verwaltung\\", 1)) << Terminal.Output();
+  Terminal.Type("\t\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 2)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("\"Kunden Verwaltung\\KundenVerwaltung.dproj\" "), 1)
+      << Terminal.Output();
+  Terminal.Type("projects\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 3)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("* " + std::string(Projects) +
+                                 "\\Kunden Verwaltung\\KundenVerwaltung.dproj"),
+            1)
+      << Terminal.Output();
+  // A group's path too, and no blank after a folder.
+  Terminal.Type("open Dem\t\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 4)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("Demo.groupproj "), 1) << Terminal.Output();
+  Terminal.Type("\x04");
+  EXPECT_EQ(Terminal.Finish(), 0) << Terminal.Output();
+}
+
+TEST_F(DemoMachineTest, SessionAndDialogLinesHaveHistoriesOfTheirOwn) {
+  TTerminal Terminal({"--root", Root, "--quiet"});
+  ASSERT_TRUE(Terminal.Started());
+  const std::string Prompt = "velmoran> ";
+  const std::string DialogPrompt = "  dialog> ";
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 1)) << Terminal.Output();
+  Terminal.Type("open Inventory\\Inventory.dproj\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 2)) << Terminal.Output();
+  Terminal.Type("invoke \"Package Velmoran\"\r");
+  ASSERT_TRUE(Terminal.WaitFor(DialogPrompt, 1)) << Terminal.Output();
+  // No dialog line yet: Up brings back nothing, not the session's invoke.
+  Terminal.Type("\x1b[A\r");
+  ASSERT_TRUE(Terminal.WaitFor(DialogPrompt, 2)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("Unknown dialog command"), 0) << Terminal.Output();
+  Terminal.Type("show\r");
+  ASSERT_TRUE(Terminal.WaitFor(DialogPrompt, 3)) << Terminal.Output();
+  Terminal.Type("cancel\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 3)) << Terminal.Output();
+  // Up at the session's prompt skips the dialog's lines and brings invoke back;
+  // in the dialog it opens again, where Up twice brings show back (cancel is last).
+  Terminal.Type("\x1b[A\r");
+  ASSERT_TRUE(Terminal.WaitFor(DialogPrompt, 4)) << Terminal.Output();
+  Terminal.Type("\x1b[A\x1b[A\r");
+  ASSERT_TRUE(Terminal.WaitFor(DialogPrompt, 5)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("dialog \"Package Velmoran\""), 2) << Terminal.Output();
+  Terminal.Type("cancel\r");
+  ASSERT_TRUE(Terminal.WaitFor(Prompt, 4)) << Terminal.Output();
+  EXPECT_EQ(Terminal.Occurrences("Unknown session command"), 0) << Terminal.Output();
+  Terminal.Type("\x04");
+  EXPECT_EQ(Terminal.Finish(), 0) << Terminal.Output();
+}

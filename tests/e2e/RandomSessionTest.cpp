@@ -4,22 +4,31 @@
 // user loses nothing:
 //   - after every quit, each package Known Packages designated before the run
 //     is still designated, with its description, and a new value names only a
-//     package some project of the run required (or one such a package requires),
-//     or one the IDE had loaded anyway as a requirement: a package the add-in
-//     unloaded for a project and loaded again is loaded by name, and so the IDE
-//     records it as installed;
+//     package the IDE had loaded at the first start anyway, as a requirement of
+//     an installed one (a package the add-in unloaded for a project and loaded
+//     again is loaded by name, and so the IDE records it as installed), never
+//     one that only a project required;
 //   - no settings file is lost or changed, and each follows its project's renames;
 //   - whenever no project is open, every design package the IDE listed when it
 //     started is listed: what the add-in unloaded for a project is back. (Not
 //     when the project last made active was renamed since: the add-in knows it
 //     by the name it became active under, so closing it under the new name is
 //     undone only at the next switch or at quit, which the checks above cover.)
+// Some sessions end by SIGKILL instead, at a random call the add-in makes to
+// the IDE, as a crash or a power cut ends them; the next start must repair
+// what the write-back never got to do. After the next orderly quit, every
+// package Known Packages designated before the run is designated again, with
+// its description, and no package is designated that only a project required.
 // Each run is seeded; a failure names its seed, and VELMORAN_SESSION_SEED=N runs
 // that one run alone (VELMORAN_SESSION_COUNT=N runs more or fewer, from
-// VELMORAN_SESSION_FIRST=N on).
+// VELMORAN_SESSION_FIRST=N on). The seeds are split into ranges that run as
+// tests of their own, so that CTest runs them side by side.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -172,8 +181,7 @@ TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModu
       W.Known.emplace_back(Upper(P.FileName), P.Description);
     }
   }
-  // Linked rather than copied where the file system allows: hundreds of runs
-  // would otherwise spend their time copying the module.
+  // Linked to the one copy the test made, on the machines' own file system.
   std::error_code Error;
   M.MakeDirectory(ExtractFileDir(AddinFile));
   fs::create_hard_link(AddinModule, M.HostPath(AddinFile), Error);
@@ -268,17 +276,84 @@ class TRun {
   }
 
  private:
-  void Log(const String& Line) { FLog += "\n    " + Line; }
+  void Log(const String& Line) {
+    FLog += "\n    " + Line;
+    Report("log " + Line);
+  }
   void Fail(const String& What) {
     if (FFailure.empty()) FFailure = What;
+    Report("fail " + StringReplace(What, "\n", " |", rfReplaceAll));
+  }
+  // In a session that is to be killed: tells the test's own process what it
+  // did, before the kill can come.
+  void Report(const String& Line) {
+    if (FReport < 0) return;
+    const String Text = Line + "\n";
+    (void)!write(FReport, Text.data(), Text.size());
   }
 
   void Start() {
     FIDE.Start();
     FStartListed = DesignListed(FIDE);
     FActiveRenamed = false;
-    FEverListed.insert(FStartListed.begin(), FStartListed.end());
+    // After a kill the start-up may load, from values the repair has deleted
+    // by then, what only a project required; the next switch takes it out.
+    if (FFirstListed.empty()) FFirstListed = FStartListed;
+    std::erase_if(FStartListed, [this](const String& File) { return !FFirstListed.count(File); });
     CheckNoProjectState("start");
+  }
+
+  // A session in a process of its own, killed at a random call the add-in or
+  // the IDE makes (start-up and its repair included), or after its last step.
+  void KilledSession() {
+    int Pipe[2];
+    if (pipe(Pipe) != 0) return Fail("pipe failed");
+    const unsigned ChildSeed = FRng();
+    const int KillAt = 1 + Pick(FRng, 80);
+    const pid_t Child = fork();
+    if (Child == 0) {
+      close(Pipe[0]);
+      FReport = Pipe[1];
+      FRng.seed(ChildSeed);
+      int Calls = 0;
+      FIDE.SetTraceSink([&Calls, KillAt](const TTraceEvent&) {
+        if (++Calls == KillAt) raise(SIGKILL);
+      });
+      try {
+        Start();
+        for (int I = 0; I < 12; ++I) Step(false);
+      } catch (...) {
+      }
+      raise(SIGKILL);
+    }
+    close(Pipe[1]);
+    String Reports;
+    char Buffer[4096];
+    for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+      Reports.append(Buffer, static_cast<size_t>(N));
+    close(Pipe[0]);
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    FLog += "\n    -- a session killed at call " + std::to_string(KillAt) + ":";
+    std::istringstream Lines(Reports);
+    for (std::string Line; std::getline(Lines, Line);) {
+      if (Line.rfind("log ", 0) == 0) FLog += "\n      " + Line.substr(4);
+      if (Line.rfind("fail ", 0) == 0) Fail("in the killed session: " + Line.substr(5));
+      if (Line.rfind("rename ", 0) == 0) {
+        const size_t Space = Line.find(' ', 7);
+        FWorld.Projects[std::stoul(Line.substr(7, Space - 7))].FileName = Line.substr(Space + 1);
+      }
+    }
+    if (!WIFSIGNALED(Status)) Fail("the killed session ended on its own");
+  }
+
+  // After a killed session: the start repaired what its write-back never did.
+  void CheckRepaired() {
+    const std::set<String> Listed = DesignListed(FIDE);
+    std::set<String> Missing;
+    for (const auto& [File, Description] : FWorld.Known)
+      if (FFirstListed.count(File) && !Listed.count(File)) Missing.insert(File);
+    if (!Missing.empty()) Fail("after the start that followed a kill, not listed:" + Join(Missing));
   }
 
   void Quit(const String& Why) {
@@ -296,19 +371,19 @@ class TRun {
     return Result;
   }
 
-  void Step() {
+  void Step(bool MayRestart = true) {
     TProject& P = FWorld.Projects[Pick(FRng, static_cast<int>(FWorld.Projects.size()))];
     const std::vector<TProject*> Open = OpenProjects();
     const bool IsOpen = std::find(Open.begin(), Open.end(), &P) != Open.end();
     const String ActiveBefore = FIDE.ActiveProject();
-    Command(P, IsOpen);
+    Command(P, IsOpen, MayRestart);
     const String ActiveAfter = FIDE.ActiveProject();
     if (!ActiveAfter.empty() && !SameText(ActiveAfter, ActiveBefore) && !FJustRenamed)
       FActiveRenamed = false;
     FJustRenamed = false;
   }
 
-  void Command(TProject& P, bool IsOpen) {
+  void Command(TProject& P, bool IsOpen, bool MayRestart) {
     switch (Pick(FRng, 10)) {
       case 0:
       case 1:
@@ -346,13 +421,23 @@ class TRun {
         FJustRenamed = true;
         FIDE.SaveAs(P.FileName, NewName);
         P.FileName = NewName;
+        Report("rename " + std::to_string(&P - FWorld.Projects.data()) + " " + NewName);
         CheckSettingsFiles("save-as " + NewName);
         break;
       }
       default:
+        if (!MayRestart) return;
         Quit("restart");
         if (!FFailure.empty()) return;
-        Start();
+        if (Chance(FRng, 50)) {
+          KilledSession();
+          if (!FFailure.empty()) return;
+          Log("start after the kill");
+          Start();
+          CheckRepaired();
+        } else {
+          Start();
+        }
         break;
     }
   }
@@ -392,8 +477,9 @@ class TRun {
     for (const auto& [File, Description] : Known) {
       const bool WasKnown = std::any_of(FWorld.Known.begin(), FWorld.Known.end(),
                                         [&](const auto& K) { return K.first == File; });
-      if (!WasKnown && !FRequiredThisRun.count(File) && !FEverListed.count(File))
-        Fail("after " + When + ": Known Packages gained " + File + ", which no project required");
+      if (!WasKnown && !FFirstListed.count(File))
+        Fail("after " + When + ": Known Packages gained " + File +
+             ", which only a project required");
     }
     CheckSettingsFiles(When);
   }
@@ -403,8 +489,10 @@ class TRun {
   TWorld FWorld;
   TStandInIDE FIDE;
   std::set<String> FStartListed;
-  std::set<String> FEverListed;  // at any start of this run
+  // At the run's first start: what the user installed, and what that needs.
+  std::set<String> FFirstListed;
   std::set<String> FRequiredThisRun;
+  int FReport = -1;
   int FRenames = 0;
   bool FActiveRenamed = false;  // the project last made active has been renamed since
   bool FJustRenamed = false;
@@ -433,30 +521,59 @@ unsigned FromEnvironment(const char* Name, unsigned Default) {
 
 }  // namespace
 
-TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
-  const String Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
-  ASSERT_TRUE(fs::exists(Module)) << Module;
-  const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
-  const unsigned Count = Only ? 1 : FromEnvironment("VELMORAN_SESSION_COUNT", DefaultRuns);
-  const unsigned First = Only ? Only : FromEnvironment("VELMORAN_SESSION_FIRST", 1);
+// Seeds 1 to DefaultRuns in this many ranges, each a test of its own.
+constexpr unsigned Ranges = 10;
 
-  // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
-  // change, and on a disk those waits, not the code, would set the pace.
-  std::error_code NoShm;
-  const fs::path Base =
-      fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string Template = (Base / "velmoran-sessions-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+// The module once per test process, on the machines' own file system, so that
+// every machine links it instead of copying it.
+class RandomSessionTest : public ::testing::TestWithParam<unsigned> {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
+    ASSERT_TRUE(fs::exists(Module)) << Module;
+    // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
+    // change, and on a disk those waits, not the code, would set the pace.
+    std::error_code NoShm;
+    const fs::path Base =
+        fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string Template = (Base / "velmoran-sessions-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    FTemp = Template;
+    FModule = FTemp + "/libPackageVelmoran.so";
+    fs::copy_file(Module, FModule);
+  }
+  static void TearDownTestSuite() {
+    std::error_code Ignored;
+    if (!FKeep) fs::remove_all(FTemp, Ignored);
+  }
+  static inline String FTemp;
+  static inline String FModule;
+  static inline bool FKeep = false;
+};
+
+TEST_P(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
+  const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
+  const unsigned Total = FromEnvironment("VELMORAN_SESSION_COUNT", DefaultRuns);
+  const unsigned Start = FromEnvironment("VELMORAN_SESSION_FIRST", 1);
+  // This range's share of the seeds; a single seed is run by the first range.
+  const unsigned Size = (Total + Ranges - 1) / Ranges;
+  unsigned First = Start + GetParam() * Size;
+  unsigned Count = First < Start + Total ? std::min(Size, Start + Total - First) : 0;
+  if (Only) {
+    First = Only;
+    Count = GetParam() == 0 ? 1 : 0;
+  }
   int Failures = 0;
   for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
-    const String Root = Template + "/" + std::to_string(Seed);
+    const String Root = FTemp + "/" + std::to_string(Seed);
     String Failure;
     {
-      TRun Run(Seed, Root, Module);
+      TRun Run(Seed, Root, FModule);
       Failure = Run.Execute();
     }
     if (!Failure.empty()) {
       ++Failures;
+      FKeep = true;
       ADD_FAILURE() << "seed " << Seed << " (rerun alone with VELMORAN_SESSION_SEED=" << Seed
                     << "; machine kept in " << Root << "): " << Failure;
     } else {
@@ -464,8 +581,9 @@ TEST(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
       fs::remove_all(Root, Ignored);
     }
   }
-  if (Failures == 0) {
-    std::error_code Ignored;
-    fs::remove_all(Template, Ignored);
-  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSessionTest, ::testing::Range(0u, Ranges),
+                         [](const ::testing::TestParamInfo<unsigned>& Info) {
+                           return "Range" + std::to_string(Info.param);
+                         });

@@ -143,6 +143,18 @@ TEST_F(DemoMachineTest, ScriptCommandThatCannotBeCarriedOutEndsWithStatus1AfterC
       {"invoke \"No Such Command\"", 2, "No Such Command"},
       {"packages -x", 2, "usage: packages [-l]"},
       {"open 'unclosed", 2, "Unclosed single quote"},
+      // A path with blanks typed bare is shown as it should have been typed.
+      {"open Kunden Verwaltung\\KundenVerwaltung.dproj", 2,
+       "usage: open PATH. A path that holds blanks goes in double quotes: open \"Kunden "
+       "Verwaltung\\KundenVerwaltung.dproj\""},
+      {"activte Billing\\Billing.dproj", 2,
+       "Unknown session command \"activte\"; did you mean activate? Type help for the list."},
+      {"invoke \"Package Velmoran\"\nset Requird x.bpl", 3,
+       "The dialog has no box named \"Requird\"; did you mean Required?"},
+      // quit inside the dialog says how to end the dialog first.
+      {"invoke \"Package Velmoran\"\nquit", 3,
+       "\"quit\" is a command of the session; the dialog \"Package Velmoran\" is still up: end "
+       "it first with ok (keeps the edits) or cancel (drops them)."},
       // A dialog line that cannot be carried out ends the script too; the
       // dialog is shut as by its close box, so nothing typed before is saved.
       {"invoke \"Package Velmoran\"\nset Required +x.bpl\nset Nothing x\nok", 4, "Nothing"},
@@ -379,4 +391,115 @@ TEST_F(DemoMachineTest, QuotedFileNamesStayWholeInTheListings) {
     const std::string Line = Long.substr(At, Long.find('\n', At) - At);
     EXPECT_EQ(Line.find('"'), std::string::npos) << Line;
   }
+}
+
+namespace {
+
+// What one line typed at the dialog's prompt printed, up to the next prompt.
+std::string DialogOutputOf(const std::string& Transcript, const std::string& Line) {
+  const std::string Echo = "\n  dialog> " + Line + "\n";
+  size_t At = Transcript.find(Echo);
+  if (At == std::string::npos) {
+    return "";
+  }
+  const size_t Body = At + Echo.size();
+  size_t End = std::min(Transcript.find("\n  dialog> ", Body - 1),
+                        Transcript.find("\nvelmoran> ", Body - 1));
+  return Transcript.substr(Body, End == std::string::npos ? std::string::npos : End + 1 - Body);
+}
+
+}  // namespace
+
+TEST_F(DemoMachineTest, HelpDescribesEveryCommandAndDialogLine) {
+  TProgramResult Run = RunScript("help\n", {"--quiet"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  // Every name the list shows, the session's commands and the dialog's lines.
+  std::vector<std::string> Names;
+  const std::string List = OutputOf(Run.Out, "help");
+  for (size_t Start = 0, End; (End = List.find('\n', Start)) != std::string::npos;
+       Start = End + 1) {
+    const std::string Line = List.substr(Start, End - Start);
+    if (Line.rfind("  ", 0) == 0) {
+      Names.push_back(Line.substr(2, Line.find(' ', 2) - 2));
+    }
+  }
+  ASSERT_GT(Names.size(), 20u) << List;
+  std::string Script;
+  for (const std::string& Name : Names) Script += "help " + Name + "\n";
+  Run = RunScript(Script, {"--quiet"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    EXPECT_NE(OutputOf(Run.Out, "help " + Name).find("usage: " + Name), std::string::npos)
+        << Run.Out;
+  }
+  // A name both prompts take is described for each.
+  EXPECT_EQ(OutputOf(Run.Out, "help close"),
+            "usage: close PATH\n  close an open project, or the open group\n"
+            "While a dialog is up:\nusage: close\n  close the dialog window (as Cancel)\n");
+  Run = RunScript("help sett\n");
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_NE(Run.Err.find("Unknown command \"sett\"; did you mean set? Type help for the list."),
+            std::string::npos)
+      << Run.Err;
+}
+
+TEST_F(DemoMachineTest, DialogHelpNamesTheBoxes) {
+  TProgramResult Run = RunScript(
+      "open Inventory\\Inventory.dproj\ninvoke \"Package Velmoran\"\nhelp\nhelp focus\n"
+      "help ok\ncancel\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  const std::string Boxes =
+      "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)\n";
+  const std::string Help = DialogOutputOf(Run.Out, "help");
+  EXPECT_TRUE(
+      AppearsInOrder(Help, {"  show ", "  set BOX TEXT ", "  screenshot FILE.png ", Boxes}));
+  EXPECT_EQ(DialogOutputOf(Run.Out, "help focus"),
+            "usage: focus BOX\n  put the focus into a box\n" + Boxes);
+  EXPECT_EQ(DialogOutputOf(Run.Out, "help ok"),
+            "usage: ok\n  click OK: the dialog closes and its edits take effect\n");
+}
+
+TEST_F(DemoMachineTest, OkSaysWhichFileItSaved) {
+  const std::string Saved = "saved " + std::string(Projects) + "\\Tools\\Tools.velmrn\n";
+  TProgramResult Run = RunScript(
+      "open Tools\\Tools.dproj\n"
+      "invoke \"Package Velmoran\"\nset Forbidden x.bpl\nok\n"
+      "invoke \"Package Velmoran\"\nset Forbidden y.bpl\ncancel\n",
+      {"--quiet"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(DialogOutputOf(Run.Out, "ok"), Saved);
+  EXPECT_EQ(DialogOutputOf(Run.Out, "cancel"), "");
+
+  // A save that fails is the add-in's error on the console, never "saved".
+  std::string Ini = ReadHostFile(Root + "/ide.ini");
+  WriteHostFile(Root + "/ide.ini", Ini + "[Faults]\nUnwritableFiles=*.velmrn\n");
+  Run =
+      RunScript("open Inventory\\Inventory.dproj\ninvoke \"Package Velmoran\"\nok\n", {"--quiet"});
+  EXPECT_EQ(DialogOutputOf(Run.Out, "ok"), "");
+  EXPECT_NE(Run.Err.find("EFCreateError"), std::string::npos) << Run.Err;
+}
+
+TEST_F(DemoMachineTest, ControlCharactersInMessagesAreShownEscaped) {
+  // A package file of garbage: the reader quotes the line it could not read.
+  WriteHostFile(HostPath("C:\\Garbage\\bad.bpl"), "MZ\x1b[2J\x07\x01\x7f\r\n");
+  TProgramResult Run = RunScript("load C:\\Garbage\\bad.bpl\n");
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_NE(Run.Err.find("got 'MZ\\x1B[2J\\x07\\x01\\x7F'"), std::string::npos) << Run.Err;
+  EXPECT_EQ(Run.Err.find_first_of("\x1b\x07\x01\x7f"), std::string::npos) << Run.Err;
+  // A message keeps its own line breaks: the reason stays on a line of its own.
+  EXPECT_NE(Run.Err.find("Can't load package C:\\Garbage\\bad.bpl.\nC:\\Garbage\\bad.bpl(1): "),
+            std::string::npos)
+      << Run.Err;
+
+  // A description holding them is shown escaped in the listings too.
+  WriteHostFile(HostPath("C:\\Garbage\\dclOdd.bpl"),
+                "[Package]\r\nName=dclOdd\r\nDescription=Odd\x1b[2J\r\nRunOnly=0\r\nIDE=0\r\n"
+                "Requires=rtl150.bpl\r\n");
+  Run = RunScript("load C:\\Garbage\\dclOdd.bpl\npackages -l\nknown\n", {"--quiet"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_NE(OutputOf(Run.Out, "packages -l").find("\"Odd\\x1B[2J\""), std::string::npos) << Run.Out;
+  EXPECT_NE(OutputOf(Run.Out, "known").find("dclOdd.bpl=Odd\\x1B[2J\n"), std::string::npos)
+      << Run.Out;
+  EXPECT_EQ(Run.Out.find('\x1b'), std::string::npos) << Run.Out;
 }

@@ -2,6 +2,7 @@
 // prompt, on the real options dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "DialogLines.h"
@@ -18,7 +19,7 @@ struct TSession {
 };
 
 TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
-               TDialogLines::TSplitter Split = {}) {
+               const TCommandTable* Outer = nullptr) {
   TSession S;
   std::deque<String> Pending(Script.begin(), Script.end());
   TDialogLines Driver(
@@ -29,7 +30,8 @@ TSession Drive(TFormPackageVelmoran& Form, std::vector<String> Script,
         return Line;
       },
       [&](const String& L) { S.Output.push_back(L); },
-      [&](const String& L) { S.Errors.push_back(L); }, std::move(Split));
+      [&](const String& L) { S.Errors.push_back(L); });
+  Driver.SetOuterCommands(Outer);
   TModalDriverScope Scope(&Driver);
   S.Result = Form.ShowModal();
   S.HadErrors = Driver.HadErrors();
@@ -124,7 +126,7 @@ TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
                           "Unknown dialog command \"bogus\"; type help for the list.",
                           "The dialog has no box named \"Nothing\".",
                           "usage: ok",
-                          "usage: focus NAME",
+                          "usage: focus BOX",
                       }));
   EXPECT_EQ(Form.GetDefaultPath(), "kept");
   EXPECT_FALSE(S.Output.empty());  // the help
@@ -140,16 +142,42 @@ TEST(DialogLines, LinesThatCannotBeCarriedOutAreReportedAndTheDialogStaysUp) {
             "close box.");
 }
 
-TEST(DialogLines, WordsComeFromTheSplitterGiven) {
-  EXPECT_EQ(TDialogLines::SplitWords("set  Required 'a b|c' \"d e\" # note"),
-            (std::vector<String>{"set", "Required", "a b|c", "d e"}));
-  EXPECT_EQ(TDialogLines::SplitWords("set DefaultPath ''"),
-            (std::vector<String>{"set", "DefaultPath", ""}));
-  EXPECT_TRUE(TDialogLines::SplitWords("   ").empty());
-
+TEST(DialogLines, WordsAreSplitAsTheSessionSplitsItsLines) {
   TFormPackageVelmoran Form(nullptr);
-  auto ByComma = [](const String& Line) { return ::SplitString(Line, ','); };
-  TSession S = Drive(Form, {"set,DefaultPath,  two  blanks  ", "ok"}, ByComma);
-  EXPECT_EQ(Form.GetDefaultPath(), "  two  blanks  ");
+  TSession S = Drive(Form, {"set DefaultPath \"C:\\My Bpl\\\"  # a comment",
+                            "set Required 'a b|c' \"d e\"", "set Forbidden \"\"", "ok"});
+  EXPECT_TRUE(S.Errors.empty()) << S.Errors.front();
+  EXPECT_EQ(Form.GetDefaultPath(), "C:\\My Bpl\\");
+  EXPECT_EQ(Form.GetListRequired()->ToVector(), (std::vector<String>{"a b", "c d e"}));
+  EXPECT_TRUE(Form.GetListForbidden()->ToVector().empty());
   EXPECT_EQ(S.Result, mrOk);
+
+  S = Drive(Form, {"set DefaultPath 'open", "close"});
+  EXPECT_EQ(S.Errors, std::vector<String>{"Unclosed single quote; end the text with '."});
+}
+
+TEST(DialogLines, HelpNamesTheBoxesAndASlipOrAnOuterCommandSaysWhatToDo) {
+  TFormPackageVelmoran Form(nullptr);
+  TCommandTable Session("session");
+  Session.Add({"quit", "", "end", 0, 0, {}, {}});
+  TSession S =
+      Drive(Form, {"help", "help set", "set Requird x", "quit", "help quit", "cancel"}, &Session);
+  EXPECT_EQ(S.Result, mrCancel);
+  ASSERT_FALSE(S.Output.empty());
+  EXPECT_EQ(S.Output.back(),
+            "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)");
+  const std::vector<String> SetHelp = {
+      "usage: set BOX TEXT",
+      "  replace what a box holds; in a list box '|' separates the lines (set Required a|b)",
+      "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)"};
+  EXPECT_TRUE(std::search(S.Output.begin(), S.Output.end(), SetHelp.begin(), SetHelp.end()) !=
+              S.Output.end());
+  const String Quit =
+      "\"quit\" is a command of the session; the dialog \"Package Velmoran\" is still up: end it "
+      "first with ok (keeps the edits) or cancel (drops them).";
+  EXPECT_EQ(S.Errors, (std::vector<String>{
+                          "The dialog has no box named \"Requird\"; did you mean Required?",
+                          Quit,
+                          Quit,
+                      }));
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,11 +85,15 @@ TEST(WindowInput, TypingClicksAndKeysReachTheModel) {
        mrOk,
        "",
        {"  a", "", "b "}},
-      {"a line longer than the box wraps on the screen and stays one entry",
+      {"a line longer than the box stays one line, with a scroll bar beneath",
        [](TQtFormView& V, TFormPackageVelmoran& F) {
          auto* Box = qobject_cast<QPlainTextEdit*>(WidgetOf(V, F.memRequired));
+         EXPECT_FALSE(Box->horizontalScrollBar()->isVisible());
          QTest::keyClicks(Box, QString(120, 'x') + ".bpl");
-         EXPECT_GT(Box->document()->firstBlock().layout()->lineCount(), 1);
+         EXPECT_EQ(Box->document()->firstBlock().layout()->lineCount(), 1);
+         QCoreApplication::processEvents();
+         EXPECT_TRUE(Box->horizontalScrollBar()->isVisible());
+         EXPECT_GT(Box->horizontalScrollBar()->maximum(), 0);
          QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
        },
        mrOk,
@@ -221,4 +226,25 @@ TEST(WindowInput, TypingKeepsEveryCharacterOfTheOtherLines) {
     ASSERT_FALSE(Required.empty());
     EXPECT_EQ(Required[0], "dcl" + NoBreak + "Odd.bpl");
   }
+}
+
+// The box shows the entries and no empty line after them: Ctrl+End lands at
+// the end of the last entry, so Enter and typing add one entry, not two.
+TEST(WindowInput, TheListEndsAtItsLastEntry) {
+  const TStringList Given({"dclA.bpl", "dclB.bpl"});
+  auto Form = ShippedDialog();
+  Form->SetListForbidden(&Given);
+  EXPECT_EQ(ShowWith(*Form,
+                     [&](TQtFormView& V, TFormPackageVelmoran& F) {
+                       auto* Box = qobject_cast<QPlainTextEdit*>(WidgetOf(V, F.memForbidden));
+                       EXPECT_EQ(Box->document()->blockCount(), 2);
+                       Box->setFocus();
+                       QTest::keyClick(Box, Qt::Key_End, Qt::ControlModifier);
+                       QTest::keyClick(Box, Qt::Key_Return);
+                       QTest::keyClicks(Box, "dclC.bpl");
+                       QTest::mouseClick(WidgetOf(V, F.btnOK), Qt::LeftButton);
+                     }),
+            mrOk);
+  EXPECT_EQ(Form->GetListForbidden()->ToVector(),
+            (std::vector<String>{"dclA.bpl", "dclB.bpl", "dclC.bpl"}));
 }

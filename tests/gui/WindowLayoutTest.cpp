@@ -132,8 +132,9 @@ TEST_F(WindowLayout, BoxesShowTheModelsTextsAsTheyAre) {
   View = std::make_unique<TQtFormView>(*Form);
   EXPECT_EQ(qobject_cast<QLineEdit*>(View->WidgetOf(Form->edtDefaultPath))->text(),
             " $(PROJECTDIR)\\Bpl ");
+  // Every line as it is, without the break that ends the last one.
   EXPECT_EQ(qobject_cast<QPlainTextEdit*>(View->WidgetOf(Form->memRequired))->toPlainText(),
-            "  a\n\nb  \n");
+            "  a\n\nb  ");
   EXPECT_EQ(qobject_cast<QPlainTextEdit*>(View->WidgetOf(Form->memForbidden))->toPlainText(), "");
 }
 
@@ -149,4 +150,45 @@ TEST_F(WindowLayout, TabRunsInTheModelsOrder) {
       View->WidgetOf(Form->btnOK), View->WidgetOf(Form->memRequired),
       View->WidgetOf(Form->memForbidden)};
   EXPECT_EQ(Order, Expected);
+}
+
+// Made as small as the window lets it get, the dialog keeps every control
+// whole, inside the window and clear of the others; and finding that size
+// leaves the form laid out as it was.
+TEST_F(WindowLayout, TheWindowGetsNoSmallerThanItsControlsNeed) {
+  View->Window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(View->Window()));
+  EXPECT_EQ(Text(ClientBounds(*View, Control("btnOK"))), "325,4,98,28");
+  const QSize Least = View->Window()->minimumSize();
+  EXPECT_GT(Least.width(), 0);
+  EXPECT_LT(Least.width(), 538);
+  EXPECT_LT(Least.height(), 462);
+  View->Window()->resize(260, 200);
+  QCoreApplication::processEvents();
+  EXPECT_GE(View->Window()->width(), Least.width());
+  EXPECT_GE(View->Window()->height(), Least.height());
+  View->Window()->resize(Least);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Form->GetClientWidth(), Least.width());
+  ASSERT_EQ(Form->GetClientHeight(), Least.height());
+  const QRect Window(QPoint(0, 0), Least);
+  std::vector<QRect> Placed;
+  for (const char* Name :
+       {"btnOK", "btnCancel", "memForbidden", "memRequired", "edtDefaultPath", "lblForbidden"}) {
+    SCOPED_TRACE(Name);
+    QWidget* W = View->WidgetOf(Control(Name));
+    const QRect OnWindow(W->mapTo(View->Window(), QPoint(0, 0)), W->size());
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_GE(W->width(), 24);
+    EXPECT_GE(W->height(), 13);
+    EXPECT_TRUE(Window.contains(OnWindow)) << Text(OnWindow);
+    for (const QRect& Other : Placed) EXPECT_FALSE(Other.intersects(OnWindow)) << Text(OnWindow);
+    Placed.push_back(OnWindow);
+  }
+  // One pixel less in either direction and something would not fit.
+  Form->SetClientHeight(Least.height() - 1);
+  EXPECT_LT(Form->memForbidden->GetHeight(), 24);
+  Form->SetClientHeight(Least.height());
+  Form->SetClientWidth(Least.width() - 1);
+  EXPECT_LT(Form->btnOK->GetLeft(), 0);
 }

@@ -118,6 +118,36 @@ TEST_F(ConfigTest, WritesEntriesExactlyAsHeld) {
             "[Forbidden]\r\ndcl*.bpl\r\n[x]\r\n\r\n");
 }
 
+TEST_F(ConfigTest, WritesTheCodePageUnlessItWouldLoseACharacter) {
+  struct TCase {
+    const char* Name;
+    const char* Entry;
+    String Bytes;  // of the entry's line in the file
+    bool Utf8;
+  };
+  const TCase Cases[] = {
+      {"the code page holds it: byte for byte as ever", "\xC3\xA9t\xC3\xA9.bpl", "\xE9t\xE9.bpl",
+       false},
+      {"one it lacks: all of it as UTF-8 with a mark",
+       "Bpl\\dcl\xC5\x81\xC3\xB3"
+       "d\xC5\xBA_\xD0\x96.bpl",
+       "Bpl\\dcl\xC5\x81\xC3\xB3"
+       "d\xC5\xBA_\xD0\x96.bpl",
+       true},
+      {"a literal '?' is no loss", "dcl?.bpl", "dcl?.bpl", false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TVelmoranConfig Config;
+    Fill(Config, "", {Case.Entry}, {});
+    Config.SaveToFile(Project);
+    const String Expected = String(Case.Utf8 ? "\xEF\xBB\xBF" : "") +
+                            "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n" + Case.Bytes +
+                            "\r\n\r\n[Forbidden]\r\n\r\n";
+    EXPECT_EQ(Get(), Expected);
+  }
+}
+
 TEST_F(ConfigTest, SaveAndLoadKeepWhatTheFormatCanHold) {
   struct {
     const char* Name;
@@ -145,13 +175,19 @@ TEST_F(ConfigTest, SaveAndLoadKeepWhatTheFormatCanHold) {
        "C:\\Caf\xC3\xA9",
        {"\xC3\xA9t\xC3\xA9.bpl"},
        {}},
-      {"others become '?'", "C:\\\xCE\xA9", {"\xE4\xB8\xAD.bpl"}, {}, "C:\\?", {"?.bpl"}, {}},
-      {"an invisible one becomes '?' too, so no entry turns into a comment",
+      {"others survive too",
+       "C:\\\xCE\xA9",
+       {"\xE4\xB8\xAD.bpl"},
+       {},
+       "C:\\\xCE\xA9",
+       {"\xE4\xB8\xAD.bpl"},
+       {}},
+      {"an invisible one survives, and no entry turns into a comment",
        "",
        {"\xE2\x80\x8B;x.bpl"},
        {},
        "",
-       {"?;x.bpl"},
+       {"\xE2\x80\x8B;x.bpl"},
        {}},
   };
   for (const auto& Case : Cases) {

@@ -41,6 +41,9 @@ const TResolveCase ResolveCases[] = {
     {"$(PROJECTDIR)\\Lib", ".\\x.bpl", "C:\\Work\\A\\Lib\\x.bpl"},
     // Absolute names elsewhere stay as written.
     {"", "D:\\Other\\x.bpl", "D:\\Other\\x.bpl"},
+    // ... in the form Windows gives them: '/' separates, '..' climbs.
+    {"", "D:/Other/x.bpl", "D:\\Other\\x.bpl"},
+    {"", "D:\\Other\\Sub\\..\\x.bpl", "D:\\Other\\x.bpl"},
     // The project directory is no macro of entries: unset, it expands to nothing.
     {"", "$(PROJECTDIR)\\x.bpl", "\\x.bpl"},
     {"", "$(VM_UNSET)x.bpl", "C:\\Work\\A\\x.bpl"},

@@ -134,12 +134,14 @@ TEST_F(TProjectSwitchTest, PackageRequiredByOneAndForbiddenByTheNextIsUnloadedOn
   Handler().HandleProjectChange(ProjectB);
   EXPECT_THAT(PackageCalls(), ElementsAre("unload dclWidget150.bpl"));
   EXPECT_EQ(Handler().GetLastRequired(), "");
-  // Recorded as unloaded for B, so leaving B brings it back.
-  EXPECT_EQ(Handler().GetLastUnloaded(), Widget);
+  // It was A's own, not the user's: brought back when B is left, it would be
+  // installed for every project.
+  EXPECT_EQ(Handler().GetLastUnloaded(), "");
 
   IDE().ClearTrace();
   Handler().HandleProjectClose(ProjectB);
-  EXPECT_THAT(PackageCalls(), ElementsAre("load dclWidget150.bpl"));
+  EXPECT_THAT(PackageCalls(), ElementsAre());
+  EXPECT_FALSE(IsListed("dclWidget150.bpl"));
 }
 
 TEST_F(TProjectSwitchTest, RuntimeOnlyDependantIsUnloadedButNotRemembered) {
@@ -176,9 +178,10 @@ TEST_F(TProjectSwitchTest, AFailingLoadOrUnloadDoesNotStopTheOthers) {
                           "unload dclAcmeDB150.bpl", "load dclMissing150.bpl failed",
                           "load dclBroken150.bpl failed", "load dclWidget150.bpl"));
   EXPECT_TRUE(IsListed("dclWidget150.bpl"));
-  // Recorded as if every load had worked.
+  // What loaded, as the IDE lists it, then the rest as if their loads had
+  // worked.
   EXPECT_THAT(SplitComma(Handler().GetLastRequired()),
-              ElementsAre("dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl", Widget));
+              ElementsAre(Widget, "dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl"));
 }
 
 TEST_F(TProjectSwitchTest, AFailingReloadDoesNotStopTheOthers) {

@@ -95,6 +95,7 @@ TEST_F(TModuleLoadTest, AModuleCannotUnloadItself) {
   ASSERT_TRUE(PackageServices()->LoadPackage(Fixture));
   IDE().Notify(7, "unload-self");
   EXPECT_EQ(ModuleLog().back(), "unload-self refused");
+  EXPECT_EQ(IDE().LastUnload().Refusal, TUnloadRefusal::RunningCode);
   EXPECT_EQ(IDE().Packages().back().ShortFileName, "HostFixture.bpl");
 }
 

@@ -33,6 +33,11 @@ class TNotificationTest : public THostTest {
     ASSERT_TRUE(M) << P;
     M->AddNotifier(DelphiInterface<IOTAModuleNotifier>(new TRecordingModuleNotifier(Log, P)));
   }
+  std::vector<String> TraceLines() {
+    std::vector<String> Lines;
+    for (const TTraceEvent& E : IDE().Trace()) Lines.push_back(E.ToString());
+    return Lines;
+  }
   TLog Log;
   TLog Other;  // for a second recorder; members outlive the IDE, which frees recorders last
 };
@@ -191,15 +196,28 @@ TEST_F(TNotificationTest, IndexesStartAtTheConfiguredValueAndAreNeverReused) {
     int I2 = AddRecorder(L, "two");
     EXPECT_EQ(I1, First);
     EXPECT_EQ(I2, First + 1);
+    IDE().ClearTrace();
     Services()->RemoveNotifier(I1);
     EXPECT_THAT(L, ElementsAre("freed one"));  // released during the call
-    Services()->RemoveNotifier(I1);            // a second removal is harmless
-    EXPECT_FALSE(IDE().Trace().back().Ok);
+    // A second removal is harmless and, the IDE having done it, no event;
+    // an index never given out is one the trace shows as not registered.
+    Services()->RemoveNotifier(I1);
+    Services()->RemoveNotifier(First + 7);
+    EXPECT_THAT(TraceLines(), ElementsAre("notifier remove IDE #" + std::to_string(First),
+                                          "notifier remove IDE #" + std::to_string(First + 7) +
+                                              ": not registered"));
     EXPECT_EQ(AddRecorder(L, "three"), First + 2);
     IDE().Open(A);
     DelphiInterface<IOTAModule> M = ModuleServices()->FindModule(A);
     EXPECT_EQ(M->AddNotifier(DelphiInterface<IOTAModuleNotifier>(new TModuleNotifierObject())),
               First);
+    IDE().ClearTrace();
+    M->RemoveNotifier(First);
+    M->RemoveNotifier(First);
+    M->RemoveNotifier(First - 1);
+    EXPECT_THAT(TraceLines(), ElementsAre("notifier remove " + A + " #" + std::to_string(First),
+                                          "notifier remove " + A + " #" +
+                                              std::to_string(First - 1) + ": not registered"));
     DelphiInterface<IOTAAboutBoxServices> About;
     ASSERT_TRUE(Supports<IOTAAboutBoxServices>(BorlandIDEServices, About));
     EXPECT_EQ(About->AddPluginInfo("T", "D", nullptr), First);

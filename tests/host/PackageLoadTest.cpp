@@ -1,9 +1,13 @@
 // Loading and unloading through the package services: where files are looked
 // for, the order requirements are listed in, what is refused and how, and
 // that a refused or failed call leaves list and registry as they were.
+#include <filesystem>
+
 #include "HostFixture.h"
+#include "System.Win.Registry.h"
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 namespace {
@@ -72,29 +76,42 @@ TEST_F(THostTest, FailedLoadsListNothingAndSayWhy) {
   const struct {
     const char* Name;
     const char* Expected;
+    TLoadFailure Failure;
   } Cases[] = {
       {"C:\\Nowhere\\x.bpl",
-       "Can't load package C:\\Nowhere\\x.bpl.\nThe specified module could not be found."},
+       "Can't load package C:\\Nowhere\\x.bpl.\nThe specified module could not be found.",
+       TLoadFailure::NotFound},
       {"NoSuch150.bpl",
-       "Can't load package NoSuch150.bpl.\nThe specified module could not be found."},
-      {"C:\\Odd\\notes.bpl", "C:\\Odd\\notes.bpl(3): expected NAME=VALUE"},
-      {"C:\\Odd\\flag.bpl", "C:\\Odd\\flag.bpl(3): RunOnly must be 0 or 1"},
-      {"C:\\Odd\\empty.bpl", "is not a valid package"},
-      {"CycA.bpl", "Its requirements form a cycle: CycA.bpl -> CycB.bpl -> CycA.bpl."},
-      {"C:\\Odd\\Self.bpl", "Its requirements form a cycle: Self.bpl -> Self.bpl."},
+       "Can't load package NoSuch150.bpl.\nThe specified module could not be found.",
+       TLoadFailure::NotFound},
+      {"C:\\Odd\\notes.bpl", "C:\\Odd\\notes.bpl(3): expected NAME=VALUE",
+       TLoadFailure::NotAPackage},
+      {"C:\\Odd\\flag.bpl", "C:\\Odd\\flag.bpl(3): RunOnly must be 0 or 1",
+       TLoadFailure::NotAPackage},
+      {"C:\\Odd\\empty.bpl", "is not a valid package", TLoadFailure::NotAPackage},
+      {"CycA.bpl", "Its requirements form a cycle: CycA.bpl -> CycB.bpl -> CycA.bpl.",
+       TLoadFailure::Cycle},
+      {"C:\\Odd\\Self.bpl", "Its requirements form a cycle: Self.bpl -> Self.bpl.",
+       TLoadFailure::Cycle},
       {"C:\\Odd\\Deep.bpl",
-       "The required package Gone.bpl (required by OkR.bpl) could not be found."},
-      {"C:\\Other\\dclstd150.bpl", "A package named dclstd150.bpl is already loaded"},
-      {"C:\\Other\\dclAnother.bpl", "It contains the package dclstd, which is already loaded"},
-      {"\"\"", "Can't load package .\nNo file name was given."},
+       "The required package Gone.bpl (required by OkR.bpl) could not be found.",
+       TLoadFailure::NotFound},
+      {"C:\\Other\\dclstd150.bpl", "A package named dclstd150.bpl is already loaded",
+       TLoadFailure::ShortNameListed},
+      {"C:\\Other\\dclAnother.bpl", "It contains the package dclstd, which is already loaded",
+       TLoadFailure::PackageNameListed},
+      {"\"\"", "Can't load package .\nNo file name was given.", TLoadFailure::NoFileName},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_THAT(LoadError(*PackageServices(), C.Name), HasSubstr(C.Expected));
+    const String Message = LoadError(*PackageServices(), C.Name);
+    EXPECT_THAT(Message, HasSubstr(C.Expected));
     EXPECT_EQ(Listed(), Before);
     ASSERT_FALSE(IDE().Trace().empty());
     EXPECT_EQ(IDE().Trace().back().Kind, TTraceKind::Load);
     EXPECT_FALSE(IDE().Trace().back().Ok);
+    EXPECT_EQ(IDE().LastLoad().Failure, C.Failure);
+    EXPECT_THAT(Message, EndsWith("\n" + IDE().LastLoad().Reason));
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
 }
@@ -129,12 +146,18 @@ TEST_F(THostTest, UnloadRefusalsChangeNothing) {
   const struct {
     const char* Name;
     const char* Why;
+    TUnloadRefusal Refusal;
+    const char* By;
   } Cases[] = {
-      {"AcmeR150.bpl", "required by C:\\Acme\\Bpl\\dclAcme150.bpl"},
-      {"rtl150.bpl", "required by"},
-      {"C:\\Acme\\dclAcme150.bpl", "not loaded"},  // same short name, other file
-      {"dclNothing.bpl", "not loaded"},
-      {"", "not loaded"},
+      {"AcmeR150.bpl", "required by C:\\Acme\\Bpl\\dclAcme150.bpl", TUnloadRefusal::RequiredBy,
+       "C:\\Acme\\Bpl\\dclAcme150.bpl"},
+      // The first requiring package in list order: the IDE's own come first.
+      {"rtl150.bpl", "required by", TUnloadRefusal::RequiredBy,
+       "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\vcl150.bpl"},
+      // Same short name, other file.
+      {"C:\\Acme\\dclAcme150.bpl", "not loaded", TUnloadRefusal::NotLoaded, ""},
+      {"dclNothing.bpl", "not loaded", TUnloadRefusal::NotLoaded, ""},
+      {"", "not loaded", TUnloadRefusal::NotLoaded, ""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -143,6 +166,8 @@ TEST_F(THostTest, UnloadRefusalsChangeNothing) {
     EXPECT_EQ(IDE().Trace().back().Kind, TTraceKind::Unload);
     EXPECT_FALSE(IDE().Trace().back().Ok);
     EXPECT_THAT(IDE().Trace().back().Detail, HasSubstr(C.Why));
+    EXPECT_EQ(IDE().LastUnload().Refusal, C.Refusal);
+    EXPECT_EQ(IDE().LastUnload().RequiredBy, C.By);
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
 }
@@ -218,4 +243,89 @@ TEST_F(THostTest, ShutDownUnloadsInReverseAndKeepsKnownPackages) {
   EXPECT_THAT(Unloads, ElementsAre(String(hostfix::Bin) + "\\dcldb150.bpl",
                                    String(hostfix::Bin) + "\\dclstd150.bpl"));
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+}
+
+namespace {
+
+std::vector<String> RequiredByOf(const TStandInIDE& IDE, const String& ShortFileName) {
+  for (const TPackageRecord& R : IDE.Packages())
+    if (R.ShortFileName == ShortFileName) return R.RequiredBy;
+  return {"(not listed)"};
+}
+
+}  // namespace
+
+TEST_F(THostTest, RequiringPackagesFollowLoadsAndUnloadsInListOrder) {
+  BuildDefaultMachine();
+  Machine().AddPackage("C:\\Acme\\Bpl\\dclAcmeDb150.bpl", "dclAcmeDb", "Acme Data", false, false,
+                       {"AcmeR150.bpl", "AcmeR150.bpl"});
+  Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
+  StartIDE();
+  const String Acme = "C:\\Acme\\Bpl\\dclAcme150.bpl", Db = "C:\\Acme\\Bpl\\dclAcmeDb150.bpl";
+  ASSERT_TRUE(PackageServices()->LoadPackage(Acme));
+  ASSERT_TRUE(PackageServices()->LoadPackage(Db));
+  // A requirement named twice still lists the package once.
+  EXPECT_THAT(RequiredByOf(IDE(), "AcmeR150.bpl"), ElementsAre(Acme, Db));
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
+  EXPECT_THAT(RequiredByOf(IDE(), "AcmeR150.bpl"), ElementsAre(Db));
+  EXPECT_THAT(RequiredByOf(IDE(), "designide150.bpl"), ::testing::Not(::testing::Contains(Acme)));
+  ASSERT_TRUE(PackageServices()->LoadPackage(Acme));
+  EXPECT_THAT(RequiredByOf(IDE(), "AcmeR150.bpl"), ElementsAre(Db, Acme));
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Db));
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
+  EXPECT_TRUE(RequiredByOf(IDE(), "AcmeR150.bpl").empty());
+  EXPECT_TRUE(PackageServices()->UnloadPackage("AcmeR150.bpl"));
+}
+
+TEST_F(THostTest, KnownPackagesSeeWhatOthersWriteWhileTheIDERuns) {
+  BuildDefaultMachine();
+  Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
+  StartIDE();
+  const String Acme = "C:\\Acme\\Bpl\\dclAcme150.bpl";
+  ASSERT_TRUE(PackageServices()->LoadPackage(Acme));
+  {
+    // Someone else's spelling of the same file, and a value of its own.
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(hostfix::KnownKey, false));
+    Reg.WriteString("c:\\acme\\BPL\\..\\Bpl\\DCLACME150.bpl", "again");
+    Reg.WriteString("C:\\Elsewhere\\x.bpl", "x");
+    Reg.WriteString(Acme, "Acme, renamed");
+    ASSERT_TRUE(Reg.DeleteValue("$(BDS)\\bin\\dcldb150.bpl"));
+  }
+  EXPECT_THAT(KnownNames(),
+              ElementsAre("$(BDS)\\bin\\dclstd150.bpl", Acme,
+                          "c:\\acme\\BPL\\..\\Bpl\\DCLACME150.bpl", "C:\\Elsewhere\\x.bpl"));
+  EXPECT_EQ(IDE().KnownPackages()[1].second, "Acme, renamed");
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
+  EXPECT_THAT(KnownNames(), ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "C:\\Elsewhere\\x.bpl"));
+  EXPECT_EQ(KnownNamesOnDisk(), KnownNames());
+}
+
+TEST_F(THostTest, AKnownValueNamingALinkDesignatesTheFileBehindIt) {
+  BuildDefaultMachine();
+  Machine().SetEnvironment("PATH", "C:\\Windows\\System32;C:\\Acme\\Bpl");
+  Machine().MakeDirectory("C:\\Links");
+  std::filesystem::create_symlink(Machine().HostPath("C:\\Acme\\Bpl\\dclAcme150.bpl"),
+                                  Machine().HostPath("C:\\Links") + "/dclAcmeLink.bpl");
+  Machine().AddKnownPackage("C:\\Links\\dclAcmeLink.bpl", "Acme by a link");
+  StartIDE();
+  const String Acme = "C:\\Acme\\Bpl\\dclAcme150.bpl";
+  // Listed under the link's name at start-up: the real name is that package.
+  EXPECT_TRUE(PackageServices()->LoadPackage(Acme));
+  EXPECT_EQ(IDE().Trace().back().Detail, "already loaded");
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
+  EXPECT_THAT(KnownNames(), ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl"));
+
+  // Loaded by its real name while a value names the link: that value is the
+  // package's, so none is added, and unloading takes it away.
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(hostfix::KnownKey, false));
+    Reg.WriteString("C:\\Links\\dclAcmeLink.bpl", "Acme by a link");
+  }
+  ASSERT_TRUE(PackageServices()->LoadPackage(Acme));
+  EXPECT_EQ(KnownNames().back(), "C:\\Links\\dclAcmeLink.bpl");
+  ASSERT_TRUE(PackageServices()->UnloadPackage(Acme));
+  EXPECT_THAT(KnownNamesOnDisk(),
+              ElementsAre("$(BDS)\\bin\\dclstd150.bpl", "$(BDS)\\bin\\dcldb150.bpl"));
 }

@@ -112,6 +112,41 @@ TEST_F(FilesTest, FileExistsFollowsLinksAndIgnoresDirectories) {
   EXPECT_FALSE(FileExists("C:\\Work\\Real.velmrn\\x"));
 }
 
+TEST_F(FilesTest, FileIdentityIsTheFileWhateverNameReachesIt) {
+  Put(C("Work/Real.velmrn"), "x");
+  Put(C("Work/Other.velmrn"), "x");
+  // Two names differing in case only: the name as given wins, as on disk.
+  Put(C("Work/twin.velmrn"), "lower");
+  Put(C("Work/TWIN.velmrn"), "upper");
+  fs::create_symlink(C("Work/Real.velmrn"), C("Work/Link.velmrn"));
+  TFileIdentity Real;
+  ASSERT_TRUE(GetFileIdentity("C:\\Work\\Real.velmrn", Real));
+  EXPECT_TRUE(Real.IsFile);
+  const struct {
+    const char* Name;
+    bool Same;
+  } Cases[] = {
+      {"C:\\Work\\Real.velmrn", true},           {"c:\\WORK\\real.VELMRN", true},
+      {"C:\\Work\\..\\Work\\Real.velmrn", true}, {"C:/Work/Link.velmrn", true},
+      {"C:\\Work\\Other.velmrn", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFileIdentity Id;
+    ASSERT_TRUE(GetFileIdentity(Case.Name, Id));
+    EXPECT_EQ(Id == Real, Case.Same);
+  }
+  TFileIdentity Lower, Upper, Dir, Missing;
+  ASSERT_TRUE(GetFileIdentity("C:\\Work\\twin.velmrn", Lower));
+  ASSERT_TRUE(GetFileIdentity("C:\\Work\\TWIN.velmrn", Upper));
+  EXPECT_FALSE(Lower == Upper);
+  EXPECT_EQ(ReadAllBytes("C:\\Work\\TWIN.velmrn"), Bytes("upper"));
+  ASSERT_TRUE(GetFileIdentity("c:\\work", Dir));
+  EXPECT_FALSE(Dir.IsFile);
+  EXPECT_FALSE(GetFileIdentity("C:\\Work\\Missing.velmrn", Missing));
+  EXPECT_FALSE(GetFileIdentity("C:\\Work\\Real.velmrn\\x", Missing));
+}
+
 TEST_F(FilesTest, DeleteFileRefusesWhatWindowsRefuses) {
   Put(C("Work/a.txt"), "a");
   Put(C("Work/ro.txt"), "r");

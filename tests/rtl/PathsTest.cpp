@@ -114,11 +114,13 @@ TEST(Paths, ExpandFileNameResolvesDotsAgainstTheCurrentDirectory) {
       {"d:x.bpl", "D:\\Cur\\Dir\\x.bpl"},
       {"E:x.bpl", "E:\\x.bpl"},
       {"C:", "C:\\"},
+      {"D:", "D:\\Cur\\Dir"},  // the drive's current directory
       {"\\\\srv\\share\\a\\..\\..\\x", "\\\\srv\\share\\x"},
-      {"\\\\srv\\share", "\\\\srv\\share\\"},
-      {"\\\\srv", "\\\\srv\\"},
+      {"\\\\srv\\share", "\\\\srv\\share"},
+      {"\\\\srv", "\\\\srv"},
       {"\\\\", "\\\\"},
-      {"C:\\a/..\\x", "C:\\a/..\\x"},  // "a/.." is one plain component
+      {"C:\\a/..\\x", "C:\\x"},  // '/' separates here, as in GetFullPathNameW
+      {"C:/Work/Proj/../x.bpl.", "C:\\Work\\x.bpl"},
       {"", ""},
   };
   for (const auto& C : Cases) {

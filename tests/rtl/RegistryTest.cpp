@@ -215,6 +215,35 @@ TEST_F(RegistryTest, ReadsAHandWrittenRegedit4File) {
   EXPECT_EQ(Keys, Expected);
 }
 
+// The comment forms regedit imports (checked against Wine's regedit): a line
+// of its own, after a key, after data of every kind, between the lines of
+// wrapped hex data. A ';' inside a quoted string or a key name is text.
+TEST_F(RegistryTest, CommentsAreReadAsRegeditReadsThem) {
+  const String Text =
+      "Windows Registry Editor Version 5.00\r\n"
+      "\r\n"
+      "; exported by hand\r\n"
+      "[HKEY_CURRENT_USER\\K] ; the key\r\n"
+      "\"s\"=\"a;b\" ; a string\r\n"
+      "\"t\"=\"x\";tight\r\n"
+      "\"d\"=dword:1 ; a dword\r\n"
+      "\"h\"=hex:01,\\ ; wrapped\r\n"
+      "   ; between the lines\r\n"
+      "  02 ; last line\r\n"
+      "\"gone\"=\"x\"\r\n"
+      "\"gone\"=- ; deleted\r\n"
+      "[HKEY_CURRENT_USER\\K\\a;b]]\r\n"
+      "\"n\"=\"v\"\r\n";
+  const std::vector<TKey> Expected{
+      TKey{"", {}},
+      TKey{"K",
+           {TValue{"s", "a;b", true, ""}, TValue{"t", "x", true, ""},
+            TValue{"d", "", false, "dword:00000001"}, TValue{"h", "", false, "hex:01,02"}}},
+      TKey{"K\\a;b]", {TValue{"n", "v", true, ""}}},
+  };
+  EXPECT_EQ(Registry::ParseRegFile(Ansi(Text), "HKCU.reg"), Expected);
+}
+
 TEST_F(RegistryTest, ReadsUtf8AndUtf16BigEndian) {
   const String Text =
       "Windows Registry Editor Version "
@@ -245,6 +274,10 @@ TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
       {Head + "\"n\"=\"open\r\n", 4},
       {Head + "\"n\"\"x\"\r\n", 4},
       {Head + "\"n\"=\"x\" trailing\r\n", 4},
+      {Head + "\"n\"=\"x\" \"y\" ; two strings\r\n", 4},
+      {Head + "\"n\"=dword:1 x ; text before the comment\r\n", 4},
+      {Head + "[HKEY_CURRENT_USER\\K] text\r\n", 4},
+      {Head + "# not a comment\r\n", 4},
       {Head + "\"n\"=text\r\n", 4},
       {Head + "\"n\"=dword:123456789\r\n", 4},
       {Head + "\"n\"=hex:1,2,zz\r\n", 4},

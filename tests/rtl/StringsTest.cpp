@@ -6,7 +6,7 @@ TEST(Strings, UpperCaseMapsEveryCodePointOneToOne) {
   EXPECT_EQ(UpperCase("dclAcme150.bpl"), "DCLACME150.BPL");
   EXPECT_EQ(UpperCase("\xC3\xA9"), "\xC3\x89");                  // é => É
   EXPECT_EQ(UpperCase("\xC3\x9F"), "\xC3\x9F");                  // ß has no 1:1 upper form
-  EXPECT_EQ(UpperCase("\xCF\x83\xCF\x82"), "\xCE\xA3\xCE\xA3");  // σς => ΣΣ
+  EXPECT_EQ(UpperCase("\xCF\x83\xCF\x82"), "\xCE\xA3\xCF\x82");  // σς => Σς, as Windows
   EXPECT_EQ(LowerCase("C:\\WORK\\\xC3\x89"), "c:\\work\\\xC3\xA9");
   // Malformed bytes survive unchanged instead of turning into U+FFFD.
   EXPECT_EQ(UpperCase("a\xFF"
@@ -23,7 +23,7 @@ TEST(Strings, CompareTextIsOneTotalOrderWithoutRegardToCase) {
   } Cases[] = {
       {"abc", "ABC", 0},
       {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", 0},  // été / ÉTÉ
-      {"\xCF\x83", "\xCF\x82", 0},                    // σ and ς both map to Σ
+      {"\xCF\x83", "\xCF\x82", -1},                   // Windows keeps final ς apart from σ
       {"a", "B", -1},
       {"B", "a", 1},
       {"ab", "a", 1},
@@ -49,12 +49,13 @@ TEST(Strings, PosTextGivesByteOffsetsOfTheOriginal) {
   EXPECT_EQ(PosText("abc", "ab"), String::npos);
   // "ÉX" is 3 bytes; found after the 2-byte "é" prefix.
   EXPECT_EQ(PosText("\xC3\x89x", "\xC3\xA9\xC3\xA9X"), 2u);
-  // Dotless ı (2 bytes) upper-cases to I (1 byte): the match in the text is
-  // 2 bytes long while the pattern is 1.
-  EXPECT_EQ(PosText("I", "a\xC4\xB1"), 1u);
+  // ⱥ (3 bytes) upper-cases to Ⱥ (2 bytes): the match in the text is 3 bytes
+  // long while the pattern is 2.
+  EXPECT_EQ(PosText("\xC8\xBA", "a\xE2\xB1\xA5"), 1u);
+  EXPECT_EQ(PosText("I", "a\xC4\xB1"), String::npos);  // dotless ı is not I on Windows
   EXPECT_TRUE(StartsText("C:\\WORK", "c:\\work\\x"));
   EXPECT_TRUE(EndsText(".BPL", "x.bpl"));
-  EXPECT_TRUE(EndsText("I", "a\xC4\xB1"));
+  EXPECT_TRUE(EndsText("\xC8\xBA", "a\xE2\xB1\xA5"));
   EXPECT_FALSE(EndsText("x.bpl", ".bpl"));
   EXPECT_TRUE(ContainsText("dclAcme150.bpl", "ACME"));
 }
@@ -74,10 +75,10 @@ TEST(Strings, StringReplace) {
       {"abc", "", "x", rfReplaceAll, "abc"},
       {"", "a", "x", rfReplaceAll, ""},
       {"C:\\PROJ\\Bpl", "c:\\proj", "$(PROJECTDIR)", rfIgnoreCase, "$(PROJECTDIR)\\Bpl"},
-      // The replaced range is the original's bytes: "ı" (2 bytes) goes whole.
-      {"a\xC4\xB1"
+      // The replaced range is the original's bytes: "ⱥ" (3 bytes) goes whole.
+      {"a\xE2\xB1\xA5"
        "b",
-       "I", "-", rfIgnoreCase, "a-b"},
+       "\xC8\xBA", "-", rfIgnoreCase, "a-b"},
       {"x%LIBSUFFIX%y%libsuffix%", "%LIBSUFFIX%", "", rfReplaceAll | rfIgnoreCase, "xy"},
   };
   for (const auto& C : Cases) {

@@ -293,6 +293,16 @@ bool DirectoryExists(const String& Directory) {
   return !R.HostPath.empty() && IsDirectory(R.HostPath);
 }
 
+bool GetFileIdentity(const String& FileName, TFileIdentity& Identity) {
+  TResolved R = Resolve(FileName);
+  BY_HANDLE_FILE_INFORMATION Info;
+  if (R.HostPath.empty() || !FileIdOf(R.HostPath, Info)) return false;
+  Identity.Device = Info.dwVolumeSerialNumber;
+  Identity.Inode = static_cast<uint64_t>(Info.nFileIndexHigh) << 32 | Info.nFileIndexLow;
+  Identity.IsFile = (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return true;
+}
+
 bool ForceDirectories(const String& Directory) {
   auto Parsed = ParseWindowsPath(Directory);
   if (!Parsed || !Parsed->HostPath.empty()) return false;

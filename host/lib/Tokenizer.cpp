@@ -89,7 +89,7 @@ std::vector<String> TokenizeLine(const String& Line) {
 
 String QuoteWord(const String& Word) {
   if (Word.empty()) {
-    return "''";
+    return "\"\"";
   }
   bool Plain = Word[0] != '#' && Word.find("\\#") == String::npos;
   for (char C : Word) {
@@ -99,6 +99,11 @@ String QuoteWord(const String& Word) {
   }
   if (Plain) {
     return Word;
+  }
+  // Inside double quotes only \" is special, and a backslash right before the
+  // closing quote is itself, so a word without a double quote needs nothing more.
+  if (Word.find('"') == String::npos) {
+    return "\"" + Word + "\"";
   }
   if (Word.find('\'') == String::npos) {
     return "'" + Word + "'";
@@ -111,6 +116,14 @@ String QuoteWord(const String& Word) {
       Result += '\\';
     }
     Result += C;
+  }
+  return Result;
+}
+
+String JoinWords(const std::vector<String>& Words, size_t From) {
+  String Result;
+  for (size_t I = From; I < Words.size(); ++I) {
+    Result += (I > From ? " " : "") + Words[I];
   }
   return Result;
 }

@@ -32,5 +32,14 @@ class ECommandSyntaxError : public Exception {
 // The words of Line; an empty or comment-only line gives none.
 std::vector<String> TokenizeLine(const String& Line);
 
-// Writes a word back so that TokenizeLine reads it as that one word again.
+// Writes a word back so that TokenizeLine reads it as that one word again:
+// as it is where nothing in it needs quoting, else in double quotes (as a
+// Windows user quotes a path), else in single quotes, else with backslashes.
+//   QuoteWord("C:\Work\App.dproj")  => C:\Work\App.dproj
+//   QuoteWord("C:\My Work\")        => "C:\My Work\"
+//   QuoteWord("say \"hi\"")          => 'say "hi"'
 String QuoteWord(const String& Word);
+
+// Words[From], Words[From + 1], ... joined by single blanks: the text of a
+// command whose last argument runs to the end of the line.
+String JoinWords(const std::vector<String>& Words, size_t From = 0);

@@ -67,3 +67,23 @@ TEST(TokenizerTest, QuotedWordsReadBackAsThemselves) {
     EXPECT_EQ(TokenizeLine(QuoteWord(Word)), std::vector<std::string>{Word});
   }
 }
+
+TEST(TokenizerTest, WordsAreQuotedAsAWindowsUserQuotesAPath) {
+  struct TCase {
+    const char* Word;
+    const char* Quoted;
+  };
+  const TCase Cases[] = {
+      {"C:\\Work\\App.dproj", "C:\\Work\\App.dproj"},
+      {"Kunden Verwaltung\\App.dproj", "\"Kunden Verwaltung\\App.dproj\""},
+      {"C:\\My Work\\", "\"C:\\My Work\\\""},
+      {"say \"hi\"", "'say \"hi\"'"},
+      {"", "\"\""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Word);
+    EXPECT_EQ(QuoteWord(Case.Word), Case.Quoted);
+  }
+  EXPECT_EQ(JoinWords({"invoke", "Package", "Velmoran"}, 1), "Package Velmoran");
+  EXPECT_EQ(JoinWords({"set", "Required"}, 2), "");
+}

@@ -1,5 +1,5 @@
-// The user's project commands and the notifications each one sends, in the
-// order a real IDE sends them.
+#include "OpenProjects.h"
+
 #include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
@@ -25,14 +25,18 @@ String WindowsSeparators(String Path) {
   return Path;
 }
 
-String TStandInState::FullName(const String& FileName) const {
+namespace {
+
+String FullName(const String& FileName) {
   String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
   if (Name.empty()) throw EIDECommandError("No file name was given.");
   return ExpandFileName(Name);
 }
 
-TProjectModule* TStandInState::FindProject(const String& FileName) const {
-  for (const auto& P : Projects)
+}  // namespace
+
+TProjectModule* TOpenProjects::Find(const String& FileName) const {
+  for (const auto& P : FProjects)
     if (SameText(P->FileName(), FileName)) return P.get();
   return nullptr;
 }
@@ -50,109 +54,109 @@ void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName)
   }
 }
 
-void TStandInState::SetActive(TProjectModule* Project) {
-  Active = Project;
-  NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+void TOpenProjects::SetActive(TProjectModule* Project) {
+  FActive = Project;
+  FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
 }
 
-void TStandInState::CloseProject(TProjectModule* Project, bool ActivateNext) {
+void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
-  NotifyIDE(ofnFileClosing, Project->FileName());
+  FState.NotifyIDE(ofnFileClosing, Project->FileName());
   Project->Destroy();
-  for (auto It = Projects.begin(); It != Projects.end(); ++It)
+  for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
     if (It->get() == Project) {
-      Projects.erase(It);
+      FProjects.erase(It);
       break;
     }
-  if (Active == Project) {
-    Active = nullptr;
-    if (ActivateNext && !Projects.empty()) SetActive(Projects.front().get());
+  if (FActive == Project) {
+    FActive = nullptr;
+    if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }
 
-void TStandInState::CloseAll() {
+void TOpenProjects::CloseAll() {
   // Everything goes, so no other project is made active in between.
-  while (!Projects.empty()) CloseProject(Projects.front().get(), false);
-  if (Group) {
-    DelphiInterface<TProjectGroup> G = std::move(Group);
+  while (!FProjects.empty()) CloseProject(FProjects.front().get(), false);
+  if (FGroup) {
+    DelphiInterface<TProjectGroup> G = std::move(FGroup);
     G->Destroy();
   }
-  Active = nullptr;
+  FActive = nullptr;
 }
 
-void TStandInState::OpenProject(const String& FileName) {
+void TOpenProjects::Open(const String& FileName) {
   String Name = FullName(FileName);
   CheckProjectFile(Name);
   CheckExists(Name);
-  if (TProjectModule* Open = FindProject(Name)) {
-    if (Active != Open) SetActive(Open);
+  if (TProjectModule* Open = Find(Name)) {
+    if (FActive != Open) SetActive(Open);
     return;
   }
-  NotifyIDE(ofnFileOpening, Name);
+  FState.NotifyIDE(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(this, Name));
-  Projects.push_back(P);
-  NotifyIDE(ofnFileOpened, Name);
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  FProjects.push_back(P);
+  FState.NotifyIDE(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
-void TStandInState::OpenGroup(const String& FileName) {
+void TOpenProjects::OpenGroup(const String& FileName) {
   String Name = FullName(FileName);
   CheckExists(Name);
   // The whole group is checked before anything is closed or announced.
   std::vector<String> Members = ReadGroupFile(Name);
-  NotifyIDE(ofnFileOpening, Name);
+  FState.NotifyIDE(ofnFileOpening, Name);
   CloseAll();
-  Group = DelphiInterface<TProjectGroup>(new TProjectGroup(this, Name));
+  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));
   for (const String& Member : Members) {
-    NotifyIDE(ofnFileOpening, Member);
-    Projects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(this, Member)));
-    NotifyIDE(ofnFileOpened, Member);
+    FState.NotifyIDE(ofnFileOpening, Member);
+    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member)));
+    FState.NotifyIDE(ofnFileOpened, Member);
   }
-  NotifyIDE(ofnFileOpened, Name);
-  if (!Projects.empty()) SetActive(Projects.front().get());
+  FState.NotifyIDE(ofnFileOpened, Name);
+  if (!FProjects.empty()) SetActive(FProjects.front().get());
 }
 
-void TStandInState::AddProject(const String& FileName) {
+void TOpenProjects::Add(const String& FileName) {
   String Name = FullName(FileName);
   CheckProjectFile(Name);
   CheckExists(Name);
-  if (FindProject(Name)) throw EIDECommandError(Name + " is already open.");
-  NotifyIDE(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(this, Name));
-  Projects.push_back(P);
-  NotifyIDE(ofnFileOpened, Name);
+  if (Find(Name)) throw EIDECommandError(Name + " is already open.");
+  FState.NotifyIDE(ofnFileOpening, Name);
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  FProjects.push_back(P);
+  FState.NotifyIDE(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
-void TStandInState::ActivateProject(const String& FileName) {
+void TOpenProjects::Activate(const String& FileName) {
   String Name = FullName(FileName);
-  TProjectModule* P = FindProject(Name);
+  TProjectModule* P = Find(Name);
   if (!P) throw EIDECommandError(Name + " is not open.");
   SetActive(P);
 }
 
-void TStandInState::Close(const String& FileName) {
+void TOpenProjects::Close(const String& FileName) {
   String Name = FullName(FileName);
-  if (Group && SameText(Group->FileName(), Name)) {
-    while (!Projects.empty()) CloseProject(Projects.front().get(), false);
-    DelphiInterface<TProjectGroup> G = std::move(Group);
-    NotifyIDE(ofnFileClosing, G->FileName());
+  if (FGroup && SameText(FGroup->FileName(), Name)) {
+    while (!FProjects.empty()) CloseProject(FProjects.front().get(), false);
+    DelphiInterface<TProjectGroup> G = std::move(FGroup);
+    FState.NotifyIDE(ofnFileClosing, G->FileName());
     G->Destroy();
     return;
   }
-  TProjectModule* P = FindProject(Name);
+  TProjectModule* P = Find(Name);
   if (!P) throw EIDECommandError(Name + " is not open.");
   CloseProject(P, true);
 }
 
-void TStandInState::SaveAs(const String& FileName, const String& NewFileName) {
+void TOpenProjects::SaveAs(const String& FileName, const String& NewFileName) {
   String Name = FullName(FileName);
   String NewName = FullName(NewFileName);
-  TProjectModule* P = FindProject(Name);
+  TProjectModule* P = Find(Name);
   if (!P) throw EIDECommandError(Name + " is not open.");
   CheckProjectFile(NewName);
-  if (TProjectModule* Other = FindProject(NewName); Other && Other != P)
+  if (TProjectModule* Other = Find(NewName); Other && Other != P)
     throw EIDECommandError(NewName + " is open as another project.");
   DelphiInterface<TProjectModule> Keep(P);
   try {

@@ -1,0 +1,25 @@
+#pragma once
+// The first step of a load: every file the load needs found, its description
+// read and its requirements resolved, before anything is opened or listed, so
+// that a load that cannot succeed leaves the IDE as it was. The plan lists
+// requirements before what requires them; its cost is linear in what it
+// plans (each requirement is looked up once in the package list's indexes).
+#include <vector>
+
+#include "StandInState.h"
+
+struct TPlannedPackage {
+  String FileName;
+  TFileIdentity Identity;
+  TPackageDescription Info;
+};
+
+// Raised by PlanLoad; Reason is the line the user reads.
+struct TPlanFailure {
+  TLoadFailure Failure;
+  String Reason;
+};
+
+// The files loading FileName (found, not listed) brings in, in load order.
+std::vector<TPlannedPackage> PlanLoad(const TStandInState& State, const String& FileName,
+                                      const TFileIdentity& Identity);

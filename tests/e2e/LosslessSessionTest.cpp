@@ -1,0 +1,238 @@
+// Sessions on the demo machine in which a user could lose what they have: an
+// IDE killed in the middle of its work, a settings file that cannot be read,
+// a renamed project, names the code page cannot hold, an uninstall after a
+// project was left, and the values the write-back must find at shutdown.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoMachineFixture.h"
+#include "FaultSettings.h"
+
+namespace {
+
+// Runs the program on Root with Input piped in, and kills it (SIGKILL, as a
+// crash or a power cut ends it) as soon as its output shows Marker: nothing
+// of its shut-down runs. Returns what it printed.
+std::string RunUntilKilled(const std::string& Root, const std::string& Input,
+                           const std::string& Marker) {
+  int In[2], Out[2];
+  if (pipe(In) != 0 || pipe(Out) != 0) return "pipe failed";
+  const std::string Path = ProgramPath();
+  const pid_t Child = fork();
+  if (Child == 0) {
+    dup2(In[0], STDIN_FILENO);
+    dup2(Out[1], STDOUT_FILENO);
+    dup2(Out[1], STDERR_FILENO);
+    for (int Fd : {In[0], In[1], Out[0], Out[1]}) close(Fd);
+    execl(Path.c_str(), Path.c_str(), "--root", Root.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(In[0]);
+  close(Out[1]);
+  // The input stays open: the program waits for more instead of quitting.
+  (void)!write(In[1], Input.data(), Input.size());
+  std::string Output;
+  char Buffer[4096];
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Output.find(Marker) == std::string::npos && std::chrono::steady_clock::now() < Deadline) {
+    const ssize_t N = read(Out[0], Buffer, sizeof Buffer);
+    if (N <= 0) break;
+    Output.append(Buffer, static_cast<size_t>(N));
+  }
+  kill(Child, SIGKILL);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  close(In[1]);
+  close(Out[0]);
+  return Output;
+}
+
+std::string SettingsText(const std::vector<std::string>& Required,
+                         const std::vector<std::string>& Forbidden) {
+  std::string Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n";
+  for (const std::string& E : Required) Text += E + "\r\n";
+  Text += "\r\n[Forbidden]\r\n";
+  for (const std::string& E : Forbidden) Text += E + "\r\n";
+  return Text + "\r\n";
+}
+
+const std::string AddinFile = std::string(Bpl) + "\\PackageVelmoran.bpl";
+
+}  // namespace
+
+class LosslessSessionTest : public DemoMachineTest {
+ protected:
+  std::string Settings(const std::string& Project) const {
+    return HostPath(std::string(Projects) + "\\" + Project + ".velmrn");
+  }
+};
+
+TEST_F(LosslessSessionTest, AnIDEKilledWhileAProjectIsActiveGetsKnownPackagesBackAtTheNextStart) {
+  const std::string Killed =
+      RunUntilKilled(Root, "open Demo.groupproj\nprojects\n", "velmoran> projects\n");
+  ASSERT_NE(Killed.find("load " + Grid4 + ": ok"), std::string::npos) << Killed;
+
+  TProgramResult Next = RunScript("packages\nquit\n");
+  ASSERT_EQ(Next.Status, 0) << Next.Err;
+  // The start-up could not load Tessera Grid 4 from what the killed session
+  // left in Known Packages, nor Tessera Grid 3 from what it took out; the
+  // add-in puts both right before any project is applied, and says so.
+  EXPECT_TRUE(AppearsInOrder(
+      Next.Out, {"registry delete Software\\Embarcadero\\BDS\\18.0\\Known Packages: " + Grid4,
+                 "load " + Grid3 + ": ok", "load " + Export3 + ": ok",
+                 "Known Packages repaired after a session that did not end in order: restored " +
+                     Grid3 + ", " + Export3 + "; taken out (loaded for a project only) " + Grid4,
+                 "velmoran> packages"}));
+  const std::string Listed = OutputOf(Next.Out, "packages");
+  EXPECT_NE(Listed.find(Grid3 + "\n"), std::string::npos) << Listed;
+  EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
+  EXPECT_EQ(Listed.find(Grid4), std::string::npos) << Listed;
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+
+  // Repaired once: the session after that has nothing to repair.
+  TProgramResult Third = RunScript("quit\n");
+  EXPECT_EQ(Third.Out.find("repaired"), std::string::npos) << Third.Out;
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+}
+
+TEST_F(LosslessSessionTest, TheDialogNeverShowsOrSavesAnotherProjectsSettings) {
+  const std::string Inventory = ReadHostFile(Settings("Inventory\\Inventory"));
+  // A settings file the IDE may not read, and a folder of that name.
+  struct TCase {
+    const char* What;
+    bool Folder;
+  };
+  for (const TCase& Case : {TCase{"unreadable", false}, TCase{"a folder", true}}) {
+    SCOPED_TRACE(Case.What);
+    const std::string Billing = Settings("Billing\\Billing");
+    std::filesystem::remove_all(Billing);
+    if (Case.Folder) {
+      std::filesystem::create_directories(Billing);
+      SetFaults(Root, {});
+    } else {
+      WriteHostFile(Billing, SettingsText({}, {"+dclTesseraGridExport3*"}));
+      SetFaults(Root, {"UnreadableFiles=Billing.velmrn"});
+    }
+    TProgramResult Run = RunScript(
+        "open Inventory\\Inventory.dproj\nopen Billing\\Billing.dproj\n"
+        "invoke \"Package Velmoran\"\nset Required C:\\Elsewhere\\dclOther150.bpl\nok\nquit\n");
+    // Said at the switch and again instead of the dialog.
+    const std::string Error =
+        "Cannot open file \"" + std::string(Projects) + "\\Billing\\Billing.velmrn\"";
+    const size_t First = Run.Err.find(Error);
+    ASSERT_NE(First, std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find(Error, First + 1), std::string::npos) << Run.Err;
+    EXPECT_EQ(Run.Out.find("dialog \"Package Velmoran\""), std::string::npos);
+    EXPECT_EQ(ReadHostFile(Settings("Inventory\\Inventory")), Inventory);
+  }
+}
+
+TEST_F(LosslessSessionTest, AfterARenameTheDialogSavesTheRenamedProjectsFile) {
+  TProgramResult Run = RunScript(
+      "open Inventory\\Inventory.dproj\n"
+      "save-as Inventory\\Inventory.dproj Inventory\\Inv2.dproj\n"
+      "invoke \"Package Velmoran\"\nset Forbidden +dclTesseraGrid3*|+dclTesseraReports*\nok\n"
+      "quit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_FALSE(std::filesystem::exists(Settings("Inventory\\Inventory")));
+  const std::string Renamed = ReadHostFile(Settings("Inventory\\Inv2"));
+  EXPECT_NE(Renamed.find("[Forbidden]\r\n+dclTesseraGrid3*\r\n+dclTesseraReports*\r\n"),
+            std::string::npos)
+      << Renamed;
+}
+
+TEST_F(LosslessSessionTest, NamesTheCodePageCannotHoldSurviveTheDialog) {
+  const std::string Name =
+      "Bpl\\dcl\xC5\x81\xC3\xB3"
+      "d\xC5\xBA_\xD0\x96.bpl";
+  TProgramResult Run =
+      RunScript("open Tools\\Tools.dproj\ninvoke \"Package Velmoran\"\nset Required \"" + Name +
+                "\"\nok\ninvoke \"Package Velmoran\"\nshow\ncancel\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(ReadHostFile(Settings("Tools\\Tools")), "\xEF\xBB\xBF" + SettingsText({Name}, {}));
+  EXPECT_NE(Run.Out.find("    \"" + Name + "\"\n"), std::string::npos) << Run.Out;
+}
+
+TEST_F(LosslessSessionTest, APackageUninstalledAfterTheProjectWasLeftStaysUninstalled) {
+  TProgramResult Run =
+      RunScript("open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\nunload " +
+                Export3 + "\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  auto Expected = InitialKnownPackages();
+  std::erase_if(Expected, [](const auto& Value) { return Value.first == Export3; });
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(Expected));
+}
+
+// The add-in loaded while a project is active already applies it without the
+// project becoming active through it, so nothing undoes the project before
+// the write-back at shutdown: that write-back alone must set Known Packages
+// right.
+class WriteBackTest : public LosslessSessionTest {
+ protected:
+  // A design package described at File (a C: path), with Description.
+  void AddPackage(const std::string& File, const std::string& Name,
+                  const std::string& Description) {
+    WriteHostFile(HostPath(File), "[Package]\nName=" + Name + "\nDescription=" + Description +
+                                      "\nRunOnly=0\nIDE=0\nRequires=rtl150.bpl,designide150.bpl\n");
+  }
+  // Tools with these settings, active when the add-in comes in; then quit.
+  TProgramResult ToolsActiveWhenTheAddinLoads(const std::vector<std::string>& Required,
+                                              const std::vector<std::string>& Forbidden) {
+    WriteHostFile(Settings("Tools\\Tools"), SettingsText(Required, Forbidden));
+    return RunScript("unload " + AddinFile + "\nopen Tools\\Tools.dproj\nload " + AddinFile +
+                     "\nquit\n");
+  }
+};
+
+TEST_F(WriteBackTest, APackageWithAnEmptyDescriptionIsWrittenBack) {
+  const std::string Blank = "C:\\Components\\Blank\\dclBlank150.bpl";
+  AddPackage(Blank, "dclBlank", "");
+  ASSERT_EQ(RunScript("load " + Blank + "\nquit\n").Status, 0);
+  const auto Expected = KnownPackagesOnDisk();
+  ASSERT_EQ(Expected.back(), std::make_pair(Blank, std::string()));
+
+  TProgramResult Run = ToolsActiveWhenTheAddinLoads({}, {"+dclBlank150.bpl"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  ASSERT_NE(OutputOf(Run.Out, "load " + AddinFile).find("unload " + Blank + ": ok"),
+            std::string::npos);
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(Expected));
+}
+
+TEST_F(WriteBackTest, APackageABareRequiredNameLoadedIsTakenOutAgain) {
+  const std::string Extra =
+      "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dclExtra150.bpl";
+  AddPackage(Extra, "dclExtra", "Extra Components");
+  TProgramResult Run = ToolsActiveWhenTheAddinLoads({"+dclExtra150.bpl"}, {});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  ASSERT_NE(OutputOf(Run.Out, "load " + AddinFile).find("load " + Extra + ": ok"),
+            std::string::npos);
+  EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+}
+
+// An IDE that refuses a notifier returns an index no registration ever has;
+// the add-in takes back only what it was given, and never another module's
+// registration under that index.
+TEST_F(LosslessSessionTest, ARefusedNotifierIsNeverTakenBack) {
+  struct TCase {
+    const char* Mask;
+    const char* NeverRemoved;
+  };
+  for (const TCase& Case :
+       {TCase{"IDE", "notifier remove IDE"}, TCase{"*.dproj", "notifier remove C:\\"}}) {
+    SCOPED_TRACE(Case.Mask);
+    SetFaults(Root, {std::string("AddNotifierFails=") + Case.Mask});
+    TProgramResult Run = RunScript("open Demo.groupproj\nclose Demo.groupproj\nquit\n");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_NE(Run.Out.find(" #-1 (injected fault: not registered)"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Out.find(Case.NeverRemoved), std::string::npos) << Run.Out;
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+  }
+}
