@@ -2,22 +2,11 @@
 // WideCharToMultiByte, the calls the platform's string classes make.
 #include "System.SysUtils.Encoding.h"
 
-#include <atomic>
-
+#include "System.SysUtils.Encoding.Internal.h"
 #include "System.SysUtils.Strings.h"
 #include "WindowsSupport.h"
 
 namespace {
-
-std::atomic<int>& AnsiCodePage() {
-  static std::atomic<int> CodePage{1252};
-  return CodePage;
-}
-
-bool CodePageKnown(int CodePage) {
-  CPINFO Info;
-  return CodePage > 0 && GetCPInfo(static_cast<UINT>(CodePage), &Info) != 0;
-}
 
 std::wstring BytesToWide(UINT CodePage, const uint8_t* Data, size_t Size) {
   if (Size == 0) return {};
@@ -62,29 +51,9 @@ std::wstring Utf16BytesToWide(const uint8_t* Data, size_t Size, bool BigEndian) 
 
 }  // namespace
 
-void SetAnsiCodePage(int CodePage) {
-  if (!CodePageKnown(CodePage))
-    throw EEncodingError(Format("Code page %d is not supported", CodePage));
-  AnsiCodePage() = CodePage;
-}
-
-int GetAnsiCodePage() { return AnsiCodePage().load(); }
-
-TTextEncoding DetectBom(const TBytes& Data, size_t& BomLength) {
-  if (Data.size() >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF) {
-    BomLength = 3;
-    return TTextEncoding::Utf8;
-  }
-  if (Data.size() >= 2 && Data[0] == 0xFF && Data[1] == 0xFE) {
-    BomLength = 2;
-    return TTextEncoding::Utf16LE;
-  }
-  if (Data.size() >= 2 && Data[0] == 0xFE && Data[1] == 0xFF) {
-    BomLength = 2;
-    return TTextEncoding::Utf16BE;
-  }
-  BomLength = 0;
-  return TTextEncoding::Ansi;
+bool SystemKnowsCodePage(int CodePage) {
+  CPINFO Info;
+  return GetCPInfo(static_cast<UINT>(CodePage), &Info) != 0;
 }
 
 String DecodeAs(const TBytes& Data, size_t Offset, TTextEncoding Encoding) {
@@ -93,7 +62,8 @@ String DecodeAs(const TBytes& Data, size_t Offset, TTextEncoding Encoding) {
   const size_t Size = Data.size() - Offset;
   switch (Encoding) {
     case TTextEncoding::Ansi:
-      return Win32::Narrow(BytesToWide(static_cast<UINT>(AnsiCodePage().load()), Start, Size));
+      return Win32::Narrow(
+          BytesToWide(static_cast<UINT>(AnsiCodePageSetting().load()), Start, Size));
     case TTextEncoding::Utf8:
       return Win32::Narrow(BytesToWide(CP_UTF8, Start, Size));
     case TTextEncoding::Utf16LE:
@@ -102,12 +72,6 @@ String DecodeAs(const TBytes& Data, size_t Offset, TTextEncoding Encoding) {
       return Win32::Narrow(Utf16BytesToWide(Start, Size, true));
   }
   return {};
-}
-
-String DecodeText(const TBytes& Data) {
-  size_t BomLength = 0;
-  const TTextEncoding Encoding = DetectBom(Data, BomLength);
-  return DecodeAs(Data, BomLength, Encoding);
 }
 
 bool IsValidUtf8(const TBytes& Data) {
@@ -120,7 +84,7 @@ bool IsValidUtf8(const TBytes& Data) {
 TBytes EncodeAnsi(const String& Text) {
   const std::wstring Wide = Win32::Widen(Text);
   if (Wide.empty()) return {};
-  const UINT CodePage = static_cast<UINT>(AnsiCodePage().load());
+  const UINT CodePage = static_cast<UINT>(AnsiCodePageSetting().load());
   // Best-fit approximations ("Ā" as "A") would change what the user typed
   // without telling; '?' at least shows that something was lost. UTF-8 takes
   // neither the flag nor a default character.
