@@ -11,26 +11,17 @@
 #include <optional>
 #include <utility>
 
-#include "System.SysUtils.Paths.h"
+#include "System.SysUtils.Files.Internal.h"
 #include "System.SysUtils.Strings.h"
 #include "WindowsSupport.h"
 
 namespace {
 
-String& MachineRoot() {
-  static String Root;
-  return Root;
-}
-
-TFileFaultHook& FileFaultHook() {
-  static TFileFaultHook Hook;
-  return Hook;
-}
+using namespace FileLayer;
 
 // The hook speaks errno, as in the Linux build; the messages are Windows' own.
-DWORD InjectedFault(const String& FileName, bool ForWrite) {
-  int Error = FileFaultHook() ? FileFaultHook()(FileName, ForWrite) : 0;
-  switch (Error) {
+DWORD InjectedError(const String& FileName, bool ForWrite) {
+  switch (InjectedFault(FileName, ForWrite)) {
     case 0:
       return 0;
     case 2:  // ENOENT
@@ -40,55 +31,6 @@ DWORD InjectedFault(const String& FileName, bool ForWrite) {
     default:
       return ERROR_ACCESS_DENIED;
   }
-}
-
-std::atomic<int>& FailNextRenames() {
-  static std::atomic<int> Count{0};
-  return Count;
-}
-
-struct TWindowsPath {
-  char Drive = 0;
-  std::vector<String> Components;
-  String HostPath;  // set for a "\\?\" name: the host's own file
-};
-
-bool IsDriveLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
-
-bool IsAbsoluteDrivePath(const String& P) {
-  return P.size() >= 3 && IsDriveLetter(P[0]) && P[1] == ':' && P[2] == '\\';
-}
-
-std::optional<TWindowsPath> ParseWindowsPath(const String& WindowsPath) {
-  if (WindowsPath.empty() || WindowsPath.find('\0') != String::npos) return std::nullopt;
-  String P = WindowsPath;
-  std::replace(P.begin(), P.end(), '/', '\\');
-  TWindowsPath Result;
-  if (P.rfind("\\\\?\\", 0) == 0 && IsAbsoluteDrivePath(P.substr(4))) {
-    Result.HostPath = P.substr(4);
-    return Result;
-  }
-  if (P.rfind("\\\\.\\", 0) == 0) P.erase(0, 4);
-  if (P.size() == 2 && IsDriveLetter(P[0]) && P[1] == ':') P += '\\';
-  if (!IsAbsoluteDrivePath(P)) {
-    P = ExpandFileName(P);
-    std::replace(P.begin(), P.end(), '/', '\\');
-    if (!IsAbsoluteDrivePath(P)) return std::nullopt;  // UNC shares are not mapped
-  }
-  Result.Drive = static_cast<char>(P[0] | 0x20);
-  size_t Start = 3;
-  while (Start <= P.size()) {
-    size_t End = P.find('\\', Start);
-    if (End == String::npos) End = P.size();
-    String Part = P.substr(Start, End - Start);
-    if (Part == "..") {
-      if (!Result.Components.empty()) Result.Components.pop_back();
-    } else if (!Part.empty() && Part != ".") {
-      Result.Components.push_back(std::move(Part));
-    }
-    Start = End + 1;
-  }
-  return Result;
 }
 
 String DriveDirectory(char Drive) {
@@ -149,7 +91,7 @@ TResolved Resolve(const String& WindowsPath) {
   TResolved R;
   auto Parsed = ParseWindowsPath(WindowsPath);
   if (!Parsed) return R;
-  if (!Parsed->HostPath.empty()) return ResolveHostPath(Parsed->HostPath);
+  if (Parsed->HostForm) return ResolveHostPath(Parsed->HostPath);
   String Dir = DriveDirectory(Parsed->Drive);
   if (Dir.empty()) return R;
   if (Parsed->Components.empty()) {
@@ -279,8 +221,6 @@ void SetMachineRoot(const String& HostDirectory) {
   MachineRoot() = Root;
 }
 
-String GetMachineRoot() { return MachineRoot(); }
-
 String HostPathOf(const String& WindowsPath) { return Resolve(WindowsPath).HostPath; }
 
 bool FileExists(const String& FileName) {
@@ -305,7 +245,7 @@ bool GetFileIdentity(const String& FileName, TFileIdentity& Identity) {
 
 bool ForceDirectories(const String& Directory) {
   auto Parsed = ParseWindowsPath(Directory);
-  if (!Parsed || !Parsed->HostPath.empty()) return false;
+  if (!Parsed || Parsed->HostForm) return false;
   String Dir = DriveDirectory(Parsed->Drive);
   if (Dir.empty()) return false;
   auto MakeDir = [](const String& HostPath) {
@@ -343,11 +283,6 @@ bool RenameFile(const String& OldName, const String& NewName) {
   return MoveFileExW(Win32::Widen(Old.HostPath).c_str(), Win32::Widen(Target).c_str(), 0) != 0;
 }
 
-bool SameFile(const String& A, const String& B) {
-  String HA = HostPathOf(A), HB = HostPathOf(B);
-  return !HA.empty() && !HB.empty() && SameHostFile(HA, HB);
-}
-
 std::vector<String> ListDirectory(const String& Directory) {
   std::vector<String> Names;
   String Host = HostPathOf(Directory);
@@ -368,7 +303,7 @@ std::vector<String> ListDirectory(const String& Directory) {
 }
 
 bool TryReadAllBytes(const String& FileName, TBytes& Data) {
-  if (DWORD Error = InjectedFault(FileName, false)) RaiseOpenError(FileName, Error);
+  if (DWORD Error = InjectedError(FileName, false)) RaiseOpenError(FileName, Error);
   TResolved R = Resolve(FileName);
   if (R.HostPath.empty()) return false;
   return ReadHostFile(FileName, R.HostPath, Data);
@@ -384,7 +319,7 @@ TBytes ReadAllBytes(const String& FileName) {
 }
 
 void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
-  if (DWORD Error = InjectedFault(FileName, true))
+  if (DWORD Error = InjectedError(FileName, true))
     RaiseCreateError(FileName, Win32::ErrorText(Error));
   TResolved R = Resolve(FileName);
   if (R.HostPath.empty() || R.IsRoot || !R.ParentFound || !IsDirectory(R.ParentPath))
@@ -422,7 +357,3 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail(GetLastError());
 }
-
-void SetFailNextAtomicRenames(int Count) { FailNextRenames() = Count; }
-
-void SetFileFaultHook(TFileFaultHook Hook) { FileFaultHook() = std::move(Hook); }
