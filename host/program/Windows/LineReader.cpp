@@ -1,15 +1,11 @@
 // The Windows prompt reads whole lines from the console, whose own line
 // editing and history (arrows, F7, Esc) serve the person typing; completion is
-// Tab in readline's world only. Script and piped input read as on Linux.
+// Tab in readline's world only.
 #include "LineReader.h"
 
 #include <iostream>
-#include <istream>
-#include <ostream>
 
 #include "WindowsSupport.h"
-
-TLineReader::~TLineReader() = default;
 
 namespace {
 
@@ -19,42 +15,6 @@ namespace {
   SetConsoleOutputCP(CP_UTF8);
   return true;
 }();
-
-class TStreamLineReader : public TLineReader {
- public:
-  TStreamLineReader(std::istream& In, std::ostream* Echo) : FIn(In), FEcho(Echo) {}
-
-  bool ReadLine(const String& Prompt, String& Line) override {
-    if (!std::getline(FIn, Line)) {
-      return false;
-    }
-    if (FFirst) {
-      FFirst = false;
-      if (Line.rfind("\xEF\xBB\xBF", 0) == 0) {
-        Line.erase(0, 3);
-      }
-    }
-    // Scripts written on Windows end their lines with CR LF.
-    if (!Line.empty() && Line.back() == '\r') {
-      Line.pop_back();
-    }
-    if (FEcho != nullptr) {
-      // Blank and comment lines read as the transcript's own text, not as
-      // commands typed at the prompt.
-      size_t First = Line.find_first_not_of(" \t");
-      bool Narrative = First == String::npos || Line[First] == '#';
-      *FEcho << (Narrative ? String() : Prompt) << Line << '\n' << std::flush;
-    }
-    return true;
-  }
-
-  bool IsInteractive() const override { return false; }
-
- private:
-  std::istream& FIn;
-  std::ostream* FEcho;
-  bool FFirst = true;
-};
 
 class TConsoleLineReader : public TLineReader {
  public:
@@ -99,8 +59,4 @@ class TConsoleLineReader : public TLineReader {
 
 std::unique_ptr<TLineReader> MakeTerminalLineReader(TCompletionSource) {
   return std::make_unique<TConsoleLineReader>();
-}
-
-std::unique_ptr<TLineReader> MakeStreamLineReader(std::istream& In, std::ostream* Echo) {
-  return std::make_unique<TStreamLineReader>(In, Echo);
 }
