@@ -7,7 +7,7 @@ using namespace winapi_test;
 
 TEST(WinapiModules, AModuleIsFoundFromAnAddressInsideItAndNamedInZForm) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   void* Code = Module.Symbol("VelmoranFixtureModule");
   ASSERT_NE(Code, nullptr);
 
@@ -19,7 +19,7 @@ TEST(WinapiModules, AModuleIsFoundFromAnAddressInsideItAndNamedInZForm) {
 
 TEST(WinapiModules, TheNameTheIDEGaveAModuleWinsUntilItIsTakenBack) {
   TLoadedModule Module(FixturePath("NoVersion"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   const std::string HostName = GetModuleFileName(Module.Handle());
 
   RegisterModuleFileName(Module.Handle(), "C:\\Program Files\\Acme\\NoVersion.bpl");

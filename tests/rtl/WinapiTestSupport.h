@@ -2,11 +2,9 @@
 // What the Windows stand-in's tests share: the fixture modules built beside
 // them, a scratch directory of their own, and a loaded module that unloads
 // itself.
-#include <dlfcn.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,7 @@ inline std::string FixturePath(const std::string& Name) {
 }
 
 // "/a/b" => "Z:\\a\\b": the name a Windows caller uses for a host file.
-inline std::string WindowsName(const std::string& HostPath) {
-  std::string Result = "Z:";
-  for (char C : HostPath) Result += C == '/' ? '\\' : C;
-  return Result;
-}
+inline std::string WindowsName(const std::string& HostPath) { return HostPathToWindows(HostPath); }
 
 inline std::vector<uint8_t> ReadHostFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -38,8 +32,13 @@ inline void WriteHostFile(const std::string& Path, const std::vector<uint8_t>& D
 class TScratchDir {
  public:
   TScratchDir() {
-    std::string Template = (std::filesystem::temp_directory_path() / "velmoran-winapi-XXXXXX");
-    if (mkdtemp(Template.data()) != nullptr) FPath = Template;
+    std::mt19937 Random(std::random_device{}());
+    std::error_code Error;
+    const auto Base = std::filesystem::temp_directory_path(Error);
+    for (int Attempt = 0; !Error && FPath.empty() && Attempt < 100; ++Attempt) {
+      const auto Candidate = Base / ("velmoran-winapi-" + std::to_string(Random()));
+      if (std::filesystem::create_directory(Candidate, Error)) FPath = Candidate.string();
+    }
   }
   ~TScratchDir() {
     std::error_code Error;
@@ -55,17 +54,20 @@ class TScratchDir {
 
 class TLoadedModule {
  public:
-  explicit TLoadedModule(const std::string& Path) : FHandle(dlopen(Path.c_str(), RTLD_NOW)) {}
+  explicit TLoadedModule(const std::string& Path) { FHandle = LoadModuleFile(Path, FError); }
   ~TLoadedModule() {
-    if (FHandle) dlclose(FHandle);
+    if (FHandle) UnloadModuleFile(FHandle);
   }
   TLoadedModule(const TLoadedModule&) = delete;
   TLoadedModule& operator=(const TLoadedModule&) = delete;
   HMODULE Handle() const { return FHandle; }
-  void* Symbol(const char* Name) const { return FHandle ? dlsym(FHandle, Name) : nullptr; }
+  // Why the module did not load.
+  const std::string& Error() const { return FError; }
+  void* Symbol(const char* Name) const { return FHandle ? ModuleSymbol(FHandle, Name) : nullptr; }
 
  private:
-  HMODULE FHandle;
+  HMODULE FHandle = nullptr;
+  std::string FError;
 };
 
 }  // namespace winapi_test
