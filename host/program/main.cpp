@@ -5,7 +5,8 @@
 //   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
-// (a script command failed, the IDE did not start); 2 for a wrong command line.
+// (a script command failed, the IDE did not start, HKCU.reg could not be saved
+// at quit); 2 for a wrong command line.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -131,6 +132,9 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 
 }  // namespace
 
+// What escapes here is a fault of the program itself, and the runtime's report
+// of it is the right end.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Winapi.Windows.h"
 #include "WinapiTestSupport.h"
 
