@@ -36,7 +36,7 @@ TEST(WinapiModules, TheNameTheIDEGaveAModuleWinsUntilItIsTakenBack) {
 
 TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
   static int NotAModule = 0;
-  HMODULE Bogus = &NotAModule;
+  HMODULE Bogus = reinterpret_cast<HMODULE>(&NotAModule);
   EXPECT_EQ(GetModuleFileName(Bogus), "");
   std::vector<uint8_t> Data;
   EXPECT_FALSE(FindResourceData(Bogus, RT_STRING, "7", Data));

@@ -58,8 +58,7 @@ bool TryRead(const String& HostPath, TBytes& Data) {
     Result.insert(Result.end(), Buffer, Buffer + Got);
   }
   CloseHandle(File);
-  if (Error != 0)
-    throw EFOpenError("Cannot read \"" + HostPath + "\": " + Win32::ErrorText(Error));
+  if (Error != 0) throw EFOpenError("Cannot read \"" + HostPath + "\": " + Win32::ErrorText(Error));
   Data = std::move(Result);
   return true;
 }
@@ -106,9 +105,8 @@ void TAppendFile::Open(const String& HostPath, size_t KeepLength) {
   HANDLE File = DurableFile::Open(HostPath, GENERIC_WRITE, OPEN_ALWAYS);
   if (File == INVALID_HANDLE_VALUE) RaiseWriteError(HostPath, GetLastError());
   LARGE_INTEGER Size{};
-  DWORD Error = GetFileType(File) == FILE_TYPE_DISK && GetFileSizeEx(File, &Size)
-                    ? 0
-                    : ERROR_ACCESS_DENIED;
+  DWORD Error =
+      GetFileType(File) == FILE_TYPE_DISK && GetFileSizeEx(File, &Size) ? 0 : ERROR_ACCESS_DENIED;
   if (Error == 0 && static_cast<size_t>(Size.QuadPart) > KeepLength) {
     LARGE_INTEGER Keep{};
     Keep.QuadPart = static_cast<LONGLONG>(KeepLength);
