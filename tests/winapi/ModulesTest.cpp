@@ -44,7 +44,7 @@ TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
 }
 
 TEST(WinapiModules, TheMainProgramIsNamedByItsExecutable) {
-  const std::string Self = std::filesystem::canonical("/proc/self/exe");
+  const std::string Self = std::filesystem::canonical("/proc/self/exe").string();
   EXPECT_EQ(GetModuleFileName(nullptr), WindowsName(Self));
   EXPECT_EQ(GetModuleFileName(HInstance()), WindowsName(Self));
 }
