@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "SyntheticIDE.h"
-#include "TempDir.h"
 #include "System.SysUtils.h"
+#include "TempDir.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace {
