@@ -3,7 +3,9 @@
 # Compiles the resource script SCRIPT (relative to the calling directory) with
 # velmoran-rc while the build runs and links the result into TARGET's ".rsrc"
 # section, where FindResourceData finds it in the loaded module and
-# FindFileResourceData in the module file. Files the script names are looked for
+# FindFileResourceData in the module file. For Windows, velmoran-rc writes the
+# resources in the system's own forms and windres places them in the PE
+# module's resource section. Files the script names are looked for
 # beside it, then in the calling source directory; editing any of them rebuilds.
 #
 # The script sees these names (the project's version and build settings), plus
@@ -44,6 +46,12 @@ function(velmoran_add_resources TARGET SCRIPT)
     list(APPEND DEFINE_ARGS -D "${DEFINE}")
   endforeach()
 
+  if(WIN32)
+    velmoran_add_pe_resources(${TARGET} "${SCRIPT_PATH}" "${OUT_DIR}/${SCRIPT_NAME}.rc"
+                              ${DEFINE_ARGS})
+    return()
+  endif()
+
   add_custom_command(
     OUTPUT "${BLOCK}"
     COMMAND velmoran-rc -I "${CMAKE_CURRENT_SOURCE_DIR}" ${DEFINE_ARGS}
@@ -70,4 +78,30 @@ __asm__(\".pushsection .rsrc,\\\"a\\\",@progbits\\n\"
   target_sources(${TARGET} PRIVATE "${LINKER_SOURCE}")
   set_source_files_properties("${LINKER_SOURCE}" TARGET_DIRECTORY ${TARGET}
                               PROPERTIES OBJECT_DEPENDS "${BLOCK}")
+endfunction()
+
+# The PE form of velmoran_add_resources: the script velmoran-rc writes for
+# windres, compiled to an object file that the module links.
+function(velmoran_add_pe_resources TARGET SCRIPT_PATH WINDRES_SCRIPT)
+  get_filename_component(SCRIPT_NAME "${SCRIPT_PATH}" NAME_WE)
+  set(OBJECT "${WINDRES_SCRIPT}.obj")
+  add_custom_command(
+    OUTPUT "${WINDRES_SCRIPT}"
+    COMMAND velmoran-rc -I "${CMAKE_CURRENT_SOURCE_DIR}" ${ARGN} --windres
+            -o "${WINDRES_SCRIPT}" "${SCRIPT_PATH}"
+    DEPENDS velmoran-rc "${SCRIPT_PATH}" ${VELMORAN_RESOURCE_INPUTS}
+    COMMENT "Compiling resources ${SCRIPT_NAME} for ${TARGET}"
+    VERBATIM)
+  get_filename_component(WINDRES_DIR "${WINDRES_SCRIPT}" DIRECTORY)
+  add_custom_command(
+    OUTPUT "${OBJECT}"
+    COMMAND ${CMAKE_RC_COMPILER} -I "${WINDRES_DIR}" -i "${WINDRES_SCRIPT}" -o "${OBJECT}"
+    DEPENDS "${WINDRES_SCRIPT}"
+    COMMENT "Placing resources ${SCRIPT_NAME} in ${TARGET}"
+    VERBATIM)
+  add_custom_target(${TARGET}_${SCRIPT_NAME}_resources DEPENDS "${OBJECT}")
+  add_dependencies(${TARGET} ${TARGET}_${SCRIPT_NAME}_resources)
+  target_sources(${TARGET} PRIVATE "${OBJECT}")
+  set_source_files_properties("${OBJECT}" TARGET_DIRECTORY ${TARGET}
+                              PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
 endfunction()

@@ -2,7 +2,8 @@
 # Installs what building and testing needs, from Debian's packages only.
 # Packages already present are left alone, so a prepared machine spends no time here.
 #   bash scripts/setup.sh         what the build and its tests need
-#   bash scripts/setup.sh win32   that, and mingw-w64 and Wine for tests/win32probe
+#   bash scripts/setup.sh win32   that, and mingw-w64, Wine and GoogleTest's sources for
+#                                 the windows preset and tests/win32probe
 # Says one line a group it installs; apt's and dpkg's own output goes to the
 # log (build/setup.log, or $VELMORAN_SETUP_LOG), and is shown in full when a
 # step fails.
@@ -18,7 +19,7 @@ PACKAGE_GROUPS=(
   "dialog window: qt6-base-dev fonts-wine"
 )
 if [ "${1:-}" = "win32" ]; then
-  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64")
+  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 googletest")
 fi
 
 is_installed() {

@@ -7,6 +7,7 @@
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
+#include "Winapi.Windows.h"
 
 namespace fs = std::filesystem;
 
@@ -222,8 +223,7 @@ void TMachineBuilder::InstallAddin(const String& BuiltModulePath, const String& 
   if (Data.empty()) {
     // Z: is the host's root on every machine, so the built file can be read
     // without a machine root being set.
-    String ZPath = "Z:";
-    for (char C : fs::absolute(BuiltModulePath).string()) ZPath += C == '/' ? '\\' : C;
+    String ZPath = HostPathToWindows(fs::absolute(BuiltModulePath).string());
     TPackageDescription Info;
     String Reason;
     if (ReadPackageFile(ZPath, Info, Reason)) Data = Info.Description;

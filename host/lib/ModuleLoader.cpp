@@ -1,10 +1,9 @@
 // Packages that are real shared libraries: loaded with the system loader,
 // registered, and on unload finalized before the loader drops them.
-#include <dlfcn.h>
-
 #include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Strings.h"
+#include "Winapi.Windows.h"
 
 namespace {
 
@@ -24,20 +23,16 @@ void Bury(DelphiInterface<T>&& Reference) {
 }
 
 TEntryPoint Symbol(HMODULE Handle, const char* Name) {
-  return reinterpret_cast<TEntryPoint>(dlsym(Handle, Name));
+  return reinterpret_cast<TEntryPoint>(ModuleSymbol(Handle, Name));
 }
 
 }  // namespace
 
 void TStandInState::OpenModule(TLoadedPackage& Package) {
   String HostPath = HostPathOf(Package.FileName);
-  // Local binding keeps two modules' like-named symbols apart, as separate
-  // Windows modules are.
-  HMODULE Handle = dlopen(HostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!Handle) {
-    const char* Why = dlerror();
-    throw EPackageError(Why ? Why : "The module could not be loaded.");
-  }
+  String Why;
+  HMODULE Handle = LoadModuleFile(HostPath, Why);
+  if (!Handle) throw EPackageError(Why.empty() ? "The module could not be loaded." : Why);
   RegisterModuleFileName(Handle, Package.FileName);
   Package.Handle = Handle;
 }
@@ -57,7 +52,7 @@ void TStandInState::FinalizeModule(TLoadedPackage& Package) {
   ReportDangling(Package);
   HMODULE Handle = Package.Handle;
   Package.Handle = nullptr;
-  dlclose(Handle);
+  UnloadModuleFile(Handle);
   UnregisterModuleFileName(Handle);
 }
 

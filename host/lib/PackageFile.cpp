@@ -9,10 +9,6 @@
 
 namespace {
 
-bool IsElf(const TBytes& Data) {
-  return Data.size() >= 4 && Data[0] == 0x7F && Data[1] == 'E' && Data[2] == 'L' && Data[3] == 'F';
-}
-
 bool ReadFlag(const TIniText& Ini, const String& Name, bool& Out, String& Reason) {
   const TIniEntry* E = Ini.Find("Package", Name);
   if (!E) return true;
@@ -73,7 +69,7 @@ bool ReadPackageFile(const String& FileName, TPackageDescription& Out, String& R
     Reason = E.GetMessage();
     return false;
   }
-  if (IsElf(Data)) {
+  if (IsModuleImage(Data)) {
     std::vector<uint8_t> Info;
     if (!FindFileResourceData(FileName, RT_PACKAGEINFO, "PACKAGEINFO", Info)) {
       Reason = FileName + " is not a valid package: the module has no package information.";

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "MachineBuilder.h"
@@ -20,19 +21,11 @@ namespace {
 
 const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
 
-String HostToZ(const String& HostPath) {
-  String Result = "Z:";
-  for (char C : HostPath) {
-    Result += C == '/' ? '\\' : C;
-  }
-  return Result;
-}
-
 // The description the module gives itself in its package information; the
 // IDE writes the same text into Known Packages when a user installs it.
 String ModuleDescription(const String& AddinModule) {
   std::vector<uint8_t> Data;
-  if (!FindFileResourceData(HostToZ(AddinModule), RT_PACKAGEINFO, "PACKAGEINFO", Data)) {
+  if (!FindFileResourceData(HostPathToWindows(AddinModule), RT_PACKAGEINFO, "PACKAGEINFO", Data)) {
     throw Exception("The add-in module " + AddinModule +
                     " holds no package information; rebuild the target PackageVelmoran.");
   }
@@ -63,7 +56,7 @@ String HostPathOnMachine(const String& Root, const String& WindowsPath) {
 
 void ListAddin(const String& Root, const String& Description) {
   String RegFile = Root + "/HKCU.reg";
-  String WindowsName = HostToZ(RegFile);
+  String WindowsName = HostPathToWindows(RegFile);
   std::vector<Registry::TKey> Keys = Registry::ParseRegFile(ReadAllBytes(WindowsName), RegFile);
   Registry::TKey* Known = nullptr;
   for (Registry::TKey& Key : Keys) {
@@ -77,6 +70,21 @@ void ListAddin(const String& Root, const String& Description) {
   }
   Known->Values.push_back({DemoAddinPath, Description, true, ""});
   WriteAllBytesAtomic(WindowsName, Registry::FormatRegFile(Keys));
+}
+
+// fs::copy's recursive form refuses a target directory that exists on some
+// standard libraries (mingw's), and the target here always exists.
+void CopyTree(const fs::path& Source, const fs::path& Target, std::error_code& Error) {
+  for (fs::recursive_directory_iterator It(Source, Error), End; !Error && It != End;
+       It.increment(Error)) {
+    const fs::path To = Target / fs::relative(It->path(), Source, Error);
+    if (Error) return;
+    if (It->is_directory(Error)) {
+      fs::create_directories(To, Error);
+    } else {
+      fs::copy_file(It->path(), To, Error);
+    }
+  }
 }
 
 void CheckAddinModule(const String& AddinModule) {
@@ -145,7 +153,7 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
   CheckAddinModule(AddinModule);
   PrepareTarget(TargetDir);
   const fs::path Target(TargetDir);
-  fs::copy(Source, Target, fs::copy_options::recursive, Error);
+  CopyTree(Source, Target, Error);
   if (Error) {
     throw Exception("Cannot copy the demo machine into " + TargetDir + ": " + Error.message() +
                     ".");
@@ -164,15 +172,21 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
 }
 
 String MakeTemporaryDirectory() {
-  const char* Base = std::getenv("TMPDIR");
-  String Template =
-      String(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/velmoran-demo-XXXXXX";
-  if (::mkdtemp(Template.data()) == nullptr) {
-    throw Exception("Cannot make a temporary directory under " +
-                    Template.substr(0, Template.rfind('/')) +
-                    "; give a directory: velmoran-ide demo DIR.");
+  // The system's temporary folder (TMPDIR, or TEMP on Windows), and a new
+  // directory of our own in it: create_directory makes it only if it is new.
+  std::error_code Error;
+  const fs::path Base = fs::temp_directory_path(Error);
+  std::random_device Seed;
+  std::mt19937 Random(Seed());
+  const char* const Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int Attempt = 0; !Error && Attempt < 100; ++Attempt) {
+    String Name = "velmoran-demo-";
+    for (int I = 0; I < 6; ++I) Name += Letters[Random() % 36];
+    const fs::path Candidate = Base / Name;
+    if (fs::create_directory(Candidate, Error)) return Candidate.string();
   }
-  return Template;
+  throw Exception("Cannot make a temporary directory under " + Base.string() +
+                  "; give a directory: velmoran-ide demo DIR.");
 }
 
 String DemoScriptPath(const String& DemoDir) { return DemoDir + "/session.txt"; }

@@ -3,18 +3,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Winapi.Windows.h"
+
 namespace fs = std::filesystem;
 
 String ProgramDirectory() {
-  std::error_code Error;
-  fs::path Self = fs::read_symlink("/proc/self/exe", Error);
-  if (Error) {
+  const String Self = ModuleHostPath(nullptr);
+  if (Self.empty()) {
+    std::error_code Error;
     return fs::current_path(Error).string();
   }
-  return Self.parent_path().string();
+  return fs::path(Self).parent_path().string();
 }
 
-String AddinModulePath() { return ProgramDirectory() + "/libPackageVelmoran.so"; }
+String AddinModulePath() { return ProgramDirectory() + "/" VELMORAN_ADDIN_FILE_NAME; }
 
 String DemoDirectory() {
   std::error_code Error;

@@ -35,8 +35,15 @@ int Complain(const String& Message) {
   return 1;
 }
 
-// DIR as a POSIX shell reads it back, so a printed command can be pasted.
+// DIR as the system's shell reads it back, so a printed command can be pasted:
+// a POSIX shell, or on Windows the console's, which only double quotes bind.
 String ShellWord(const String& Word) {
+#ifdef _WIN32
+  const String ConsoleSafe =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@,\\";
+  if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
+  if (Word.find('"') == String::npos) return '"' + Word + '"';
+#endif
   const String Safe = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
   if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
     return Word;
@@ -141,6 +148,8 @@ int main(int argc, char** argv) {
       "prompt, standard input or a script, on a simulated machine.",
       "velmoran-ide"};
   App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
+  // One command line on every system: "/tmp/x" is a directory, never "/option".
+  App.allow_windows_style_options(false);
   String Root = ".";
   String Script;
   bool Quiet = false;

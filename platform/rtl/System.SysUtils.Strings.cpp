@@ -1,13 +1,12 @@
 #include "System.SysUtils.Strings.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "System.SysUtils.CaseMap.h"
 #include "System.SysUtils.CaseTable.h"
 
 namespace {
@@ -199,12 +198,11 @@ String UpperCase(const String& S) {
   return Result;
 }
 
-// Lower case is only ever shown, never compared, so ICU's mapping serves.
+// Lower case is only ever shown, never compared, so the system's mapping serves.
 String LowerCase(const String& S) {
   String Result;
   Result.reserve(S.size());
-  MapCase(S, 0, Result,
-          [](char32_t Cp) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(Cp))); });
+  MapCase(S, 0, Result, SystemLower);
   return Result;
 }
 

@@ -7,11 +7,6 @@
 
 #include "Winapi.Windows.h"
 
-// Host path of a loaded module's file; "" for a handle that is not loaded.
-String ModuleHostPath(HMODULE Module);
-// "/a/b.so" => "Z:\\a\\b.so"
-String HostPathToWindows(const String& HostPath);
-
 struct TResourceEntry {
   String Type;
   String Name;

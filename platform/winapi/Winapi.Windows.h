@@ -9,14 +9,22 @@
 #include <vector>
 
 using String = std::string;
+#ifdef _WIN32
+// The system's own types, so that the Win32 implementation sees one set.
+using DWORD = unsigned long;
+using WORD = unsigned short;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+#else
+// A module handle is what dlopen returned for the library.
 using DWORD = uint32_t;
 using WORD = uint16_t;
-using UINT = unsigned;
-using BOOL = int;
-
-// A module handle is what dlopen returned for the library.
 using HMODULE = void*;
 using HINSTANCE = HMODULE;
+#endif
+using UINT = unsigned;
+using BOOL = int;
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
 struct HICON__;
@@ -35,6 +43,25 @@ String GetModuleFileName(HMODULE Module);
 // so that the package sees its Windows file name as it would on Windows.
 void RegisterModuleFileName(HMODULE Module, const String& WindowsName);
 void UnregisterModuleFileName(HMODULE Module);
+
+// Host path of a loaded module's file (nullptr: the program's); "" for a handle
+// that is not loaded.
+String ModuleHostPath(HMODULE Module);
+// The Windows name of a host file: on Linux its Z: form ("/a/b.so" =>
+// "Z:\\a\\b.so"), on Windows the "\\\\?\\" form the file layer passes through
+// ("C:\\b\\x.dll" => "\\\\?\\C:\\b\\x.dll"), or the path itself on Wine's Z:.
+String HostPathToWindows(const String& HostPath);
+
+// Whether Data begins as a module file of this system does (an ELF object on
+// Linux, a PE image on Windows).
+bool IsModuleImage(const std::vector<uint8_t>& Data);
+// Loads a module file named by its host path (dlopen, LoadLibraryW), each
+// module binding its own symbols first; nullptr with the system's reason in
+// Error when it cannot be loaded.
+HMODULE LoadModuleFile(const String& HostPath, String& Error);
+// An exported function of Module (dlsym, GetProcAddress); nullptr when absent.
+void* ModuleSymbol(HMODULE Module, const char* Name);
+bool UnloadModuleFile(HMODULE Module);
 
 // Resource types as stored in a module's resource section.
 constexpr const char* RT_GROUP_ICON = "GROUP_ICON";

@@ -1,7 +1,10 @@
 // The resource compiler: turns a resource script into a resource block that the
 // build links into a module's ".rsrc" section.
 //
-//   velmoran-rc [-I DIR]... [-D NAME=VALUE]... [-d DEPFILE] -o OUTPUT SCRIPT
+//   velmoran-rc [-I DIR]... [-D NAME=VALUE]... [-d DEPFILE] [--windres] -o OUTPUT SCRIPT
+//
+// With --windres, OUTPUT is a script for windres and the data it names is
+// written beside it (WindresScript.h), for the Windows build's PE modules.
 //
 // On any fault it prints "FILE:LINE: message", writes nothing and exits with 1,
 // so a broken script can never leave a stale or half-written block behind.
@@ -14,11 +17,13 @@
 #include "RcLexer.h"
 #include "RcScript.h"
 #include "ResourceBlock.h"
+#include "WindresScript.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: velmoran-rc [-I DIR]... [-D NAME=VALUE]... [-d DEPFILE] -o OUTPUT SCRIPT\n";
+  std::cerr << "usage: velmoran-rc [-I DIR]... [-D NAME=VALUE]... [-d DEPFILE] [--windres] -o "
+               "OUTPUT SCRIPT\n";
   return 2;
 }
 
@@ -57,6 +62,7 @@ void WriteWhole(const std::string& Path, const std::string& Data) {
 int main(int argc, char** argv) {
   rc::CompileOptions Options;
   std::string Output, Depfile, Script;
+  bool Windres = false;
   for (int I = 1; I < argc; ++I) {
     std::string Arg = argv[I];
     auto Value = [&](const std::string& Flag) -> std::string {
@@ -75,6 +81,8 @@ int main(int argc, char** argv) {
       } else {
         Options.Defines[Define.substr(0, Equals)] = Define.substr(Equals + 1);
       }
+    } else if (Arg == "--windres") {
+      Windres = true;
     } else if (Arg == "-o" && I + 1 < argc) {
       Output = argv[++I];
     } else if (Arg == "-d" && I + 1 < argc) {
@@ -88,13 +96,23 @@ int main(int argc, char** argv) {
   if (Output.empty() || Script.empty()) return Usage();
   try {
     rc::CompiledScript Compiled = rc::CompileScript(Script, Options);
-    std::vector<uint8_t> Block = rc::EncodeResourceBlock(Compiled.Resources);
     if (!Depfile.empty()) {
       std::string Deps = DepfileEscape(Output) + ":";
       for (const std::string& Input : Compiled.Inputs) Deps += " \\\n  " + DepfileEscape(Input);
       WriteWhole(Depfile, Deps + "\n");
     }
-    WriteWhole(Output, std::string(Block.begin(), Block.end()));
+    if (Windres) {
+      const std::filesystem::path Target(Output);
+      rc::WindresOutput Script =
+          rc::MakeWindresScript(Compiled.Resources, Target.filename().string());
+      for (const rc::WindresFile& File : Script.Files)
+        WriteWhole((Target.parent_path() / File.Name).string(),
+                   std::string(File.Data.begin(), File.Data.end()));
+      WriteWhole(Output, Script.Script);
+    } else {
+      std::vector<uint8_t> Block = rc::EncodeResourceBlock(Compiled.Resources);
+      WriteWhole(Output, std::string(Block.begin(), Block.end()));
+    }
   } catch (const std::exception& E) {
     std::cerr << "velmoran-rc: " << E.what() << "\n";
     return 1;

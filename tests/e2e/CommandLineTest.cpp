@@ -21,7 +21,7 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteHostFile(Temp / "full" / "keep.txt", "mine"); }
+  void SetUp() override { WriteHostFile((Temp / "full" / "keep.txt").string(), "mine"); }
   TTempDir Dir{"velmoran-cli"};
   fs::path Temp = Dir.Path();
 };

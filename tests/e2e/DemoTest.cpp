@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "DemoMachineFixture.h"
+#include "ProcessEnvironment.h"
 #include "TempDir.h"
 
 using ::testing::HasSubstr;
@@ -66,9 +67,9 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
 TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
   const TTempDir Dir("velmoran-e2e-tmpdir");
   const std::filesystem::path Temp = Dir.Path();
-  setenv("TMPDIR", Temp.c_str(), 1);
+  SetProcessVariable("TMPDIR", Temp.string());
   TProgramResult Run = RunProgram({"demo", "--quiet"});
-  unsetenv("TMPDIR");
+  UnsetProcessVariable("TMPDIR");
   EXPECT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_THAT(Run.Err, HasSubstr("Demo machine: " + Temp.string() + "/velmoran-demo-"));
   EXPECT_THAT(Run.Out, Not(HasSubstr("  unload "))) << "--quiet was not taken";

@@ -4,11 +4,11 @@
 // anew where the habit does not hold.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "SyntheticIDE.h"
 #include "System.SysUtils.h"
+#include "TempDir.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace {
@@ -23,10 +23,7 @@ struct TOrderCase {
 class TListOrderTest : public ::testing::TestWithParam<TOrderCase> {
  protected:
   void SetUp() override {
-    String Template = (std::filesystem::temp_directory_path() / "velmoran-order-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    FRootDir = Template;
-    SetMachineRoot(FRootDir);
+    SetMachineRoot(FRoot.Path());
     ASSERT_TRUE(ForceDirectories("C:\\Work"));
     Add("C:\\Lib\\Other.bpl", {}, true);
     Add("C:\\Lib\\FamA.bpl", {}, true);
@@ -45,8 +42,6 @@ class TListOrderTest : public ::testing::TestWithParam<TOrderCase> {
   void TearDown() override {
     FHandler.reset();
     FIDE.reset();
-    std::error_code Ignored;
-    std::filesystem::remove_all(FRootDir, Ignored);
   }
   void Add(const String& AFileName, const std::vector<String>& ARequires, bool AListed) {
     FIDE->AddPackage({AFileName, ExtractFileName(AFileName), "Lib", false, false, ARequires},
@@ -64,7 +59,7 @@ class TListOrderTest : public ::testing::TestWithParam<TOrderCase> {
     return Calls;
   }
 
-  String FRootDir;
+  TTempDir FRoot{"velmoran-order"};
   std::unique_ptr<TSyntheticIDE> FIDE = std::make_unique<TSyntheticIDE>();
   std::unique_ptr<TPackageHandler> FHandler;
 };

@@ -13,7 +13,7 @@ namespace {
 
 class PackageResources : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(Module.Handle(), nullptr) << dlerror(); }
+  void SetUp() override { ASSERT_NE(Module.Handle(), nullptr) << Module.Error(); }
   TLoadedModule Module{FixturePath("PackageResources")};
   const std::string File = WindowsName(FixturePath("PackageResources"));
 };

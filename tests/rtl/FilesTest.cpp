@@ -39,7 +39,8 @@ class FilesTest : public ::testing::Test {
   // Names in a host directory, so a test can see that no temporary file is left.
   static std::vector<String> Entries(const String& HostDir) {
     std::vector<String> Names;
-    for (const auto& E : fs::directory_iterator(HostDir)) Names.push_back(E.path().filename());
+    for (const auto& E : fs::directory_iterator(HostDir))
+      Names.push_back(E.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
   }
@@ -184,7 +185,9 @@ TEST_F(FilesTest, ReadingReportsWhatCannotBeRead) {
   EXPECT_EQ(Data, (TBytes{1, 2})) << "untouched when missing";
 
   fs::create_directories(C("Work/Dir.velmrn"));
-  ::mkfifo(C("Work/Pipe.velmrn").c_str(), 0666);
+#ifndef _WIN32
+  ::mkfifo(C("Work/Pipe.velmrn").c_str(), 0666);  // Windows has no FIFO in the file system
+#endif
   for (const char* Name :
        {"C:\\Work\\Dir.velmrn", "C:\\Work\\Pipe.velmrn", "C:\\Work\\Missing.velmrn"}) {
     SCOPED_TRACE(Name);

@@ -68,7 +68,8 @@ TEST_F(RegistryOrderTest, RandomWritesAndDeletesMatchAPlainList) {
   std::mt19937 Random(20261224);
   const std::vector<String> Bases = {"dclAcme", "caf\xC3\xA9", "\xCE\xA3\xCF\x83", "Grid"};
   auto RandomName = [&] {
-    String Name = Bases[Random() % Bases.size()] + IntToStr(static_cast<int>(Random() % 150)) + ".bpl";
+    String Name =
+        Bases[Random() % Bases.size()] + IntToStr(static_cast<int>(Random() % 150)) + ".bpl";
     return Random() % 2 ? UpperCase(Name) : LowerCase(Name);
   };
   std::vector<std::pair<String, String>> Model;

@@ -1,21 +1,28 @@
 #include "TempDir.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 TTempDir::TTempDir(const std::string& APrefix, const std::string& ABase) {
   const std::filesystem::path Base =
       ABase.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(ABase);
-  std::string Template = (Base / (APrefix + "-XXXXXX")).string();
-  if (mkdtemp(Template.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary directory " + Template + ": " +
-                             std::strerror(errno));
+  // create_directory makes the directory only if it is new, on every system.
+  std::mt19937 Random(std::random_device{}());
+  const char* const Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::error_code Error;
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    std::string Name = APrefix + "-";
+    for (int I = 0; I < 6; ++I) Name += Letters[Random() % 62];
+    const std::filesystem::path Candidate = Base / Name;
+    if (std::filesystem::create_directory(Candidate, Error)) {
+      FPath = Candidate.string();
+      return;
+    }
+    if (Error) break;
   }
-  FPath = Template;
+  throw std::runtime_error("cannot make a temporary directory under " + Base.string() + ": " +
+                           (Error ? Error.message() : "every name tried exists"));
 }
 
 TTempDir::~TTempDir() {

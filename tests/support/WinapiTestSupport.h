@@ -2,8 +2,6 @@
 // What the Windows stand-in's tests share: the fixture modules built beside
 // them and a loaded module that unloads itself; files and a scratch directory
 // come from the shared helpers.
-#include <dlfcn.h>
-
 #include <string>
 
 #include "TempDir.h"
@@ -17,25 +15,24 @@ inline std::string FixturePath(const std::string& Name) {
 }
 
 // "/a/b" => "Z:\\a\\b": the name a Windows caller uses for a host file.
-inline std::string WindowsName(const std::string& HostPath) {
-  std::string Result = "Z:";
-  for (char C : HostPath) Result += C == '/' ? '\\' : C;
-  return Result;
-}
+inline std::string WindowsName(const std::string& HostPath) { return HostPathToWindows(HostPath); }
 
 class TLoadedModule {
  public:
-  explicit TLoadedModule(const std::string& Path) : FHandle(dlopen(Path.c_str(), RTLD_NOW)) {}
+  explicit TLoadedModule(const std::string& Path) { FHandle = LoadModuleFile(Path, FError); }
   ~TLoadedModule() {
-    if (FHandle) dlclose(FHandle);
+    if (FHandle) UnloadModuleFile(FHandle);
   }
   TLoadedModule(const TLoadedModule&) = delete;
   TLoadedModule& operator=(const TLoadedModule&) = delete;
   HMODULE Handle() const { return FHandle; }
-  void* Symbol(const char* Name) const { return FHandle ? dlsym(FHandle, Name) : nullptr; }
+  // Why the module did not load.
+  const std::string& Error() const { return FError; }
+  void* Symbol(const char* Name) const { return FHandle ? ModuleSymbol(FHandle, Name) : nullptr; }
 
  private:
-  HMODULE FHandle;
+  HMODULE FHandle = nullptr;
+  std::string FError;
 };
 
 }  // namespace winapi_test

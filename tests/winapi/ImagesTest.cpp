@@ -52,7 +52,7 @@ struct TIconHandle {
 // own colour; the 48 one is opaque on the left and half transparent on the right.
 TEST(WinapiLoadImage, PicksTheExactSizeElseTheSmallestLargerElseTheLargest) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   const struct {
     int Asked;
     int Size;         // of the icon returned
@@ -78,7 +78,7 @@ TEST(WinapiLoadImage, PicksTheExactSizeElseTheSmallestLargerElseTheLargest) {
 
 TEST(WinapiLoadImage, ScalingKeepsTheColourOfHalfTransparentPixels) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   for (int Size : {40, 64}) {
     SCOPED_TRACE(Size);
     TIconHandle Icon(LoadImage(Module.Handle(), "SIZES", IMAGE_ICON, Size, Size, 0));
@@ -89,7 +89,7 @@ TEST(WinapiLoadImage, ScalingKeepsTheColourOfHalfTransparentPixels) {
 
 TEST(WinapiLoadImage, NothingToLoadGivesNoHandle) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   EXPECT_EQ(LoadImage(Module.Handle(), "NOSUCH", IMAGE_ICON, 16, 16, 0), nullptr);
   EXPECT_EQ(LoadImage(Module.Handle(), "BLOB", IMAGE_ICON, 16, 16, 0), nullptr);  // RCDATA
   EXPECT_EQ(LoadImage(Module.Handle(), "SIZES", IMAGE_ICON + 1, 16, 16, 0), nullptr);

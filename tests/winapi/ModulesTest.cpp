@@ -9,7 +9,7 @@ using namespace winapi_test;
 
 TEST(WinapiModules, AModuleIsFoundFromAnAddressInsideItAndNamedInZForm) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   void* Code = Module.Symbol("VelmoranFixtureModule");
   ASSERT_NE(Code, nullptr);
 
@@ -21,7 +21,7 @@ TEST(WinapiModules, AModuleIsFoundFromAnAddressInsideItAndNamedInZForm) {
 
 TEST(WinapiModules, TheNameTheIDEGaveAModuleWinsUntilItIsTakenBack) {
   TLoadedModule Module(FixturePath("NoVersion"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   const std::string HostName = GetModuleFileName(Module.Handle());
 
   RegisterModuleFileName(Module.Handle(), "C:\\Program Files\\Acme\\NoVersion.bpl");
@@ -36,7 +36,7 @@ TEST(WinapiModules, TheNameTheIDEGaveAModuleWinsUntilItIsTakenBack) {
 
 TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
   static int NotAModule = 0;
-  HMODULE Bogus = &NotAModule;
+  HMODULE Bogus = reinterpret_cast<HMODULE>(&NotAModule);
   EXPECT_EQ(GetModuleFileName(Bogus), "");
   std::vector<uint8_t> Data;
   EXPECT_FALSE(FindResourceData(Bogus, RT_STRING, "7", Data));
@@ -44,7 +44,7 @@ TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
 }
 
 TEST(WinapiModules, TheMainProgramIsNamedByItsExecutable) {
-  const std::string Self = std::filesystem::canonical("/proc/self/exe");
+  const std::string Self = std::filesystem::canonical("/proc/self/exe").string();
   EXPECT_EQ(GetModuleFileName(nullptr), WindowsName(Self));
   EXPECT_EQ(GetModuleFileName(HInstance()), WindowsName(Self));
 }

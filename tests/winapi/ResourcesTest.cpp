@@ -17,7 +17,7 @@ std::vector<uint8_t> Bytes(const std::string& S) { return {S.begin(), S.end()}; 
 
 TEST(WinapiResources, TheLoadedModuleAndItsFileGiveTheSameResources) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   const std::string File = WindowsName(FixturePath("Versioned"));
   // Type and name without regard to case, as Windows looks them up.
   const struct {
@@ -43,7 +43,7 @@ TEST(WinapiResources, TheLoadedModuleAndItsFileGiveTheSameResources) {
 
 TEST(WinapiResources, StringTableEntriesLoadAsUtf8AndMissingOnesAsEmpty) {
   TLoadedModule Module(FixturePath("Versioned"));
-  ASSERT_NE(Module.Handle(), nullptr) << dlerror();
+  ASSERT_NE(Module.Handle(), nullptr) << Module.Error();
   EXPECT_EQ(LoadStr(Module.Handle(), 1), "Größe");
   EXPECT_EQ(LoadStr(Module.Handle(), 65535), "last");
   EXPECT_EQ(LoadStr(Module.Handle(), 2), "");

@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine: WineRun.sh WINE PROGRAM [ARGS...]
+# The Wine prefix is the build tree's own (BUILD/wine), made on first use, so a
+# user's ~/.wine is never touched. A wineserver that stays up for a minute after
+# the last program exits keeps a test run's many short processes fast; it ends
+# by itself.
+set -eu
+wine="$1"
+shift
+program="$1"
+bin_dir=$(cd "$(dirname "$program")" && pwd)
+build_dir=$(dirname "$bin_dir")
+case "$build_dir" in
+  */tests|*/tests/*) build_dir=${build_dir%%/tests*} ;;
+esac
+: "${VELMORAN_WINEPREFIX:=$build_dir/wine}"
+WINEPREFIX="$VELMORAN_WINEPREFIX"
+WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko prompts while a prefix is made; nothing here needs them.
+WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+server=$(dirname "$(command -v "$wine")")/wineserver
+[ -x "$server" ] || server=wineserver
+if [ ! -f "$WINEPREFIX/.velmoran-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.velmoran-ready" ]; then
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
+      "$server" -w
+      touch "$WINEPREFIX/.velmoran-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+# Nothing that outlives this program may hold the caller's pipes open (CTest
+# and CMake wait for them to close): neither the server nor the services Wine
+# starts with a server's first program, so a fresh server gets them here from
+# a program of no output.
+if "$server" -p60 </dev/null >/dev/null 2>&1; then
+  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
+exec "$wine" "$@"
