@@ -32,4 +32,38 @@ struct TWindowsPath {
 // taken against GetCurrentDir().
 std::optional<TWindowsPath> ParseWindowsPath(const String& WindowsPath);
 
+// Where a Windows path leads on the host.
+struct TResolved {
+  String HostPath;    // "" when the drive is not mapped
+  String ParentPath;  // host path of the parent directory (the drive's for its root)
+  String LastName;    // the last component as it will be used (found on disk or given)
+  bool LastFound = false;
+  bool ParentFound = false;
+  bool IsRoot = false;
+};
+
+// The walk from the drive's directory Dir down Components, each looked up
+// without regard to case: Find(Dir, Name) gives the entry's name as stored, or
+// nullopt; Join(Dir, Name) appends a name to a host path. What is not found is
+// taken as given, so that a new file keeps the case it was given.
+template <class TFind, class TJoin>
+void WalkComponents(String Dir, const std::vector<String>& Components, TFind Find, TJoin Join,
+                    TResolved& R) {
+  bool Found = true;
+  const size_t N = Components.size();
+  for (size_t I = 0; I < N; ++I) {
+    const String& Part = Components[I];
+    std::optional<String> Name = Found ? Find(Dir, Part) : std::nullopt;
+    if (I + 1 == N) {
+      R.ParentPath = Dir;
+      R.ParentFound = Found;
+      R.LastName = Name ? *Name : Part;
+      R.LastFound = Name.has_value();
+    }
+    Found = Found && Name.has_value();
+    Dir = Join(Dir, Name ? *Name : Part);
+  }
+  R.HostPath = Dir;
+}
+
 }  // namespace FileLayer

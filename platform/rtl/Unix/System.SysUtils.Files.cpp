@@ -68,15 +68,6 @@ String ExactHostPath(const TWindowsPath& Parsed) {
   return Path;
 }
 
-struct TResolved {
-  String HostPath;    // "" when the drive is not mapped
-  String ParentPath;  // host path of the parent directory (the drive's for its root)
-  String LastName;    // the last component as it will be used (found on disk or given)
-  bool LastFound = false;
-  bool ParentFound = false;
-  bool IsRoot = false;
-};
-
 // TriedExact: the caller has just found the name as given missing.
 TResolved ResolveParsed(const TWindowsPath& Parsed, bool TriedExact = false);
 
@@ -126,21 +117,7 @@ TResolved ResolveParsed(const TWindowsPath& ParsedPath, bool TriedExact) {
     R.LastFound = R.ParentFound = true;
     return R;
   }
-  bool Found = true;
-  const size_t N = Parsed->Components.size();
-  for (size_t I = 0; I < N; ++I) {
-    const String& Part = Parsed->Components[I];
-    std::optional<String> Name = Found ? FindEntry(Dir, Part) : std::nullopt;
-    if (I + 1 == N) {
-      R.ParentPath = Dir;
-      R.ParentFound = Found;
-      R.LastName = Name ? *Name : Part;
-      R.LastFound = Name.has_value();
-    }
-    Found = Found && Name.has_value();
-    Dir = JoinHost(Dir, Name ? *Name : Part);
-  }
-  R.HostPath = Dir;
+  WalkComponents(std::move(Dir), Parsed->Components, FindEntry, JoinHost, R);
   return R;
 }
 

@@ -66,15 +66,6 @@ std::optional<String> FindEntry(const String& Dir, const String& Component) {
   return Win32::Narrow(Data.cFileName, wcslen(Data.cFileName));
 }
 
-struct TResolved {
-  String HostPath;
-  String ParentPath;
-  String LastName;
-  bool LastFound = false;
-  bool ParentFound = false;
-  bool IsRoot = false;
-};
-
 TResolved ResolveHostPath(const String& HostPath) {
   TResolved R;
   std::filesystem::path P(Win32::Widen(HostPath));
@@ -99,21 +90,7 @@ TResolved Resolve(const String& WindowsPath) {
     R.IsRoot = R.LastFound = R.ParentFound = true;
     return R;
   }
-  bool Found = true;
-  const size_t N = Parsed->Components.size();
-  for (size_t I = 0; I < N; ++I) {
-    const String& Part = Parsed->Components[I];
-    std::optional<String> Name = Found ? FindEntry(Dir, Part) : std::nullopt;
-    if (I + 1 == N) {
-      R.ParentPath = Dir;
-      R.ParentFound = Found;
-      R.LastName = Name ? *Name : Part;
-      R.LastFound = Name.has_value();
-    }
-    Found = Found && Name.has_value();
-    Dir = JoinHost(Dir, Name ? *Name : Part);
-  }
-  R.HostPath = Dir;
+  WalkComponents(std::move(Dir), Parsed->Components, FindEntry, JoinHost, R);
   return R;
 }
 
