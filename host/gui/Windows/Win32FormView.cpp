@@ -339,10 +339,9 @@ void TWin32FormView::NextTabItem(bool Backward) {
 
 void TWin32FormView::Command(HWND From, int Code, int Id) {
   if (FUpdating) return;
-  if (!From) {
-    // The dialog manager's Enter and Esc.
-    if (Id == IDOK) Input([&] { FForm.PressKey(vkReturn); });
-    if (Id == IDCANCEL) Input([&] { FForm.PressKey(vkEscape); });
+  // The dialog manager's Enter and Esc; the controls' own identifiers differ.
+  if (Id == IDOK || Id == IDCANCEL) {
+    Input([&] { FForm.PressKey(Id == IDOK ? vkReturn : vkEscape); });
     return;
   }
   TControl* Control = ControlOf(From);
@@ -435,10 +434,21 @@ LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
       SetDCBrushColor(DC, ColorRefOf(Parent->GetColor()));
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
+    case WM_NEXTDLGCTL:
+      // A multi-line box hands Tab on to its parent, as in a dialog.
+      if (!L) NextTabItem(W != 0);
+      return 0;
     default:
       break;
   }
-  if (Window != FWindow) return DefWindowProcW(Window, Message, W, L);
+  if (Window != FWindow) {
+    // And Esc, as a close; for the form that is Esc's Cancel.
+    if (Message == WM_CLOSE) {
+      Input([&] { FForm.PressKey(vkEscape); });
+      return 0;
+    }
+    return DefWindowProcW(Window, Message, W, L);
+  }
   switch (Message) {
     case WM_SIZE:
       if (W != SIZE_MINIMIZED) Resized(LOWORD(L), HIWORD(L));
@@ -452,9 +462,6 @@ LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
       return 0;
     case DM_GETDEFID:
       // None, so that Enter reaches the form as IDOK and the model picks the button.
-      return 0;
-    case WM_NEXTDLGCTL:
-      if (!L) NextTabItem(W != 0);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(W) != WA_INACTIVE) FocusFromModel();

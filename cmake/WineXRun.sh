@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine with an X server to show its
+# windows on: WineXRun.sh WINE PROGRAM [ARGS...]
+# Wine makes no window at all without a display, so the window tests and the
+# dialog's pictures need one, though nobody looks at it: a virtual X server
+# (Xvfb) of the build tree's own (BUILD/xvfb), started on first use and
+# shared by the run's programs. It ends by itself once its last client has
+# gone for a minute (-terminate), as the Wine server does. The Wine prefix is
+# one of its own (BUILD/wine-x11), so that the programs that run without a
+# display keep theirs.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+wine="$1"
+shift
+bin_dir=$(cd "$(dirname "$1")" && pwd)
+build_dir=$(dirname "$bin_dir")
+case "$build_dir" in
+  */tests|*/tests/*) build_dir=${build_dir%%/tests*} ;;
+esac
+x_dir="$build_dir/xvfb"
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "WineXRun.sh: Xvfb is missing; install it with: bash scripts/setup.sh win32" >&2
+  exit 1
+fi
+mkdir -p "$x_dir"
+(
+  flock 9
+  if [ -s "$x_dir/display" ] && [ -s "$x_dir/pid" ] && kill -0 "$(cat "$x_dir/pid")" 2>/dev/null &&
+    [ -S "/tmp/.X11-unix/X$(cat "$x_dir/display")" ]; then
+    exit 0
+  fi
+  : >"$x_dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -terminate 60 \
+    3>"$x_dir/display" </dev/null >"$x_dir/log" 2>&1 9>&- &
+  echo $! >"$x_dir/pid"
+  for _ in $(seq 100); do
+    [ -s "$x_dir/display" ] && exit 0
+    sleep 0.1
+  done
+  echo "WineXRun.sh: Xvfb did not start (see $x_dir/log)" >&2
+  exit 1
+) 9>"$x_dir/lock"
+DISPLAY=":$(cat "$x_dir/display")"
+VELMORAN_WINEPREFIX="${VELMORAN_WINEPREFIX:-$build_dir/wine-x11}"
+export DISPLAY VELMORAN_WINEPREFIX
+# The Wine server's first program starts its services, which keep the
+# program's output open for as long as the server lives; they start here,
+# with nothing of the caller's open.
+/bin/sh "$here/WineRun.sh" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+exec /bin/sh "$here/WineRun.sh" "$wine" "$@"
