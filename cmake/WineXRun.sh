@@ -43,6 +43,13 @@ mkdir -p "$x_dir"
 DISPLAY=":$(cat "$x_dir/display")"
 VELMORAN_WINEPREFIX="${VELMORAN_WINEPREFIX:-$build_dir/wine-x11}"
 export DISPLAY VELMORAN_WINEPREFIX
+# Without a window manager Wine waits two seconds for one to withdraw each
+# window that goes; the virtual server has none, so its windows are left
+# unmanaged, once for the prefix.
+if [ ! -f "$VELMORAN_WINEPREFIX/.velmoran-unmanaged" ]; then
+  /bin/sh "$here/WineRun.sh" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    </dev/null >/dev/null 2>&1 && touch "$VELMORAN_WINEPREFIX/.velmoran-unmanaged"
+fi
 # The Wine server's first program starts its services, which keep the
 # program's output open for as long as the server lives; they start here,
 # with nothing of the caller's open.
