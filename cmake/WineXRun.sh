@@ -52,6 +52,15 @@ if [ ! -f "$VELMORAN_WINEPREFIX/.velmoran-unmanaged" ]; then
 fi
 # The Wine server's first program starts its services, which keep the
 # program's output open for as long as the server lives; they start here,
-# with nothing of the caller's open.
-/bin/sh "$here/WineRun.sh" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+# with nothing of the caller's open, unless the prefix's server is up.
+server_up() {
+  for pid in $(pgrep -u "$(id -u)" wineserver 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$VELMORAN_WINEPREFIX" &&
+      return 0
+  done
+  return 1
+}
+if ! server_up; then
+  /bin/sh "$here/WineRun.sh" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec /bin/sh "$here/WineRun.sh" "$wine" "$@"

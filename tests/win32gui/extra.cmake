@@ -7,3 +7,6 @@ if(VELMORAN_WINE)
   set_property(TARGET ${TARGET} PROPERTY CROSSCOMPILING_EMULATOR
                /bin/sh ${CMAKE_SOURCE_DIR}/cmake/WineXRun.sh ${VELMORAN_WINE})
 endif()
+# One window at a time: windows of tests run side by side would take the
+# focus from each other.
+set(TEST_PROPERTIES RESOURCE_LOCK velmoran_x_display)
