@@ -21,16 +21,18 @@ WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 server=$(dirname "$(command -v "$wine")")/wineserver
 [ -x "$server" ] || server=wineserver
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX/.velmoran-ready" ]; then
   mkdir -p "$WINEPREFIX"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.velmoran-ready" ]; then
-      "$wine" wineboot --init >/dev/null 2>&1 || true
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
       "$server" -w
       touch "$WINEPREFIX/.velmoran-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-"$server" -p60 2>/dev/null || true
+# Its own output goes nowhere: a server that outlives this program must not hold
+# the caller's pipes open (CTest and CMake wait for them to close).
+"$server" -p60 </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"

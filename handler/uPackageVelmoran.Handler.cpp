@@ -527,6 +527,8 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
   return static_cast<bool>(AInfo);
 }
 
+// The resolution steps in the order a name goes through them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
   if (APackageNames.empty()) return;
   const TPassIndexScope Index(*this);

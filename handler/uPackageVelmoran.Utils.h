@@ -5,7 +5,9 @@
 //   {"a"}.AddPackages("A,b,B") => {"a", "b"}
 //   {"a", "b", "a"}.RemovePackages("A") => {"b", "a"}
 //   {"a", "b", "c"}.Reverse() => {"c", "b", "a"}
-// Membership tests are linear scans from the first entry; there is no index.
+// Adding and removing cost one pass over the list and the names given: each
+// call keys the names by their upper-case form in a set of its own, so the
+// list itself stays a plain string list with no state beside it.
 #include "System.Classes.h"
 
 class TPackageList : public TStringList {

@@ -133,7 +133,7 @@ void TPackageNotifier::InitProjectNotifiers() {
 void TPackageNotifier::RemoveNotifier(const String& FileName) {
   // FileName may be the field of the very notifier the IDE frees during the
   // call below.
-  const String Name = FileName;
+  const String Name = FileName;  // NOLINT(performance-unnecessary-copy-initialization)
   int Index = 0;
   if (!FNotifierDict->TryGetValue(Name, Index)) return;
   if (DelphiInterface<IOTAProject> Project = FindProject(GetOTAModuleServices(), Name))

@@ -16,6 +16,7 @@ PACKAGE_GROUPS=(
   "test and benchmark libraries: libgtest-dev libgmock-dev libbenchmark-dev"
   "libraries: libicu-dev libreadline-dev libcli11-dev"
   "fuzzing: clang libclang-rt-14-dev"
+  "code checks: clang-format-14 clang-tidy-14"
   "dialog window: qt6-base-dev fonts-wine"
 )
 if [ "${1:-}" = "win32" ]; then

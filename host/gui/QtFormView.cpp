@@ -326,7 +326,9 @@ void TQtFormView::Refresh() {
 QImage TQtFormView::Grab() const {
   QImage Image(FWindow->size(), QImage::Format_ARGB32);
   // 96 pixels per inch, in the picture's own resolution too.
-  const int DotsPerMeter = static_cast<int>(96 / 0.0254 + 0.5);
+  // A positive constant, so adding a half rounds it.
+  const int DotsPerMeter =
+      static_cast<int>(96 / 0.0254 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
   Image.setDotsPerMeterX(DotsPerMeter);
   Image.setDotsPerMeterY(DotsPerMeter);
   Image.fill(QtColorOf(FForm.GetColor()));

@@ -33,22 +33,4 @@ void Write(const String& HostPath, const TBytes& Data) {
   if (!Out) throw EFCreateError("Cannot create file \"" + HostPath + "\".");
 }
 
-void WriteAtomic(const String& HostPath, const TBytes& Data) {
-  const String Temp = HostPath + ".tmp";
-  std::error_code Ec;
-  try {
-    Write(Temp, Data);
-  } catch (const EFCreateError&) {
-    if (!fs::is_directory(Temp, Ec)) fs::remove(Temp, Ec);
-    throw EFCreateError("Cannot create file \"" + HostPath + "\". Its temporary file \"" + Temp +
-                        "\" cannot be written.");
-  }
-  fs::rename(Temp, HostPath, Ec);
-  if (Ec) {
-    std::error_code Ignore;
-    fs::remove(Temp, Ignore);
-    throw EFCreateError("Cannot create file \"" + HostPath + "\". " + Ec.message());
-  }
-}
-
 }  // namespace HostFiles

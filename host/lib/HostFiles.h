@@ -10,8 +10,5 @@ namespace HostFiles {
 TBytes Read(const String& HostPath);
 // Creates missing directories; raises EFCreateError naming the file.
 void Write(const String& HostPath, const TBytes& Data);
-// Written beside the old file and renamed over it, so an interrupted save
-// leaves the old file whole.
-void WriteAtomic(const String& HostPath, const TBytes& Data);
 
 }  // namespace HostFiles

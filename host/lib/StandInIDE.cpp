@@ -47,6 +47,7 @@ void TStandInIDE::Restart() {
 }
 
 bool TStandInIDE::IsRunning() const { return FState->Running; }
+bool TStandInIDE::RegistryLeftUnsaved() const { return FState->RegistryStore.LeftUnsaved(); }
 const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
 
 void TStandInIDE::Open(const String& FileName) {

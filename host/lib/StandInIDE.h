@@ -165,6 +165,9 @@ class TStandInIDE {
   void QuitAbandoningCalls();
   void Restart();  // Quit, then Start on the same root
   bool IsRunning() const;
+  // Whether a quit (restarts included) left HKCU.reg without the registry's
+  // changes, because it could not be written; the program then exits non-zero.
+  bool RegistryLeftUnsaved() const;
   const String& GetRootDir() const { return FRootDir; }
   const TIDEOptions& GetOptions() const;
 

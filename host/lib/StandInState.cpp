@@ -26,6 +26,8 @@ void OnEnvironmentChange(const String& Name, const String&, const String& NewVal
 void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const String& Name,
                       const String& Data) {
   if (!GActive) return;
+  // On disk before it is reported: a kill right after the report keeps it.
+  GActive->RegistryStore.Record(Change, KeyPath, Name, Data);
   if (Change == Registry::TChange::WriteValue) {
     GActive->Known.ValueWritten(KeyPath, Name, Data);
     GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
@@ -33,8 +35,6 @@ void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const Str
     GActive->Known.ValueDeleted(KeyPath, Name);
     GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
   }
-  GActive->RegistryDirty = true;
-  GActive->SaveRegistry();
 }
 
 // Undoes whatever a start got to, so that a failed start leaves the process
@@ -101,7 +101,7 @@ void TStandInState::Start() {
     for (const auto& [Name, Value] : Config.Environment) SetEnvironmentVariable(Name, Value);
     SetMachineRoot(RootDir);
     SetAnsiCodePage(Options.AnsiCodePage);
-    LoadRegistry();
+    RegistryStore.Load(RootDir, [this](const String& Line) { ShowConsole(Line); });
     Known.SetKeyPath(KnownPackagesKey());
     Known.HiveReplaced();
     ActivateFaults(Faults, KnownPackagesKey());
@@ -164,7 +164,7 @@ void TStandInState::Quit() {
   About.Reset(Options.FirstNotifierIndex);
   Splash.clear();
   Menus.Clear();
-  if (RegistryDirty) SaveRegistry();
+  RegistryStore.Close();
   if (Services) Services->Detach();
   Services = nullptr;
   ClearGlobals();

@@ -19,6 +19,7 @@
 #include "OpenProjects.h"
 #include "PackageTable.h"
 #include "Projects.h"
+#include "RegistryStore.h"
 #include "RootLock.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
@@ -91,11 +92,8 @@ class TStandInState {
   std::vector<std::pair<String, String>> KnownPackages() { return Known.Values(); }
   TKnownPackages Known{Packages, [this](const String& Name) { return SearchPackageFile(Name); }};
 
-  // --- registry persistence (RegistryStore.cpp)
-  void LoadRegistry();
-  void SaveRegistry();  // whole and atomic; a failure is shown, the change kept
-  bool RegistryDirty = false;
-  TBytes RegistryFileBytes;  // what HKCU.reg held when read or last written
+  // --- registry persistence (RegistryStore.h)
+  TRegistryStore RegistryStore;
 
   // --- IDE notifiers (OpenProjects.cpp)
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;

@@ -265,6 +265,7 @@ int TSession::Finish(bool Quitting) {
       Status = 1;
     }
   }
+  if (FIDE.RegistryLeftUnsaved()) Status = 1;
   FOut << std::flush;
   return Status;
 }

@@ -63,6 +63,7 @@ std::vector<String> QuotedCandidates(const std::vector<String>& Candidates, char
     return Candidates;
   }
   std::vector<String> Result;
+  Result.reserve(Candidates.size());
   for (const String& Candidate : Candidates) {
     Result.push_back("\"" + Candidate + (IsFolder(Candidate) ? "" : "\""));
   }

@@ -5,7 +5,8 @@
 //   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
-// (a script command failed, the IDE did not start); 2 for a wrong command line.
+// (a script command failed, the IDE did not start, HKCU.reg could not be saved
+// at quit); 2 for a wrong command line.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -34,8 +35,15 @@ int Complain(const String& Message) {
   return 1;
 }
 
-// DIR as a POSIX shell reads it back, so a printed command can be pasted.
+// DIR as the system's shell reads it back, so a printed command can be pasted:
+// a POSIX shell, or on Windows the console's, which only double quotes bind.
 String ShellWord(const String& Word) {
+#ifdef _WIN32
+  const String ConsoleSafe =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@,\\";
+  if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
+  if (Word.find('"') == String::npos) return '"' + Word + '"';
+#endif
   const String Safe = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
   if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
     return Word;
@@ -131,6 +139,9 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 
 }  // namespace
 
+// What escapes here is a fault of the program itself, and the runtime's report
+// of it is the right end.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "

@@ -124,6 +124,8 @@ String TStrings::GetCommaText() const {
   return Result;
 }
 
+// One pass over the comma text, quoting rules and all, in the order the format reads.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void TStrings::SetCommaText(const String& Value) {
   const size_t N = Value.size();
   size_t P = 0;

@@ -21,6 +21,8 @@ class Exception : public std::exception {
 
 // Each class gets an out-of-line destructor in the runtime library, so that its
 // type information exists once and a catch in the add-in matches a throw in the IDE.
+// A class name and a base cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VELMORAN_DECLARE_EXCEPTION(Name, Base) \
   class Name : public Base {                   \
    public:                                     \
@@ -28,6 +30,7 @@ class Exception : public std::exception {
     ~Name() override;                          \
     String ClassName() const override;         \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELMORAN_DECLARE_EXCEPTION(EConvertError, Exception)
 VELMORAN_DECLARE_EXCEPTION(EArgumentException, Exception)

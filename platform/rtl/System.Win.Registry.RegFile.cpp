@@ -235,6 +235,8 @@ void CheckWritable(const String& Name, const char* What) {
 
 namespace Registry {
 
+// One pass over the file, line by line, in the order the format reads.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
 std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages) {
   const TParser P(FileNameForMessages);
   const std::vector<TLine> Lines = SplitLines(DecodeRegText(Data));

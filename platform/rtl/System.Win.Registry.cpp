@@ -41,6 +41,7 @@ TKey& EnsureKey(std::vector<TKey>& Keys, const std::vector<String>& Names,
   // a file lists a key's parent before the key, so this is one or two scans,
   // where a scan per level made a deep key cost the cube of its depth.
   std::vector<String> Prefixes;
+  Prefixes.reserve(Names.size());
   for (const String& Name : Names)
     Prefixes.push_back(Prefixes.empty() ? Name : Prefixes.back() + "\\" + Name);
   size_t Depth = Names.size();

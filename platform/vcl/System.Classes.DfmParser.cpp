@@ -61,13 +61,11 @@ class TDfmParser {
     if (!IsIdentStart(Peek())) Fail("Identifier expected");
     size_t Start = FPos;
     while (!AtEnd()) {
-      if (IsIdentChar(FText[FPos])) {
-        ++FPos;
-      } else if (FText[FPos] == '.' && FPos + 1 < FText.size() && IsIdentStart(FText[FPos + 1])) {
-        ++FPos;
-      } else {
-        break;
-      }
+      // A dot joins two parts of a qualified name only when another part follows.
+      const bool Dotted =
+          FText[FPos] == '.' && FPos + 1 < FText.size() && IsIdentStart(FText[FPos + 1]);
+      if (!IsIdentChar(FText[FPos]) && !Dotted) break;
+      ++FPos;
     }
     return FText.substr(Start, FPos - Start);
   }
@@ -164,32 +162,9 @@ class TDfmParser {
       Value.Kind = TDfmValue::vkIdent;
       Value.Text = ReadName();
     } else if (C == '[') {
-      ++FPos;
-      Value.Kind = TDfmValue::vkSet;
-      SkipBlanks();
-      if (Peek() != ']') {
-        for (;;) {
-          Value.Items.push_back(ReadName());
-          SkipBlanks();
-          if (Peek() == ',') {
-            ++FPos;
-            continue;
-          }
-          break;
-        }
-      }
-      Expect(']');
+      ParseSet(Value);
     } else if (C == '(') {
-      TNesting Nesting(*this);
-      ++FPos;
-      Value.Kind = TDfmValue::vkList;
-      for (;;) {
-        SkipBlanks();
-        if (AtEnd()) Fail("')' expected");
-        if (Peek() == ')') break;
-        Value.Values.push_back(ParseValue());
-      }
-      ++FPos;
+      ParseList(Value);
     } else if (C == '{') {
       ++FPos;
       Value.Kind = TDfmValue::vkBinary;
@@ -200,6 +175,41 @@ class TDfmParser {
     return Value;
   }
 
+  // [a, b, c]
+  void ParseSet(TDfmValue& Value) {
+    ++FPos;
+    Value.Kind = TDfmValue::vkSet;
+    SkipBlanks();
+    if (Peek() != ']') {
+      for (;;) {
+        Value.Items.push_back(ReadName());
+        SkipBlanks();
+        if (Peek() == ',') {
+          ++FPos;
+          continue;
+        }
+        break;
+      }
+    }
+    Expect(']');
+  }
+
+  // (value value ...)
+  void ParseList(TDfmValue& Value) {
+    TNesting Nesting(*this);
+    ++FPos;
+    Value.Kind = TDfmValue::vkList;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) Fail("')' expected");
+      if (Peek() == ')') break;
+      Value.Values.push_back(ParseValue());
+    }
+    ++FPos;
+  }
+
+  // One pass over the number, sign, base and fraction, in the order the format reads.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   TDfmValue ParseNumber() {
     SkipBlanks();
     TDfmValue Value;
@@ -255,6 +265,8 @@ class TDfmParser {
   // string with the next piece, on the same line or a later one. #NNN are
   // UTF-16 code units, so a surrogate pair written as two codes is one
   // character.
+  // One pass over quoted pieces and character codes, pairing surrogates as it goes.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
   String ParseString() {
     std::u32string Result;
     char32_t PendingHigh = 0;
@@ -296,7 +308,8 @@ class TDfmParser {
           PendingHigh = Unit;
         } else if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
           if (PendingHigh) {
-            Result += 0x10000 + ((PendingHigh - 0xD800) << 10) + (Unit - 0xDC00);
+            Result +=
+                static_cast<char32_t>(0x10000 + ((PendingHigh - 0xD800) << 10) + (Unit - 0xDC00));
             PendingHigh = 0;
           } else {
             Result += U'\uFFFD';

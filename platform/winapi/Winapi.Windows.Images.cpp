@@ -26,7 +26,8 @@ class THandleTable {
     std::lock_guard<std::mutex> Guard(FLock);
     uintptr_t Value = (++FCounter << 2) | Tag;
     FImages[Value] = std::make_unique<TPixelImage>(Image);
-    return reinterpret_cast<void*>(Value);
+    // A handle is a tagged number, as the system's own handles are.
+    return reinterpret_cast<void*>(Value);  // NOLINT(performance-no-int-to-ptr)
   }
   const TPixelImage* Find(uintptr_t Tag, const void* Handle) {
     uintptr_t Value = reinterpret_cast<uintptr_t>(Handle);

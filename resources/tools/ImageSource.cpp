@@ -74,8 +74,22 @@ bool Contains(const Shape& S, double X, double Y) {
   return false;
 }
 
+constexpr int Samples = 4;
+
+// How many of the pixel's Samples x Samples sample points the shape covers.
+int Coverage(const Shape& S, int X, int Y, double Scale) {
+  int Hits = 0;
+  for (int SY = 0; SY < Samples; ++SY) {
+    for (int SX = 0; SX < Samples; ++SX) {
+      double PX = (X + (SX + 0.5) / Samples) * Scale;
+      double PY = (Y + (SY + 0.5) / Samples) * Scale;
+      if (Contains(S, PX, PY)) ++Hits;
+    }
+  }
+  return Hits;
+}
+
 Image Render(const Drawing& D, int Size) {
-  constexpr int Samples = 4;
   Image Out;
   Out.Width = Out.Height = Size;
   // Premultiplied while compositing.
@@ -84,14 +98,7 @@ Image Render(const Drawing& D, int Size) {
   for (const Shape& S : D.Shapes) {
     for (int Y = 0; Y < Size; ++Y) {
       for (int X = 0; X < Size; ++X) {
-        int Hits = 0;
-        for (int SY = 0; SY < Samples; ++SY) {
-          for (int SX = 0; SX < Samples; ++SX) {
-            double PX = (X + (SX + 0.5) / Samples) * Scale;
-            double PY = (Y + (SY + 0.5) / Samples) * Scale;
-            if (Contains(S, PX, PY)) ++Hits;
-          }
-        }
+        const int Hits = Coverage(S, X, Y, Scale);
         if (Hits == 0) continue;
         double A = S.Paint.A * Hits / (Samples * Samples);
         Color& C = Canvas[static_cast<size_t>(Y) * Size + X];
@@ -129,6 +136,8 @@ class SourceParser {
  public:
   SourceParser(const std::string& AFile) : File(AFile) {}
 
+  // One pass over the drawing, line by line, in the order the format reads.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   std::vector<Drawing> Parse(const std::string& Source) {
     std::vector<Drawing> Drawings;
     std::istringstream Lines(Source);

@@ -81,6 +81,17 @@ class Lexer {
   }
 
  private:
+  // From "/*" at Pos to past its "*/", counting the lines it spans.
+  void SkipBlockComment() {
+    int StartLine = Line;
+    size_t Close = Source.find("*/", Pos + 2);
+    if (Close == std::string::npos)
+      throw ScriptError(Where(File, StartLine) + "comment is not closed");
+    for (size_t I = Pos; I < Close; ++I)
+      if (Source[I] == '\n') ++Line;
+    Pos = Close + 2;
+  }
+
   void SkipBlanksAndComments() {
     while (Pos < Source.size()) {
       char C = Source[Pos];
@@ -100,13 +111,7 @@ class Lexer {
         continue;
       }
       if (Source.compare(Pos, 2, "/*") == 0) {
-        int StartLine = Line;
-        size_t Close = Source.find("*/", Pos + 2);
-        if (Close == std::string::npos)
-          throw ScriptError(Where(File, StartLine) + "comment is not closed");
-        for (size_t I = Pos; I < Close; ++I)
-          if (Source[I] == '\n') ++Line;
-        Pos = Close + 2;
+        SkipBlockComment();
         continue;
       }
       AtLineStart = false;

@@ -57,6 +57,8 @@ void WriteWhole(const std::string& Path, const std::string& Data) {
 
 }  // namespace
 
+// The command line read in one place, as its usage text lists it.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int main(int argc, char** argv) {
   rc::CompileOptions Options;
   std::string Output, Depfile, Script;

@@ -1,5 +1,6 @@
 // The command line of velmoran-ide: what it refuses, with which status and
 // message, and that a refused init or demo writes nothing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +9,11 @@
 #include <fstream>
 
 #include "ProgramRun.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -15,15 +21,9 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string Template = (fs::temp_directory_path() / "velmoran-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    Temp = Template;
-    fs::create_directories(Temp / "full");
-    std::ofstream(Temp / "full" / "keep.txt") << "mine";
-  }
-  void TearDown() override { fs::remove_all(Temp); }
-  fs::path Temp;
+  void SetUp() override { WriteHostFile((Temp / "full" / "keep.txt").string(), "mine"); }
+  TTempDir Dir{"velmoran-cli"};
+  fs::path Temp = Dir.Path();
 };
 
 }  // namespace
@@ -56,7 +56,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotDoWithAStatusAndAMessage) {
     SCOPED_TRACE(Line);
     TProgramResult Run = RunProgram(Case.Arguments);
     EXPECT_EQ(Run.Status, Case.Status);
-    EXPECT_NE(Run.Err.find(Case.Says), std::string::npos) << Run.Err;
+    EXPECT_THAT(Run.Err, HasSubstr(Case.Says));
     EXPECT_EQ(Run.Out, "");
   }
   // Nothing was written into the directory that held the user's file.
@@ -71,8 +71,7 @@ TEST_F(CommandLineTest, ScriptThatCannotBeReadIsNamed) {
     SCOPED_TRACE(Script.string());
     TProgramResult Run = RunProgram({"--root", Root, "--script", Script.string()});
     EXPECT_EQ(Run.Status, 1);
-    EXPECT_NE(Run.Err.find("cannot read the script " + Script.string()), std::string::npos)
-        << Run.Err;
+    EXPECT_THAT(Run.Err, HasSubstr("cannot read the script " + Script.string()));
   }
 }
 
@@ -80,7 +79,7 @@ TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
   TProgramResult Run = RunProgram({"--help"});
   EXPECT_EQ(Run.Status, 0);
   for (const char* Word : {"--root", "--script", "--quiet", "demo", "init"}) {
-    EXPECT_NE(Run.Out.find(Word), std::string::npos) << Word << " in:\n" << Run.Out;
+    EXPECT_THAT(Run.Out, HasSubstr(Word)) << Word << " in:\n" << Run.Out;
   }
 }
 

@@ -20,9 +20,7 @@ const std::string Grid4 = std::string(Projects) + "\\Inventory\\Packages\\dclTes
 const std::string Reports = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
 
 void DemoMachineTest::SetUp() {
-  std::string Template = (fs::temp_directory_path() / "velmoran-e2e-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  Temp = Template;
+  Temp = TempDir.emplace("velmoran-e2e").Path();
   Root = Temp + "/machine";
   TProgramResult Init = RunProgram({"init", Root});
   ASSERT_EQ(Init.Status, 0) << Init.Err;
@@ -31,10 +29,9 @@ void DemoMachineTest::SetUp() {
 void DemoMachineTest::TearDown() {
   if (HasFailure()) {
     std::cerr << "The machine of the failed test stays in " << Root << '\n';
-    return;
+    TempDir->Keep();
   }
-  std::error_code Ignored;
-  fs::remove_all(Temp, Ignored);
+  TempDir.reset();
 }
 
 std::string DemoMachineTest::HostPath(const std::string& WindowsPath) const {
@@ -43,18 +40,6 @@ std::string DemoMachineTest::HostPath(const std::string& WindowsPath) const {
     Result += WindowsPath[I] == '\\' ? '/' : WindowsPath[I];
   }
   return Result;
-}
-
-std::string DemoMachineTest::ReadHostFile(const std::string& HostFile) const {
-  std::ifstream In(HostFile, std::ios::binary);
-  std::ostringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
-}
-
-void DemoMachineTest::WriteHostFile(const std::string& HostFile, const std::string& Text) const {
-  fs::create_directories(fs::path(HostFile).parent_path());
-  std::ofstream(HostFile, std::ios::binary) << Text;
 }
 
 TProgramResult DemoMachineTest::RunScript(const std::string& Script,

@@ -4,11 +4,14 @@
 // its path printed, when it fails.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 class DemoMachineTest : public ::testing::Test {
  protected:
@@ -17,16 +20,15 @@ class DemoMachineTest : public ::testing::Test {
 
   // ROOT/drive_c/... for a C: path of the machine.
   std::string HostPath(const std::string& WindowsPath) const;
-  std::string ReadHostFile(const std::string& HostFile) const;
-  void WriteHostFile(const std::string& HostFile, const std::string& Text) const;
   // Runs a session on the machine with Script as its --script file.
   TProgramResult RunScript(const std::string& Script,
                            const std::vector<std::string>& Extra = {}) const;
   // The Known Packages key as ROOT/HKCU.reg holds it now, in key order.
   std::vector<std::pair<std::string, std::string>> KnownPackagesOnDisk() const;
 
-  std::string Temp;  // the test's own directory
-  std::string Root;  // the machine root inside it
+  std::optional<TTempDir> TempDir;  // made anew by each SetUp
+  std::string Temp;                 // the test's own directory
+  std::string Root;                 // the machine root inside it
 };
 
 // The lines the demo machine's Known Packages key holds before any session.

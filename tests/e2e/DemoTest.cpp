@@ -1,10 +1,16 @@
 // The demo as a new user meets it: one command makes the machine and runs the
 // demo session, showing each kind of switch, and leaves the machine behind.
+#include <gmock/gmock.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
 #include "DemoMachineFixture.h"
+#include "ProcessEnvironment.h"
+#include "TempDir.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The fixture's machine is not used: the demo makes its own.
 TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
@@ -34,7 +40,7 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   // Tools has no settings: Billing is undone and nothing else happens.
   const std::string Tools = OutputOf(Run.Out, "add Tools\\Tools.dproj");
   EXPECT_TRUE(AppearsInOrder(Tools, {"unload " + Reports + ": ok", "dcldb150.bpl: ok"}));
-  EXPECT_EQ(Tools.find(Grid3), std::string::npos) << Tools;
+  EXPECT_THAT(Tools, Not(HasSubstr(Grid3)));
   // The dialog's settings are saved and apply at the next switch to Tools.
   EXPECT_EQ(ReadHostFile(HostPath(std::string(Projects) + "\\Tools\\Tools.velmrn")),
             "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n"
@@ -55,25 +61,21 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   }
   EXPECT_EQ(Designated(Listed), Designated(InitialKnownPackages())) << Known;
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
-  EXPECT_EQ(Known.find("Tessera Grid 4"), std::string::npos) << Known;
+  EXPECT_THAT(Known, Not(HasSubstr("Tessera Grid 4")));
 }
 
 TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
-  std::string Template =
-      (std::filesystem::temp_directory_path() / "velmoran-e2e-tmpdir-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  const std::filesystem::path Temp = Template;
-  setenv("TMPDIR", Temp.c_str(), 1);
+  const TTempDir Dir("velmoran-e2e-tmpdir");
+  const std::filesystem::path Temp = Dir.Path();
+  SetProcessVariable("TMPDIR", Temp.string());
   TProgramResult Run = RunProgram({"demo", "--quiet"});
-  unsetenv("TMPDIR");
+  UnsetProcessVariable("TMPDIR");
   EXPECT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_NE(Run.Err.find("Demo machine: " + Temp.string() + "/velmoran-demo-"), std::string::npos)
-      << Run.Err;
-  EXPECT_EQ(Run.Out.find("  unload "), std::string::npos) << "--quiet was not taken";
+  EXPECT_THAT(Run.Err, HasSubstr("Demo machine: " + Temp.string() + "/velmoran-demo-"));
+  EXPECT_THAT(Run.Out, Not(HasSubstr("  unload "))) << "--quiet was not taken";
   int Machines = 0;
   for (const auto& Entry : std::filesystem::directory_iterator(Temp)) {
     Machines += std::filesystem::exists(Entry.path() / "ide.ini") ? 1 : 0;
   }
   EXPECT_EQ(Machines, 1);
-  std::filesystem::remove_all(Temp);
 }

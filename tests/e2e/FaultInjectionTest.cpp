@@ -2,14 +2,19 @@
 // what the add-in asks: one failing package never stops the others, an error
 // reaches the IDE's error display and the session goes on, the next switch
 // still undoes the previous project, and nothing a user installed is lost.
+#include <gmock/gmock.h>
+
 #include <string>
 #include <vector>
 
 #include "DemoMachineFixture.h"
 #include "FaultSettings.h"
 
-namespace {
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
+namespace {
 
 bool Crashed(const TProgramResult& Run) { return Run.Status > 128; }
 
@@ -38,8 +43,8 @@ TEST_F(FaultInjectionTest, AFailingLoadDoesNotStopTheNextAndIsUndoneLikeTheRest)
   EXPECT_EQ(Run.Err, "");
   const std::string Open = OutputOf(Run.Out, "open Tools\\Tools.dproj");
   EXPECT_TRUE(AppearsInOrder(Open, {"load " + Reports + ": failed", "load " + Grid4 + ": ok"}));
-  EXPECT_NE(OutputOf(Run.Out, "packages", 1).find(Grid4 + "\n"), std::string::npos);
-  EXPECT_EQ(OutputOf(Run.Out, "packages", 2).find(Grid4), std::string::npos);
+  EXPECT_THAT(SplitLines(OutputOf(Run.Out, "packages", 1)), Contains(Grid4));
+  EXPECT_THAT(OutputOf(Run.Out, "packages", 2), Not(HasSubstr(Grid4)));
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
 
@@ -54,11 +59,11 @@ TEST_F(FaultInjectionTest, ARefusedUnloadLeavesThePackageAndTheSwitchGoesOn) {
   EXPECT_TRUE(AppearsInOrder(Open, {"unload " + Export3 + ": ok", "unload " + Grid3 + ": refused",
                                     "load " + Grid4 + ": ok"}));
   const std::string During = OutputOf(Run.Out, "packages", 1);
-  EXPECT_NE(During.find(Grid3 + "\n"), std::string::npos);
-  EXPECT_EQ(During.find(Export3), std::string::npos);
+  EXPECT_THAT(SplitLines(During), Contains(Grid3));
+  EXPECT_THAT(During, Not(HasSubstr(Export3)));
   const std::string After = OutputOf(Run.Out, "packages", 2);
-  EXPECT_NE(After.find(Export3 + "\n"), std::string::npos);
-  EXPECT_EQ(After.find(Grid4), std::string::npos);
+  EXPECT_THAT(SplitLines(After), Contains(Export3));
+  EXPECT_THAT(After, Not(HasSubstr(Grid4)));
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
 
@@ -99,7 +104,7 @@ TEST_F(FaultInjectionTest, AMissingServiceIsReportedAndTheSessionGoesOn) {
     // Every one of them is needed while the add-in registers: the IDE shows why
     // it could not, and goes on without it.
     EXPECT_NE(Run.Err, "");
-    EXPECT_EQ(Run.Err.find("\n"), Run.Err.size() - 1) << Run.Err;
+    EXPECT_EQ(Run.Err.find('\n'), Run.Err.size() - 1) << Run.Err;
     EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
   }
 }
@@ -110,16 +115,14 @@ TEST_F(FaultInjectionTest, AnUnreadableSettingsFileIsShownAndTheNextSwitchUndoes
       "open Inventory\\Inventory.dproj\nopen Billing\\Billing.dproj\nopen Tools\\Tools.dproj\n"
       "packages\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_NE(Run.Err.find("EFOpenError: Cannot open file \"" + std::string(Projects) +
-                         "\\Billing\\Billing.velmrn\"."),
-            std::string::npos)
-      << Run.Err;
+  EXPECT_THAT(Run.Err, HasSubstr("EFOpenError: Cannot open file \"" + std::string(Projects) +
+                                 "\\Billing\\Billing.velmrn\"."));
   // Billing could not be applied, so leaving it still undoes Inventory.
   const std::string Tools = OutputOf(Run.Out, "open Tools\\Tools.dproj");
   EXPECT_TRUE(AppearsInOrder(
       Tools, {"unload " + Grid4 + ": ok", "load " + Grid3 + ": ok", "load " + Export3 + ": ok"}));
   const std::string Listed = OutputOf(Run.Out, "packages");
-  EXPECT_EQ(Listed.find(Grid4), std::string::npos);
+  EXPECT_THAT(Listed, Not(HasSubstr(Grid4)));
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
 
@@ -134,15 +137,13 @@ TEST_F(FaultInjectionTest, AnUnwritableSettingsFileKeepsWhatItHeld) {
       "close Inventory\\Inventory.dproj\n"
       "packages\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_NE(Run.Err.find("EFCreateError: Cannot create file \"" + std::string(Projects) +
-                         "\\Inventory\\Inventory.velmrn\"."),
-            std::string::npos)
-      << Run.Err;
+  EXPECT_THAT(Run.Err, HasSubstr("EFCreateError: Cannot create file \"" + std::string(Projects) +
+                                 "\\Inventory\\Inventory.velmrn\"."));
   EXPECT_EQ(ReadHostFile(Settings("Inventory")), Before);
   // The close after the failed save still undoes the project.
   const std::string Listed = OutputOf(Run.Out, "packages");
-  EXPECT_NE(Listed.find(Grid3 + "\n"), std::string::npos);
-  EXPECT_EQ(Listed.find(Grid4), std::string::npos);
+  EXPECT_THAT(SplitLines(Listed), Contains(Grid3));
+  EXPECT_THAT(Listed, Not(HasSubstr(Grid4)));
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
 }
 
@@ -151,7 +152,7 @@ TEST_F(FaultInjectionTest, AReadOnlyKnownPackagesKeyLosesNothing) {
   TProgramResult Run = RunScript("open Demo.groupproj\nactivate Billing\\Billing.dproj\nquit\n");
   EXPECT_FALSE(Crashed(Run)) << Run.Err;
   EXPECT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_NE(Run.Err.find("ERegistryException: "), std::string::npos) << Run.Err;
+  EXPECT_THAT(Run.Err, HasSubstr("ERegistryException: "));
   EXPECT_EQ(KnownPackagesOnDisk(), InitialKnownPackages());
 }
 
@@ -183,6 +184,6 @@ TEST_F(FaultInjectionTest, AFaultSettingTheIDEDoesNotKnowStopsTheStart) {
     TProgramResult Run = RunScript("quit\n");
     EXPECT_NE(Run.Status, 0);
     EXPECT_FALSE(Crashed(Run)) << Run.Err;
-    EXPECT_NE(Run.Err.find("ide.ini("), std::string::npos) << Run.Err;
+    EXPECT_THAT(Run.Err, HasSubstr("ide.ini("));
   }
 }

@@ -42,6 +42,7 @@
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,7 @@ const char* const RuntimeDir = "C:\\Lib\\Rt";
 const char* const OnPathDir = "C:\\Lib\\D1";   // on PATH from the start
 const char* const OffPathDir = "C:\\Lib\\D2";  // reached only by full names
 
-String Upper(String S) { return UpperCase(S); }
+String Upper(const String& S) { return UpperCase(S); }
 
 struct TPackage {
   String FileName;                     // full Windows path
@@ -476,7 +477,7 @@ class TRun {
     }
     for (const auto& [File, Description] : Known) {
       const bool WasKnown = std::any_of(FWorld.Known.begin(), FWorld.Known.end(),
-                                        [&](const auto& K) { return K.first == File; });
+                                        [&Name = File](const auto& K) { return K.first == Name; });
       if (!WasKnown && !FFirstListed.count(File))
         Fail("after " + When + ": Known Packages gained " + File +
              ", which only a project required");
@@ -531,8 +532,8 @@ class RandomSessionTest : public ::testing::TestWithParam<unsigned> {
   static void SetUpTestSuite() {
     const fs::path Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
     ASSERT_TRUE(fs::exists(Module)) << Module;
-    // Memory-backed when the machine has it: the IDE syncs HKCU.reg at every
-    // change, and on a disk those waits, not the code, would set the pace.
+    // Memory-backed when the machine has it: the IDE syncs its registry log at
+    // every change, and on a disk those waits, not the code, would set the pace.
     std::error_code NoShm;
     const fs::path Base =
         fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();

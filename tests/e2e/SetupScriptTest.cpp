@@ -74,6 +74,7 @@ TEST_F(SetupScriptTest, SaysOneLineAGroupAndKeepsTheDetailsInTheLog) {
             "libbenchmark-dev) ... done\n"
             "Installing libraries (libicu-dev libreadline-dev libcli11-dev) ... done\n"
             "Installing fuzzing (clang libclang-rt-14-dev) ... done\n"
+            "Installing code checks (clang-format-14 clang-tidy-14) ... done\n"
             "Installing dialog window (qt6-base-dev fonts-wine) ... done\n"
             "Details are in " +
                 Log + ".\n");

@@ -8,6 +8,7 @@
 #include "PackageVelmoran.Form.h"
 #include "System.Classes.DfmReader.h"
 #include "System.SysUtils.Strings.h"
+#include "TestFiles.h"
 #include "TestForm.h"
 
 namespace {
@@ -37,10 +38,7 @@ String ShippedLayout() {
 }  // namespace
 
 TEST(OptionsDialog, TheModuleShipsTheLayoutFileAsItsFormResource) {
-  std::ifstream File(VELMORAN_SOURCE_DIR "/forms/PackageVelmoran.Form.dfm", std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  EXPECT_EQ(ShippedLayout(), Text.str());
+  EXPECT_EQ(ShippedLayout(), ReadHostFile(VELMORAN_SOURCE_DIR "/forms/PackageVelmoran.Form.dfm"));
 }
 
 TEST(OptionsDialog, ComponentsAndTheirSettings) {

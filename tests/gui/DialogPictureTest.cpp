@@ -132,7 +132,8 @@ TEST_F(DialogPicture, ShowsEachButtonsImageAtItsLeftMargin) {
     // 4 pixels of margin inside the button's frame, centred in its height.
     EXPECT_GE(At.x() - Area.left(), 4);
     EXPECT_LE(At.x() - Area.left(), 7);
-    EXPECT_NEAR(At.y() - Area.top(), (Area.height() - 16) / 2, 1);
+    const int Middle = (Area.height() - 16) / 2;  // a 16-pixel image centred
+    EXPECT_NEAR(At.y() - Area.top(), Middle, 1);
   }
 }
 

@@ -13,14 +13,7 @@
 
 #include "PackageVelmoran.Form.h"
 #include "QtApplication.h"
-
-// The whole content of a file the program left, as bytes.
-inline std::string ReadAll(const std::filesystem::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+#include "TestFiles.h"
 
 // No test needs a display; each runs on Qt's off-screen platform.
 inline QApplication& TestApplication() {

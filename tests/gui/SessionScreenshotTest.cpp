@@ -10,6 +10,7 @@
 #include <string>
 
 #include "QtTestSupport.h"
+#include "TempDir.h"
 
 using String = std::string;
 
@@ -20,14 +21,10 @@ namespace {
 class SessionScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    String Template = (fs::temp_directory_path() / "velmoran-gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    Dir = Template;
     ASSERT_EQ(Run("init " + Quoted(Machine())), 0) << Err;
     Settings = Machine() / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn";
     ASSERT_TRUE(fs::exists(Settings));
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
   fs::path Machine() const { return Dir / "machine"; }
   static String Quoted(const fs::path& P) { return "'" + P.string() + "'"; }
@@ -38,8 +35,8 @@ class SessionScreenshot : public ::testing::Test {
                            " " + Quoted(VELMORAN_BIN_DIR "/velmoran-ide") + " " + Arguments + " >" +
                            Quoted(Dir / "out.txt") + " 2>" + Quoted(Dir / "err.txt");
     const int Status = std::system(Command.c_str());
-    Out = ReadAll(Dir / "out.txt");
-    Err = ReadAll(Dir / "err.txt");
+    Out = ReadHostFile(Dir / "out.txt");
+    Err = ReadHostFile(Dir / "err.txt");
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   }
 
@@ -51,7 +48,8 @@ class SessionScreenshot : public ::testing::Test {
                Environment);
   }
 
-  fs::path Dir;
+  TTempDir Temp{"velmoran-gui"};
+  fs::path Dir = Temp.Path();
   fs::path Settings;
   String Out;
   String Err;
@@ -66,13 +64,14 @@ TEST_F(SessionScreenshot, SavesThePictureAndTheDialogGoesOn) {
   QImage Picture;
   ASSERT_TRUE(Picture.load(QString::fromStdString(Shot.string()), "PNG"));
   EXPECT_EQ(Picture.size(), QSize(538, 462));
-  EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Shots"), String::npos) << ReadAll(Settings);
+  EXPECT_NE(ReadHostFile(Settings).find("DefaultPath=C:\\Shots"), String::npos)
+      << ReadHostFile(Settings);
   // Qt's own chatter stays out of the session's messages.
   EXPECT_EQ(Err.find("QStandardPaths"), String::npos) << Err;
 }
 
 TEST_F(SessionScreenshot, ALineThatCannotBeCarriedOutStopsTheScriptAndSavesNothing) {
-  const String Before = ReadAll(Settings);
+  const String Before = ReadHostFile(Settings);
   const struct {
     const char* Name;
     String Lines;
@@ -87,7 +86,7 @@ TEST_F(SessionScreenshot, ALineThatCannotBeCarriedOutStopsTheScriptAndSavesNothi
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(RunScript("", C.Lines), 1);
     EXPECT_NE(Err.find(C.Message), String::npos) << Err;
-    EXPECT_EQ(ReadAll(Settings), Before);
+    EXPECT_EQ(ReadHostFile(Settings), Before);
   }
   EXPECT_FALSE(fs::exists(Dir / "missing"));
 }
@@ -99,7 +98,7 @@ TEST_F(SessionScreenshot, WithoutADisplayTheWindowOptionKeepsTheLineDrivenDialog
     SCOPED_TRACE(Display);
     ASSERT_EQ(RunScript("--gui", "set DefaultPath C:\\Lines\nok\n", Display), 0) << Err;
     EXPECT_NE(Err.find("No display"), String::npos) << Err;
-    EXPECT_NE(ReadAll(Settings).find("DefaultPath=C:\\Lines"), String::npos);
+    EXPECT_NE(ReadHostFile(Settings).find("DefaultPath=C:\\Lines"), String::npos);
   }
 }
 

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "QtTestSupport.h"
 #include "Session.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +39,9 @@ QPushButton* ButtonOf(QWidget* Window, const QString& Caption) {
   return nullptr;
 }
 
-// A fresh demo machine in a new temporary directory.
-fs::path MakeMachine(fs::path& Dir) {
-  String Template = (fs::temp_directory_path() / "velmoran-gui-XXXXXX").string();
-  EXPECT_NE(mkdtemp(Template.data()), nullptr);
-  Dir = Template;
-  const fs::path Root = Dir / "machine";
+// A fresh demo machine in the temporary directory Dir.
+fs::path MakeMachine(const TTempDir& Dir) {
+  fs::path Root = Dir.File("machine");
   EXPECT_EQ(
       std::system(
           ("'" VELMORAN_BIN_DIR "/velmoran-ide' init '" + Root.string() + "' 2>/dev/null").c_str()),
@@ -66,7 +65,7 @@ int RunWindowSession(const fs::path& Root, const String& Lines, std::ostream& Er
 // The Known Packages values of a machine's registry file (UTF-16 with only
 // ASCII in it here, so dropping the zero bytes reads it).
 String RegistryText(const fs::path& Root) {
-  String Text = ReadAll(Root / "HKCU.reg");
+  String Text = ReadHostFile(Root / "HKCU.reg");
   Text.erase(std::remove(Text.begin(), Text.end(), '\0'), Text.end());
   return Text;
 }
@@ -75,7 +74,7 @@ String RegistryText(const fs::path& Root) {
 
 TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   TestApplication();
-  fs::path Dir;
+  const TTempDir Dir("velmoran-gui");
   const fs::path Root = MakeMachine(Dir);
 
   bool Seen = false;
@@ -106,7 +105,7 @@ TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   EXPECT_EQ(ShownDialog(), nullptr);
 
   const String Settings =
-      ReadAll(Root / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn");
+      ReadHostFile(Root / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn");
   const size_t Required = Settings.find("[Required]");
   const size_t Forbidden = Settings.find("[Forbidden]");
   ASSERT_TRUE(Required != String::npos && Forbidden != String::npos) << Settings;
@@ -115,7 +114,6 @@ TEST(SessionWindow, TheUserEditsTheListsInTheWindowAndOKSavesThem) {
   EXPECT_NE(RequiredPart.find("dclOther.bpl"), String::npos) << Settings;
   EXPECT_EQ(RequiredPart.find("dclTesseraGrid4"), String::npos) << Settings;
   EXPECT_NE(Settings.find("+dclTesseraGrid3*", Forbidden), String::npos) << Settings;
-  fs::remove_all(Dir);
 }
 
 TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
@@ -126,17 +124,17 @@ TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
   // environment.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* const MachineVariable = "VELMORAN_TEST_LOST_DISPLAY_MACHINE";
-  fs::path Dir;
+  std::optional<TTempDir> Dir;
   fs::path Root;
   if (const char* Inherited = std::getenv(MachineVariable)) {
     Root = Inherited;
   } else {
-    Root = MakeMachine(Dir);
+    Root = MakeMachine(Dir.emplace("velmoran-gui"));
     setenv(MachineVariable, Root.c_str(), 1);
   }
   const fs::path SettingsFile =
       Root / "drive_c/Users/Public/Documents/Projects/Inventory/Inventory.velmrn";
-  const String SettingsBefore = ReadAll(SettingsFile);
+  const String SettingsBefore = ReadHostFile(SettingsFile);
   const String Grid3 = "dclTesseraGrid3_150.bpl";
   ASSERT_NE(RegistryText(Root).find(Grid3), String::npos);
 
@@ -165,6 +163,5 @@ TEST(SessionWindow, ADisplayThatGoesAwayUnderTheWindowStillLetsTheIDEShutDown) {
   const String Registry = RegistryText(Root);
   EXPECT_NE(Registry.find(Grid3), String::npos) << Registry;
   EXPECT_EQ(Registry.find("dclTesseraGrid4_150.bpl"), String::npos) << Registry;
-  EXPECT_EQ(ReadAll(SettingsFile), SettingsBefore);
-  fs::remove_all(Dir);
+  EXPECT_EQ(ReadHostFile(SettingsFile), SettingsBefore);
 }

@@ -10,6 +10,8 @@
 
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Files.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 #include "uPackageVelmoran.Config.h"
 
 namespace fs = std::filesystem;
@@ -34,9 +36,6 @@ const char* const Project = "C:\\Work\\App.dproj";
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    String Template = (fs::temp_directory_path() / "velmoran-config-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    Root = Template;
     fs::create_directories(Root + "/drive_c/Work");
     SetMachineRoot(Root);
   }
@@ -44,17 +43,12 @@ class ConfigTest : public ::testing::Test {
     SetFailNextAtomicRenames(0);
     SetAnsiCodePage(1252);
     SetMachineRoot("");
-    std::error_code Ec;
-    fs::remove_all(Root, Ec);
   }
   String Host(const String& Rel) const { return Root + "/drive_c/Work/" + Rel; }
   void Put(const String& Content, const String& Name = "App.velmrn") const {
-    std::ofstream(Host(Name), std::ios::binary) << Content;
+    WriteHostFile(Host(Name), Content);
   }
-  String Get(const String& Name = "App.velmrn") const {
-    std::ifstream In(Host(Name), std::ios::binary);
-    return String(std::istreambuf_iterator<char>(In), {});
-  }
+  String Get(const String& Name = "App.velmrn") const { return ReadHostFile(Host(Name)); }
   static void Fill(TVelmoranConfig& Config, const String& Path, const Lines& Required,
                    const Lines& Forbidden) {
     Config.SetDefaultPath(Path);
@@ -70,7 +64,8 @@ class ConfigTest : public ::testing::Test {
     EXPECT_EQ(Config.GetListForbidden()->ToVector(), Forbidden);
   }
 
-  String Root;
+  TTempDir Temp{"velmoran-config"};
+  String Root = Temp.Path();
 };
 
 TEST_F(ConfigTest, NamesTheSettingsFileAfterTheProject) {

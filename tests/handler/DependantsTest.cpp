@@ -8,6 +8,7 @@
 #include "HandlerFixture.h"
 #include "SyntheticIDE.h"
 #include "System.SysUtils.h"
+#include "TempDir.h"
 
 using namespace fixture;
 using ::testing::ElementsAreArray;
@@ -93,17 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TDependantOrderTest, ::testing::ValuesIn(OrderC
 class TDependantWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    String Template = (std::filesystem::temp_directory_path() / "velmoran-walk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    FRootDir = Template;
     SetMachineRoot(FRootDir);
     ASSERT_TRUE(ForceDirectories("C:\\Work"));
   }
   void TearDown() override {
     FHandler.reset();
     FIDE.reset();
-    std::error_code Ignored;
-    std::filesystem::remove_all(FRootDir, Ignored);
   }
   void Forbid(const String& AEntry) {
     const String Text = "[Forbidden]\r\n" + AEntry + "\r\n";
@@ -126,7 +122,8 @@ class TDependantWalkTest : public ::testing::Test {
                [this] { FHandler->HandleProjectChange("C:\\Work\\W.dproj"); });
   }
 
-  String FRootDir;
+  TTempDir FTemp{"velmoran-walk"};
+  String FRootDir = FTemp.Path();
   std::unique_ptr<TSyntheticIDE> FIDE = std::make_unique<TSyntheticIDE>();
   std::unique_ptr<TPackageHandler> FHandler;
 };

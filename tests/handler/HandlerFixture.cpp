@@ -20,9 +20,6 @@ const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Pa
 using namespace fixture;
 
 void THandlerTest::SetUp() {
-  String Template = (std::filesystem::temp_directory_path() / "velmoran-handler-XXXXXX").string();
-  ASSERT_NE(mkdtemp(Template.data()), nullptr);
-  FRootDir = Template;
   FMachine = std::make_unique<TMachineBuilder>(FRootDir);
   TMachineBuilder& M = *FMachine;
   M.SetEnvironment("PATH", "C:\\Windows\\System32;$(BDSBIN);C:\\ACME\\BPL");
@@ -47,8 +44,6 @@ void THandlerTest::TearDown() {
   if (FIDE && FIDE->IsRunning()) FIDE->Quit();
   FIDE.reset();
   FMachine.reset();
-  std::error_code Ignored;
-  if (!FRootDir.empty()) std::filesystem::remove_all(FRootDir, Ignored);
 }
 
 void THandlerTest::StartIDE() {

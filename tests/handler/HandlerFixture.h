@@ -23,6 +23,7 @@
 #include "MachineBuilder.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
+#include "TempDir.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace fixture {
@@ -68,7 +69,8 @@ class THandlerTest : public ::testing::Test {
   static std::vector<String> SplitComma(const String& ACommaText);
 
  private:
-  String FRootDir;
+  TTempDir FTemp{"velmoran-handler"};
+  String FRootDir = FTemp.Path();
   std::unique_ptr<TMachineBuilder> FMachine;
   std::unique_ptr<TStandInIDE> FIDE;
   std::unique_ptr<TPackageHandler> FHandler;

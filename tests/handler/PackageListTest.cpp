@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "uPackageVelmoran.Utils.h"
 
 namespace {
@@ -104,4 +106,41 @@ TEST(PackageList, SurvivesTheCommaTextRoundTrip) {
   Copy.Clear();
   Copy.AddPackages(String("a b"));
   EXPECT_EQ(Copy.ToVector(), (Lines{"a", "b"}));
+}
+
+// The lists are keyed by upper-case form instead of scanned with IndexOf; on
+// random lists of few names in mixed letter case (repeats in the list, in the
+// names given, and letters whose case mapping leaves ASCII) both must agree
+// with the scan, entry for entry.
+TEST(PackageList, AddsAndRemovesAsScanningWithIndexOfDoes) {
+  const Lines Alphabet = {"a", "A", "b", "B", "\xC3\xA9", "\xC3\x89", "", "x y"};
+  std::mt19937 Random(7);
+  auto RandomLines = [&](size_t Count) {
+    Lines Result;
+    for (size_t I = 0; I < Count; ++I) {
+      String Name = Alphabet[Random() % Alphabet.size()];
+      if (Random() % 2) Name += Alphabet[Random() % Alphabet.size()];
+      Result.push_back(Name);
+    }
+    return Result;
+  };
+  for (int Round = 0; Round < 300; ++Round) {
+    const Lines Start = RandomLines(Random() % 8);
+    const Lines Given = RandomLines(Random() % 8);
+    SCOPED_TRACE("round " + std::to_string(Round));
+
+    TPackageList Added = ListOf(Start);
+    TStringList Expected = StringsOf(Start);
+    for (const String& Name : Given)
+      if (Expected.IndexOf(Name) < 0) Expected.Add(Name);
+    Added.AddPackages(StringsOf(Given));
+    EXPECT_EQ(Added.ToVector(), Expected.ToVector());
+
+    TPackageList Removed = ListOf(Start);
+    Expected.Assign(StringsOf(Start));
+    for (const String& Name : Given)
+      if (int Index = Expected.IndexOf(Name); Index >= 0) Expected.Delete(Index);
+    Removed.RemovePackages(StringsOf(Given));
+    EXPECT_EQ(Removed.ToVector(), Expected.ToVector());
+  }
 }

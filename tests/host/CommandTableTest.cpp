@@ -11,7 +11,7 @@ struct TTable {
   std::vector<std::pair<String, TArguments>> Ran;
   TTable() {
     using K = TArgumentKind;
-    auto Record = [this](String Name) {
+    auto Record = [this](const String& Name) {
       return [this, Name](const TArguments& A) { Ran.emplace_back(Name, A); };
     };
     Table.Add({"open", "PATH", "open a project", 1, 1, {K::ProjectOrGroup}, Record("open")});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "RegistryStore.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 
@@ -59,9 +60,6 @@ TRecordingModuleNotifier::~TRecordingModuleNotifier() {
 }
 
 void THostTest::SetUp() {
-  std::random_device Rd;
-  FRoot = (fs::temp_directory_path() / ("velmoran-host-" + std::to_string(Rd()))).string();
-  fs::remove_all(FRoot);
   FMachine = std::make_unique<TMachineBuilder>(FRoot);
   FIDE = std::make_unique<TStandInIDE>(FRoot);
 }
@@ -69,8 +67,6 @@ void THostTest::SetUp() {
 void THostTest::TearDown() {
   FIDE.reset();
   FMachine.reset();
-  std::error_code Ec;
-  fs::remove_all(FRoot, Ec);
 }
 
 void THostTest::BuildDefaultMachine() {
@@ -102,7 +98,7 @@ std::vector<String> THostTest::KnownNames() const {
 
 std::vector<String> THostTest::KnownNamesOnDisk() const {
   std::vector<String> Result;
-  for (const Registry::TKey& K : Registry::ParseRegFile(FMachine->RegistryFileBytes(), "HKCU.reg"))
+  for (const Registry::TKey& K : ReadSavedRegistry(Root()))
     if (SameText(K.Path, hostfix::KnownKey))
       for (const Registry::TValue& V : K.Values) Result.push_back(V.Name);
   return Result;

@@ -13,6 +13,7 @@
 #include "StandInIDE.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Paths.h"
+#include "TempDir.h"
 #include "Vcl.ImgList.h"
 #include "Vcl.Menus.h"
 
@@ -81,7 +82,8 @@ class THostTest : public ::testing::Test {
 
   std::vector<String> Listed() const;  // short file names in list order
   std::vector<String> KnownNames() const;
-  // The Known Packages value names as HKCU.reg on disk holds them now.
+  // The Known Packages value names as the disk holds them now (HKCU.reg and
+  // the change log of a running IDE), which a crash right now would keep.
   std::vector<String> KnownNamesOnDisk() const;
   // Registers a recording IDE notifier (as test code, module "").
   int AddRecorder(TLog& Log, const String& Name = "ide");
@@ -90,7 +92,8 @@ class THostTest : public ::testing::Test {
   DelphiInterface<IOTAServices> Services() const;
 
  private:
-  String FRoot;
+  TTempDir FTemp{"velmoran-host"};
+  String FRoot = FTemp.Path();
   std::unique_ptr<TMachineBuilder> FMachine;
   std::unique_ptr<TStandInIDE> FIDE;
 };

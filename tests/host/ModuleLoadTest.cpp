@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
+#include "TestFiles.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -19,20 +20,14 @@ class TModuleLoadTest : public THostTest {
   void SetUp() override {
     THostTest::SetUp();
     BuildDefaultMachine();
-    Machine().WriteFileBytes(Fixture, ReadHostFile(VELMORAN_HOST_FIXTURES "/HostFixture.bpl"));
+    Machine().WriteFileBytes(Fixture, FixtureBytes(VELMORAN_HOST_FIXTURES "/HostFixture.bpl"));
     Machine().WriteFileBytes("C:\\Addins\\NoPackageInfo.bpl",
-                             ReadHostFile(VELMORAN_HOST_FIXTURES "/NoPackageInfo.bpl"));
+                             FixtureBytes(VELMORAN_HOST_FIXTURES "/NoPackageInfo.bpl"));
   }
-  static TBytes ReadHostFile(const String& Path) {
-    FILE* F = fopen(Path.c_str(), "rb");
-    if (!F) ADD_FAILURE() << "missing fixture " << Path;
-    TBytes Data;
-    if (!F) return Data;
-    uint8_t Buffer[65536];
-    size_t N;
-    while ((N = fread(Buffer, 1, sizeof(Buffer), F)) > 0)
-      Data.insert(Data.end(), Buffer, Buffer + N);
-    fclose(F);
+  // A fixture module's bytes; a missing one fails the test that needs it.
+  static TBytes FixtureBytes(const String& Path) {
+    TBytes Data = ReadHostBytes(Path);
+    if (Data.empty()) ADD_FAILURE() << "missing fixture " << Path;
     return Data;
   }
   // FIXTURE_LOG as the module's changes of it were traced, split at '|'.

@@ -114,6 +114,7 @@ TEST_F(THostTest, FailedLoadsListNothingAndSayWhy) {
     EXPECT_THAT(Message, EndsWith("\n" + IDE().LastLoad().Reason));
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/HKCU.reg.log"));  // no change logged either
 }
 
 TEST_F(THostTest, BareNamesAreFoundInBinDirThenAlongPath) {
@@ -170,6 +171,7 @@ TEST_F(THostTest, UnloadRefusalsChangeNothing) {
     EXPECT_EQ(IDE().LastUnload().RequiredBy, C.By);
   }
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
+  EXPECT_FALSE(std::filesystem::exists(Root() + "/HKCU.reg.log"));  // no change logged either
 }
 
 TEST_F(THostTest, UnloadLeavesPulledInRuntimePackagesListed) {

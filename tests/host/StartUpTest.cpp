@@ -1,14 +1,11 @@
 // Start-up and shut-down on a machine root: what gets loaded, in which order,
 // what the console says about failures, and that HKCU.reg is left alone when
 // nothing changed.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "HostFixture.h"
+#include "RootLock.h"
 
 using ::testing::ElementsAre;
 
@@ -118,17 +115,11 @@ TEST_F(THostTest, ExpandsEnvironmentInOrderAndRestartsOnTheSameRoot) {
 // other IDE here is a second lock on the root, as another process takes it.
 TEST_F(THostTest, OneIDEAtATimeOnAMachineRoot) {
   BuildTenPackageMachine(Machine());
-  auto TryLock = [this] {
-    int Handle = ::open(Root().c_str(), O_RDONLY | O_DIRECTORY);
-    if (Handle >= 0 && ::flock(Handle, LOCK_EX | LOCK_NB) == 0) return Handle;
-    if (Handle >= 0) ::close(Handle);
-    return -1;
-  };
+  TRootLock Other;
   StartIDE();
-  EXPECT_EQ(TryLock(), -1);
+  EXPECT_THROW(Other.Acquire(Root()), EIDECommandError);
   IDE().Quit();
-  int Other = TryLock();
-  ASSERT_GE(Other, 0);
+  ASSERT_NO_THROW(Other.Acquire(Root()));
   TBytes Registry = Machine().RegistryFileBytes();
   try {
     StartIDE();
@@ -139,7 +130,7 @@ TEST_F(THostTest, OneIDEAtATimeOnAMachineRoot) {
   EXPECT_FALSE(IDE().IsRunning());
   EXPECT_FALSE(BorlandIDEServices);
   EXPECT_EQ(Machine().RegistryFileBytes(), Registry);
-  ::close(Other);
+  Other.Release();
   EXPECT_NO_THROW(StartIDE());
 }
 

@@ -1,8 +1,11 @@
 // How a session line splits into words: shell quoting, bent so that Windows
 // paths need no doubled backslashes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Tokenizer.h"
+
+using ::testing::HasSubstr;
 
 TEST(TokenizerTest, SplitsLinesAsTheSessionReadsThem) {
   struct TCase {
@@ -46,7 +49,7 @@ TEST(TokenizerTest, UnclosedQuoteIsAnErrorThatSaysHowToEndIt) {
       TokenizeLine(Line);
       ADD_FAILURE() << "no error";
     } catch (const ECommandSyntaxError& E) {
-      EXPECT_NE(E.GetMessage().find("Unclosed"), std::string::npos) << E.GetMessage();
+      EXPECT_THAT(E.GetMessage(), HasSubstr("Unclosed"));
     }
   }
 }
@@ -56,7 +59,7 @@ TEST(TokenizerTest, UnclosedQuoteAfterAnEscapedOneSaysHowTheBackslashIsRead) {
     TokenizeLine("env \"P=C:\\a\\\"x");
     ADD_FAILURE() << "no error";
   } catch (const ECommandSyntaxError& E) {
-    EXPECT_NE(E.GetMessage().find("single quotes"), std::string::npos) << E.GetMessage();
+    EXPECT_THAT(E.GetMessage(), HasSubstr("single quotes"));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "MachineBuilder.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Strings.h"
+#include "TempDir.h"
 
 #ifndef VELMORAN_ADDIN_MODULE
 #error "the tests need the path of the built add-in module"
@@ -38,27 +39,6 @@ inline const char* const GroupPath = "C:\\Work\\Both.groupproj";
 inline std::string SettingsForbidding(const std::string& Package) {
   return "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" + Package + "\r\n";
 }
-
-// A temporary directory that goes with the test.
-class TTempDir {
- public:
-  TTempDir() {
-    std::random_device Seed;
-    FPath = std::filesystem::temp_directory_path() /
-            ("velmoran-ide-" + std::to_string(Seed()) + std::to_string(Seed()));
-    std::filesystem::create_directories(FPath);
-  }
-  ~TTempDir() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  std::string Path() const { return FPath.string(); }
-
- private:
-  std::filesystem::path FPath;
-};
 
 class AddinMachine : public ::testing::Test {
  protected:
@@ -163,7 +143,7 @@ class AddinMachine : public ::testing::Test {
     return Names;
   }
 
-  TTempDir Root;
+  TTempDir Root{"velmoran-ide"};
   std::unique_ptr<TMachineBuilder> Builder;
   std::unique_ptr<TStandInIDE> IDE;
 };

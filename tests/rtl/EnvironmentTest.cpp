@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ProcessEnvironment.h"
 #include "System.SysUtils.Environment.h"
 
 namespace {
@@ -61,13 +62,13 @@ TEST_F(Environment, UnsetEmptyAndDeletedVariables) {
 }
 
 TEST_F(Environment, NeverReachesTheLinuxProcessEnvironment) {
-  ::unsetenv("VELMORAN_ENV_PROBE");
+  UnsetProcessVariable("VELMORAN_ENV_PROBE");
   SetEnvironmentVariable("VELMORAN_ENV_PROBE", "inside");
   EXPECT_EQ(std::getenv("VELMORAN_ENV_PROBE"), nullptr);
   // Nor is the Linux environment read through it.
-  ::setenv("VELMORAN_ENV_OUTSIDE", "linux", 1);
+  SetProcessVariable("VELMORAN_ENV_OUTSIDE", "linux");
   EXPECT_FALSE(IsEnvironmentVariableSet("VELMORAN_ENV_OUTSIDE"));
-  ::unsetenv("VELMORAN_ENV_OUTSIDE");
+  UnsetProcessVariable("VELMORAN_ENV_OUTSIDE");
 }
 
 TEST_F(Environment, ObserverSeesEveryChangeAndMayReadTheBlock) {

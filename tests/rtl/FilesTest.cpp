@@ -11,6 +11,8 @@
 
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -19,9 +21,6 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    String Template = (fs::temp_directory_path() / "velmoran-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    Root = Template;
     fs::create_directories(Root + "/drive_c/Work");
     SetMachineRoot(Root);
     SavedDir = GetCurrentDir();
@@ -30,29 +29,24 @@ class FilesTest : public ::testing::Test {
     SetFailNextAtomicRenames(0);
     SetCurrentDir(SavedDir);
     SetMachineRoot("");
-    std::error_code Ec;
-    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, Ec);
-    fs::remove_all(Root, Ec);
   }
   String C(const String& Rel) const { return Root + "/drive_c/" + Rel; }
-  void Put(const String& HostPath, const String& Content) const {
-    fs::create_directories(fs::path(HostPath).parent_path());
-    std::ofstream(HostPath, std::ios::binary) << Content;
+  static void Put(const String& HostPath, const String& Content) {
+    WriteHostFile(HostPath, Content);
   }
-  static String Get(const String& HostPath) {
-    std::ifstream In(HostPath, std::ios::binary);
-    return String(std::istreambuf_iterator<char>(In), {});
-  }
+  static String Get(const String& HostPath) { return ReadHostFile(HostPath); }
   static TBytes Bytes(const String& S) { return TBytes(S.begin(), S.end()); }
   // Names in a host directory, so a test can see that no temporary file is left.
   static std::vector<String> Entries(const String& HostDir) {
     std::vector<String> Names;
-    for (const auto& E : fs::directory_iterator(HostDir)) Names.push_back(E.path().filename());
+    for (const auto& E : fs::directory_iterator(HostDir))
+      Names.push_back(E.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
   }
 
-  String Root;
+  TTempDir Temp{"velmoran-files"};
+  String Root = Temp.Path();
   String SavedDir;
 };
 
@@ -82,7 +76,7 @@ TEST_F(FilesTest, MapsDrivesAndKeepsDotDotInsideTheDrive) {
     SCOPED_TRACE(Case.Windows);
     EXPECT_EQ(HostPathOf(Case.Windows), Case.Host);
   }
-  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 23)), "")
+  EXPECT_EQ(HostPathOf(String("C:\\Work\\App.dproj\0.txt", 22)), "")
       << "a NUL must not cut the name";
 }
 
@@ -191,7 +185,9 @@ TEST_F(FilesTest, ReadingReportsWhatCannotBeRead) {
   EXPECT_EQ(Data, (TBytes{1, 2})) << "untouched when missing";
 
   fs::create_directories(C("Work/Dir.velmrn"));
-  ::mkfifo(C("Work/Pipe.velmrn").c_str(), 0666);
+#ifndef _WIN32
+  ::mkfifo(C("Work/Pipe.velmrn").c_str(), 0666);  // Windows has no FIFO in the file system
+#endif
   for (const char* Name :
        {"C:\\Work\\Dir.velmrn", "C:\\Work\\Pipe.velmrn", "C:\\Work\\Missing.velmrn"}) {
     SCOPED_TRACE(Name);

@@ -8,6 +8,8 @@
 
 #include "System.IniFiles.h"
 #include "System.SysUtils.Files.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -85,12 +87,10 @@ TEST(IniFilesTest, ReadingReplacesTheListContents) {
 }
 
 TEST(IniFilesTest, FilesAreDecodedAndAMissingFileIsEmpty) {
-  String Template = (fs::temp_directory_path() / "velmoran-ini-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-  fs::create_directories(Template + "/drive_c/Dir.ini");
-  std::ofstream(Template + "/drive_c/Utf16.ini", std::ios::binary)
-      << String("\xFF\xFE[\0L\0]\0\n\0\xE9\0", 12);
-  SetMachineRoot(Template);
+  const TTempDir Temp("velmoran-ini");
+  fs::create_directories(Temp.File("drive_c/Dir.ini"));
+  WriteHostFile(Temp.File("drive_c/Utf16.ini"), String("\xFF\xFE[\0L\0]\0\n\0\xE9\0", 12));
+  SetMachineRoot(Temp.Path());
 
   EXPECT_EQ(Section(TMemIniFile("C:\\utf16.INI"), "l"), Lines{"\xC3\xA9"});
   const TMemIniFile Missing("C:\\Missing.ini");
@@ -99,7 +99,6 @@ TEST(IniFilesTest, FilesAreDecodedAndAMissingFileIsEmpty) {
   EXPECT_THROW(TMemIniFile("C:\\Dir.ini"), EFOpenError);
 
   SetMachineRoot("");
-  fs::remove_all(Template);
 }
 
 }  // namespace

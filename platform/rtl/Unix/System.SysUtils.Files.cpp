@@ -354,6 +354,8 @@ TBytes ReadAllBytes(const String& FileName) {
   return Data;
 }
 
+// Every step of the write and its undo side by side, so no error path is missed.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
 void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
   if (int Error = InjectedFault(FileName, true)) RaiseCreateError(FileName, ReasonOf(Error));
   TResolved R = Resolve(FileName);

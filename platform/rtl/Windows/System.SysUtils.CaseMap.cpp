@@ -3,6 +3,7 @@
 // They map UTF-16 units one by one, so a character beyond the BMP keeps its
 // case, as the table has it.
 #include "System.SysUtils.CaseMap.h"
+
 #include "System.SysUtils.CaseTable.h"
 #include "WindowsSupport.h"
 

@@ -59,6 +59,8 @@ constexpr uint64_t SHN_XINDEX_ = 0xFFFF;
 enum class TElfResult { Found, NoSection, Bad };
 
 // Finds the resource section; Section receives its bytes.
+// Each header field checked where it is read, so a damaged file is refused at its first fault.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
 TElfResult FindResourceSection(const String& HostPath, std::vector<uint8_t>& Section) {
   std::ifstream Stream(HostPath, std::ios::binary);
   if (!Stream) return TElfResult::Bad;

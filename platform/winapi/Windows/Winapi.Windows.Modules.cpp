@@ -27,8 +27,18 @@ String ModuleHostPath(HMODULE Module) {
 // Under Wine the host's Linux files are on Z:, which is the stand-in's Z: too,
 // so a module of the build is named as in the Linux build. Elsewhere the file
 // layer's "\\?\" form names the host's file outright.
-String HostPathToWindows(const String& HostPath) {
-  if (HostPath.empty()) return "";
+String HostPathToWindows(const String& RelativeHostPath) {
+  if (RelativeHostPath.empty()) return "";
+  // "/work/x" (as a Linux tool gives it) is taken on the current drive, as the
+  // system takes it.
+  const std::wstring Wide = Win32::Widen(RelativeHostPath);
+  std::wstring Full(MAX_PATH, L'\0');
+  DWORD N = GetFullPathNameW(Wide.c_str(), static_cast<DWORD>(Full.size()), Full.data(), nullptr);
+  if (N >= Full.size()) {
+    Full.resize(N + 1);
+    N = GetFullPathNameW(Wide.c_str(), static_cast<DWORD>(Full.size()), Full.data(), nullptr);
+  }
+  const String HostPath = N != 0 ? Win32::Narrow(Full.data(), N) : RelativeHostPath;
   if (HostPath.size() >= 2 && (HostPath[0] | 0x20) == 'z' && HostPath[1] == ':') return HostPath;
   return "\\\\?\\" + HostPath;
 }

@@ -83,8 +83,8 @@ TEST(WinapiVersion, ValuesOfTheBlockTreeAreFoundByPathWithoutRegardToCase) {
 }
 
 TEST(WinapiVersion, AFileWithoutVersionInformationHasSizeZero) {
-  TScratchDir Scratch;
-  WriteHostFile(Scratch.File("text.bpl"), {'M', 'Z'});
+  TTempDir Scratch;
+  WriteHostBytes(Scratch.File("text.bpl"), {'M', 'Z'});
   const std::string Files[] = {FixturePath("NoVersion"), FixturePath("Plain"),
                                Scratch.File("text.bpl"), Scratch.File("missing.bpl")};
   for (const std::string& File : Files) {

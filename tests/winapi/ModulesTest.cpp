@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Winapi.Windows.h"
 #include "WinapiTestSupport.h"
 
@@ -34,7 +36,7 @@ TEST(WinapiModules, TheNameTheIDEGaveAModuleWinsUntilItIsTakenBack) {
 
 TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
   static int NotAModule = 0;
-  HMODULE Bogus = &NotAModule;
+  HMODULE Bogus = reinterpret_cast<HMODULE>(&NotAModule);
   EXPECT_EQ(GetModuleFileName(Bogus), "");
   std::vector<uint8_t> Data;
   EXPECT_FALSE(FindResourceData(Bogus, RT_STRING, "7", Data));
@@ -42,7 +44,7 @@ TEST(WinapiModules, AHandleOfNoLoadedModuleHasNoNameAndNoResources) {
 }
 
 TEST(WinapiModules, TheMainProgramIsNamedByItsExecutable) {
-  const std::string Self = std::filesystem::canonical("/proc/self/exe");
+  const std::string Self = std::filesystem::canonical("/proc/self/exe").string();
   EXPECT_EQ(GetModuleFileName(nullptr), WindowsName(Self));
   EXPECT_EQ(GetModuleFileName(HInstance()), WindowsName(Self));
 }

@@ -119,5 +119,5 @@ TEST_F(PackageResources, TheDialogsLayoutIsTheFormFileAsWritten) {
   std::vector<uint8_t> Data;
   ASSERT_TRUE(FindResourceData(Module.Handle(), RT_RCDATA, "TFormPackageVelmoran", Data));
   EXPECT_EQ(Data,
-            ReadHostFile(std::string(VELMORAN_SOURCE_DIR) + "/forms/PackageVelmoran.Form.dfm"));
+            ReadHostBytes(std::string(VELMORAN_SOURCE_DIR) + "/forms/PackageVelmoran.Form.dfm"));
 }

@@ -31,23 +31,19 @@ TRun RunCompiler(const std::string& Arguments) {
   return Run;
 }
 
-void WriteText(const std::string& Path, const std::string& Text) {
-  WriteHostFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()));
-}
-
 class ResourceCompiler : public ::testing::Test {
  protected:
-  TScratchDir Scratch;
+  TTempDir Scratch;
   std::string Script = Scratch.File("test.rc");
   std::string Output = Scratch.File("test.res");
 
   // Compiles Text; the table is empty when the compiler failed.
   TResourceTable Compile(const std::string& Text, const std::string& Extra = "") {
-    WriteText(Script, Text);
+    WriteHostFile(Script, Text);
     TRun Run = RunCompiler(Extra + " -o '" + Output + "' '" + Script + "'");
     EXPECT_EQ(Run.ExitCode, 0) << Run.Output;
     TResourceTable Table;
-    std::vector<uint8_t> Block = ReadHostFile(Output);
+    std::vector<uint8_t> Block = ReadHostBytes(Output);
     EXPECT_TRUE(ParseResourceSection(Block.data(), Block.size(), Table));
     return Table;
   }
@@ -60,7 +56,7 @@ class ResourceCompiler : public ::testing::Test {
 }  // namespace
 
 TEST_F(ResourceCompiler, StringsJoinDefinesStandInAndTextBodiesEndEachLine) {
-  WriteText(Scratch.File("raw.bin"), std::string("a\0b", 3));
+  WriteHostFile(Scratch.File("raw.bin"), std::string("a\0b", 3));
   TResourceTable Table = Compile(
       "// comment\n"
       "# also a comment\n"
@@ -120,7 +116,7 @@ TEST_F(ResourceCompiler, AVersionScriptGivesATreeThatVerQueryValueWalks) {
 }
 
 TEST_F(ResourceCompiler, AFaultNamesTheFileAndLineAndLeavesTheOldOutputAlone) {
-  WriteText(Scratch.File("bad.icon"), "image 16\n  rect 0 0 100 100 #GG000000\nend\n");
+  WriteHostFile(Scratch.File("bad.icon"), "image 16\n  rect 0 0 100 100 #GG000000\nend\n");
   const struct {
     const char* Script;
     const char* Message;
@@ -139,22 +135,23 @@ TEST_F(ResourceCompiler, AFaultNamesTheFileAndLineAndLeavesTheOldOutputAlone) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Script);
-    WriteText(Output, "previous");
-    WriteText(Script, Case.Script);
+    WriteHostFile(Output, "previous");
+    WriteHostFile(Script, Case.Script);
     TRun Run = RunCompiler("-o '" + Output + "' '" + Script + "'");
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_NE(Run.Output.find(Case.Message), std::string::npos) << Run.Output;
-    EXPECT_EQ(ReadHostFile(Output), (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(ReadHostBytes(Output),
+              (std::vector<uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
   }
   EXPECT_EQ(RunCompiler("-o").ExitCode, 2);  // usage
 }
 
 TEST_F(ResourceCompiler, ImageSourcesRenderEverySizeAndTheDepfileListsEveryInput) {
-  WriteText(Scratch.File("art.icon"),
-            "image 8 4   # a comment after the sizes\n"
-            "  rect 0 0 50 100 #FF0000\n"
-            "  circle 75 50 10 #800000FF\n"
-            "end\n");
+  WriteHostFile(Scratch.File("art.icon"),
+                "image 8 4   # a comment after the sizes\n"
+                "  rect 0 0 50 100 #FF0000\n"
+                "  circle 75 50 10 #800000FF\n"
+                "end\n");
   const std::string Depfile = Scratch.File("test.d");
   TResourceTable Table = Compile("ART ICON \"art.icon\"\n", "-d '" + Depfile + "'");
   const TResourceEntry* Icon = Table.Find(RT_GROUP_ICON, "ART");
@@ -168,7 +165,7 @@ TEST_F(ResourceCompiler, ImageSourcesRenderEverySizeAndTheDepfileListsEveryInput
   EXPECT_EQ(Images[0].Pixels[7], 0u);           // outside every shape
 
   std::string Deps;
-  for (uint8_t C : ReadHostFile(Depfile)) Deps += static_cast<char>(C);
+  for (uint8_t C : ReadHostBytes(Depfile)) Deps += static_cast<char>(C);
   EXPECT_EQ(Deps.rfind(Output + ":", 0), 0u) << Deps;
   EXPECT_NE(Deps.find("test.rc"), std::string::npos) << Deps;
   EXPECT_NE(Deps.find("art.icon"), std::string::npos) << Deps;

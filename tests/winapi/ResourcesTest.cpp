@@ -50,9 +50,9 @@ TEST(WinapiResources, StringTableEntriesLoadAsUtf8AndMissingOnesAsEmpty) {
 }
 
 TEST(WinapiResources, WhatHoldsNoSuchResourceAnswersFalseAndLeavesTheBufferAlone) {
-  TScratchDir Scratch;
-  WriteHostFile(Scratch.File("text.bpl"), Bytes("[Package]\nName=NotAModule\n"));
-  WriteHostFile(Scratch.File("empty.bpl"), {});
+  TTempDir Scratch;
+  WriteHostBytes(Scratch.File("text.bpl"), Bytes("[Package]\nName=NotAModule\n"));
+  WriteHostBytes(Scratch.File("empty.bpl"), {});
   const std::string Files[] = {
       FixturePath("Versioned"),  // has resources, but not this one
       FixturePath("Plain"),      // a module without a resource section
@@ -70,13 +70,13 @@ TEST(WinapiResources, WhatHoldsNoSuchResourceAnswersFalseAndLeavesTheBufferAlone
 }
 
 TEST(WinapiResources, AModuleFileReplacedOnDiskIsReadAfresh) {
-  TScratchDir Scratch;
+  TTempDir Scratch;
   const std::string Copy = Scratch.File("Module.bpl");
-  WriteHostFile(Copy, ReadHostFile(FixturePath("Versioned")));
+  WriteHostBytes(Copy, ReadHostBytes(FixturePath("Versioned")));
   std::vector<uint8_t> Data;
   ASSERT_TRUE(FindFileResourceData(WindowsName(Copy), RT_STRING, "1", Data));
 
-  WriteHostFile(Copy, ReadHostFile(FixturePath("NoVersion")));
+  WriteHostBytes(Copy, ReadHostBytes(FixturePath("NoVersion")));
   EXPECT_FALSE(FindFileResourceData(WindowsName(Copy), RT_STRING, "1", Data));
   ASSERT_TRUE(FindFileResourceData(WindowsName(Copy), RT_STRING, "7", Data));
   EXPECT_EQ(Data, Bytes("no version here"));
@@ -86,13 +86,15 @@ TEST(WinapiResources, AModuleFileReplacedOnDiskIsReadAfresh) {
 // headers, must read as "no resources" or as the resources it has: never crash
 // or read past what the file holds (the sanitizer build checks the latter).
 TEST(WinapiResources, TruncatedAndDamagedModuleFilesAreReadSafely) {
-  TScratchDir Scratch;
-  const std::vector<uint8_t> Original = ReadHostFile(FixturePath("Versioned"));
+  TTempDir Scratch;
+  const std::vector<uint8_t> Original = ReadHostBytes(FixturePath("Versioned"));
   ASSERT_GT(Original.size(), 4096u);
   const std::string Copy = Scratch.File("Damaged.bpl");
   std::vector<uint8_t> Data;
   for (size_t Length = 0; Length < Original.size(); Length += Length < 128 ? 1 : 509) {
-    WriteHostFile(Copy, std::vector<uint8_t>(Original.begin(), Original.begin() + Length));
+    WriteHostBytes(Copy,
+                   std::vector<uint8_t>(Original.begin(),
+                                        Original.begin() + static_cast<std::ptrdiff_t>(Length)));
     FindFileResourceData(WindowsName(Copy), RT_STRING, "1", Data);
   }
   // The ELF header and the section headers at the end of the file.
@@ -102,7 +104,7 @@ TEST(WinapiResources, TruncatedAndDamagedModuleFilesAreReadSafely) {
   for (size_t Offset : Offsets) {
     std::vector<uint8_t> Damaged = Original;
     Damaged[Offset] ^= 0xA5;
-    WriteHostFile(Copy, Damaged);
+    WriteHostBytes(Copy, Damaged);
     FindFileResourceData(WindowsName(Copy), RT_STRING, "1", Data);
   }
 }

@@ -1,0 +1,81 @@
+# What the Windows build leaves out of its tests, and why: the one place.
+# Everything else builds for Windows and runs under Wine.
+#
+# VELMORAN_WINDOWS_SKIP_SOURCES_<AREA>: test files that cannot apply there.
+# VELMORAN_WINDOWS_SKIP_TESTS_<AREA>: GoogleTest names (patterns) left out of a
+# file that otherwise runs.
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e
+  # A person at a pseudo-terminal: readline's editing, Tab completion and
+  # Ctrl-C at the prompt. The Windows prompt is the console's own.
+  PromptTest.cpp
+  # Runs scripts/setup.sh, a bash script for Debian.
+  SetupScriptTest.cpp
+  # Kill the program with SIGKILL at chosen moments (fork, kill, waitpid); the
+  # random sessions kill the test's own forked child.
+  LosslessSessionTest.cpp
+  RandomSessionTest.cpp
+  # Sends POSIX signals through sh; the Windows build's console control
+  # events are not sent by a script.
+  SignalTest.cpp
+  # Replaced by Windows/ProgramRun.cpp (CreateProcessW instead of fork).
+  ProgramRun.cpp)
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_host
+  # Forks the test and kills the child with SIGKILL after each change.
+  RegistryStoreTest.cpp)
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_rtl
+  # Compares the case table with ICU's mapping, which only the Linux build
+  # uses; on Windows UpperCase is CharUpperBuffW itself, pinned to the same
+  # table by Windows/CaseTableTest.cpp.
+  CaseMappingTest.cpp)
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e ${VELMORAN_WINDOWS_SKIP_SOURCES_e2e}
+  # Runs the user guide's shell commands through bash.
+  UserGuideTest.cpp)
+set(VELMORAN_WINDOWS_SKIP_TESTS_e2e
+  # Sets TMPDIR, which only POSIX reads; Windows takes TMP and TEMP.
+  DemoTemporaryTest.*
+  # Pastes the printed hint into a POSIX shell (env, sh quoting).
+  CommandLineTest.InitSaysWhatItMadeWithAHintThatWorksAsPrinted
+  # Expect the host's reason in Linux's words ("Is a directory") and the file
+  # named in the test's own spelling ('/'); Windows says "Access is denied"
+  # and the program names it with '\'.
+  DemoMachineTest.AFailedSaveIsSaidOnceWithItsReasonAndItsChangesWaitForTheNextStart
+  DemoMachineTest.AReadOnlyRegistryFileIsLeftAsItWasAndTheSessionEndsUnsaved)
+
+set(VELMORAN_WINDOWS_SKIP_TESTS_rtl
+  # Host paths in their Linux spelling: '/' between names, and Z: as "/".
+  FilesTest.MapsDrivesAndKeepsDotDotInsideTheDrive
+  # Symbolic links: the mingw runtime under Wine cannot make them
+  # (create_symlink: "Function not implemented").
+  FilesTest.FileExistsFollowsLinksAndIgnoresDirectories
+  FilesTest.FileIdentityIsTheFileWhateverNameReachesIt
+  FilesTest.AtomicWriteGoesThroughALink
+  # POSIX permission bits kept across the replace; Windows files carry an ACL.
+  FilesTest.AtomicWriteReplacesWholeAndKeepsTheFile
+  # A character beyond the BMP: WideCharToMultiByte writes '?' for each of its
+  # two UTF-16 units, the Linux build one '?' for the character.
+  EncodingTest.EncodesAnsiWithQuestionMarksForWhatIsMissing)
+
+set(VELMORAN_WINDOWS_SKIP_TESTS_host
+  # Symbolic links, as above.
+  THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
+  # The machine builder makes folders through std::filesystem from UTF-8
+  # text, which mingw's runtime reads in the ANSI code page: a non-ASCII
+  # folder name comes out garbled.
+  THostTest.PackageDescriptionsAndGroupsAreReadAsUtf8)
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_resources
+  # Runs velmoran-rc, a tool of the build machine, through a POSIX shell.
+  ResourceCompilerTest.cpp)
+
+set(VELMORAN_WINDOWS_SKIP_TESTS_winapi
+  # Compares with /proc/self/exe, which only Linux has.
+  WinapiModules.TheMainProgramIsNamedByItsExecutable
+  # The stand-in refuses a buffer too small and a child block longer than its
+  # parent; GetFileVersionInfoW truncates into the buffer, as documented, and
+  # VerQueryValueW still answers from the damaged tree.
+  WinapiVersion.ABufferTooSmallIsRefusedAndNotWrittenTo
+  WinapiVersion.DamagedChildBlocksAnswerNoSuchValue)
