@@ -177,8 +177,20 @@ picture dialog-shown.png
 type_into 200 120 "$required_1"
 xdotool key Return
 xdotool type --delay 20 "$required_2"
-xdotool windowsize --sync "$window" $((700 + 2 * border)) $((560 + top + border))
+# Wider and taller by the frame's corner, which Wine's own frame sizes (an
+# unmanaged window takes no size from X): the boxes follow and the buttons
+# keep to the right edge.
+xdotool mousemove --window "$window" $((WIDTH - 2)) $((HEIGHT - 2)) mousedown 1
+sleep 0.2
+xdotool mousemove --window "$window" $((WIDTH - 2 + 81)) $((HEIGHT - 2 + 49))
+sleep 0.2
+xdotool mousemove --window "$window" $((WIDTH - 2 + 162)) $((HEIGHT - 2 + 98))
+sleep 0.2
+xdotool mouseup 1
 sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = $((700 + 2 * border)) ] && [ "$HEIGHT" = $((560 + top + border)) ] ||
+  fail "the window is ${WIDTH}x$HEIGHT after widening it by 162x98"
 picture dialog-resized.png
 type_into 300 20 "$path_text"
 picture dialog-typed.png
