@@ -6,6 +6,7 @@
 #include "Vcl.ExtCtrls.h"
 #include "Vcl.StdCtrls.h"
 #include "Win32Graphics.h"
+#include "WindowDriver.h"
 
 namespace {
 
@@ -118,7 +119,14 @@ TWin32FormView::TWin32FormView(TCustomForm& AForm) : FForm(AForm) {
                             Win32::Widen(FForm.GetCaption()).c_str(), Style, CW_USEDEFAULT,
                             CW_USEDEFAULT, FForm.GetWidth(), FForm.GetHeight(), nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
-  if (!FWindow) throw EInvalidOperation("The dialog's window cannot be made.");
+  if (!FWindow) {
+    const DWORD Error = GetLastError();
+    if (!HasDisplay())
+      throw EInvalidOperation(
+          "There is no display to make the dialog's window on (under Wine, DISPLAY must name "
+          "an X server that answers).");
+    throw EInvalidOperation("The dialog's window cannot be made. " + Win32::ErrorText(Error));
+  }
   FDpi = WindowDpi(FWindow);
   Build(FForm, FWindow);
   ApplyFonts();
