@@ -4,9 +4,8 @@
 # Wine makes no window at all without a display, so the window tests and the
 # dialog's pictures need one, though nobody looks at it: a virtual X server
 # (Xvfb) of the build tree's own (BUILD/xvfb), started on first use and
-# shared by the run's programs. It ends by itself once its last client has
-# gone for two minutes (-terminate), after the Wine server, which ends a
-# minute after its last program. The Wine prefix is
+# shared by the run's programs, which ends after the Wine server once no
+# program has started for a while (XvfbWatch.sh). The Wine prefix is
 # one of its own (BUILD/wine-x11), so that the programs that run without a
 # display keep theirs.
 set -eu
@@ -25,30 +24,44 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 VELMORAN_WINEPREFIX="${VELMORAN_WINEPREFIX:-$build_dir/wine-x11}"
 export VELMORAN_WINEPREFIX
-server_up() {
+# The process id of the prefix's Wine server, when one is up.
+server_pid() {
   for pid in $(pgrep -u "$(id -u)" wineserver 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$VELMORAN_WINEPREFIX" &&
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+      grep -qxF "WINEPREFIX=$VELMORAN_WINEPREFIX"; then
+      echo "$pid"
       return 0
+    fi
   done
   return 1
 }
+server_up() { server_pid >/dev/null; }
 mkdir -p "$x_dir"
 (
   flock 9
+  date +%s >"$x_dir/lease"
   if [ -s "$x_dir/display" ] && [ -s "$x_dir/pid" ] && kill -0 "$(cat "$x_dir/pid")" 2>/dev/null &&
     [ -S "/tmp/.X11-unix/X$(cat "$x_dir/display")" ]; then
     exit 0
   fi
-  # A Wine server still up from before holds a desktop on the server that
-  # went; it ends a minute after its last program, and the new desktop
-  # must be made on the new server.
-  if server_up; then
-    WINEPREFIX="$VELMORAN_WINEPREFIX" "$(dirname "$(command -v "$wine")")/wineserver" -w 2>/dev/null || true
+  # A Wine server of this prefix still up holds a desktop on an X server
+  # that went (one ended from outside); the new desktop must be made on the
+  # new X server, so that Wine server goes first.
+  if old=$(server_pid); then
+    kill "$old" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$old" 2>/dev/null || break
+      sleep 0.1
+    done
   fi
   : >"$x_dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -terminate 120 \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
     3>"$x_dir/display" </dev/null >"$x_dir/log" 2>&1 9>&- &
-  echo $! >"$x_dir/pid"
+  x_pid=$!
+  echo "$x_pid" >"$x_dir/pid"
+  # A program of its own, so that it keeps none of this shell's descriptors
+  # (the caller's output among them) open.
+  /bin/sh "$here/XvfbWatch.sh" "$x_pid" "$x_dir" "$VELMORAN_WINEPREFIX" </dev/null >/dev/null 2>&1 9>&- &
   for _ in $(seq 100); do
     [ -s "$x_dir/display" ] && exit 0
     sleep 0.1

@@ -99,6 +99,13 @@ std::vector<TControl*> ChildrenInTabOrder(const TWinControl& Parent) {
 }
 
 int WindowDpi(HWND Window) {
+  // The monitor's own where the system knows it (Windows 10), else the
+  // desktop's.
+  using TGetDpi = UINT(WINAPI*)(HWND);
+  static const auto GetDpi = reinterpret_cast<TGetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (GetDpi)
+    if (const UINT Dpi = GetDpi(Window)) return static_cast<int>(Dpi);
   HDC DC = GetDC(Window);
   const int Dpi = DC ? GetDeviceCaps(DC, LOGPIXELSY) : 96;
   if (DC) ReleaseDC(Window, DC);
@@ -165,8 +172,6 @@ TControl* TWin32FormView::ControlOf(HWND Handle) const {
     if (E.Handle == Handle) return E.Control;
   return nullptr;
 }
-
-TControl* TWin32FormView::ModelOf(HWND Window) const { return ControlOf(Window); }
 
 void TWin32FormView::Build(TWinControl& Parent, HWND ParentHandle) {
   HWND Previous = nullptr;
@@ -392,6 +397,19 @@ void TWin32FormView::MinimumTrackSize(MINMAXINFO& Info) {
   Info.ptMinTrackSize = {Frame.right - Frame.left, Frame.bottom - Frame.top};
 }
 
+// Moved to a monitor of another resolution: the same form at the new scale,
+// in the frame the system suggests; the model's sizes stay as they are.
+void TWin32FormView::DpiChanged(int Dpi, const RECT& Suggested) {
+  const bool WasUpdating = FUpdating;
+  FUpdating = true;
+  FDpi = Dpi > 0 ? Dpi : 96;
+  ApplyFonts();
+  SetWindowPos(FWindow, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+               Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  FUpdating = WasUpdating;
+  Refresh();
+}
+
 void TWin32FormView::Paint(HWND Window, HDC DC) {
   const auto* Control = dynamic_cast<const TWinControl*>(ControlOf(Window));
   if (!Control) return;
@@ -457,6 +475,10 @@ LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
     }
     return DefWindowProcW(Window, Message, W, L);
   }
+  return HandleForm(Message, W, L);
+}
+
+LRESULT TWin32FormView::HandleForm(UINT Message, WPARAM W, LPARAM L) {
   switch (Message) {
     case WM_SIZE:
       if (W != SIZE_MINIMIZED) Resized(LOWORD(L), HIWORD(L));
@@ -471,11 +493,14 @@ LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
     case DM_GETDEFID:
       // None, so that Enter reaches the form as IDOK and the model picks the button.
       return 0;
+    case WM_DPICHANGED:
+      DpiChanged(HIWORD(W), *reinterpret_cast<const RECT*>(L));
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(W) != WA_INACTIVE) FocusFromModel();
       return 0;
     default:
-      return DefWindowProcW(Window, Message, W, L);
+      return DefWindowProcW(FWindow, Message, W, L);
   }
 }
 

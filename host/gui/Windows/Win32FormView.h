@@ -72,14 +72,15 @@ class TWin32FormView {
   void MarkDefault(HWND Focus);
   void Input(const std::function<void()>& Call);
   RECT Bounds(const TControl& Control) const;
-  TControl* ModelOf(HWND Window) const;
+  void DpiChanged(int Dpi, const RECT& Suggested);
+  // The messages only the form's own window takes.
+  LRESULT HandleForm(UINT Message, WPARAM W, LPARAM L);
 
   TCustomForm& FForm;
   HWND FWindow = nullptr;
   std::vector<TEntry> FEntries;
   std::vector<HFONT> FFonts;
   std::vector<HIMAGELIST> FImageLists;
-  std::vector<HBRUSH> FBrushes;
   HICON FIcon = nullptr;
   HWND FLastFocus = nullptr;
   int FDpi = 96;
