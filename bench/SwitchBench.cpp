@@ -2,11 +2,15 @@
 // project forbids ten packages by name and three families by wildcard (every
 // one with dependants) and requires five packages of its own. One iteration is
 // one switch, alternately to either project, so each undoes the other.
+// ProjectSwitchKnown does the same with a Known Packages key that holds a value
+// for every listed design package, as an IDE's does, so that the add-in's
+// record for a killed session is written as it is on a real machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchMachine.h"
 #include "SyntheticIDE.h"
 #include "System.SysUtils.h"
+#include "System.Win.Registry.h"
 #include "uPackageVelmoran.Handler.h"
 
 namespace {
@@ -86,16 +90,31 @@ void WriteProjects(TBenchMachine& AMachine) {
   }
 }
 
-void ProjectSwitch(benchmark::State& State) {
+// A value for every listed design package, as the IDE keeps them.
+void WriteKnownPackages(TSyntheticIDE& AIDE) {
+  TRegistry Registry;
+  Registry.OpenKey("Software\\Embarcadero\\BDS\\18.0\\Known Packages", true);
+  auto* Services = dynamic_cast<IOTAPackageServices*>(BorlandIDEServices.get());
+  for (int I = 0; I < Services->GetPackageCount(); ++I) {
+    DelphiInterface<IOTAPackageInfo> Info = Services->GetPackage(I);
+    if (!Info->GetRuntimeOnly()) Registry.WriteString(Info->GetFileName(), Info->GetDescription());
+  }
+  (void)AIDE;
+}
+
+void Switch(benchmark::State& State, bool AKnownPackages) {
   TBenchMachine Machine;
   WriteProjects(Machine);
   TSyntheticIDE IDE;
   BuildIDE(IDE, static_cast<int>(State.range(0)));
+  Registry::Clear();
+  if (AKnownPackages) WriteKnownPackages(IDE);
   TPackageHandler Handler(CreateServiceContainer());
   Handler.Initialize();
   // Settle into the alternation: A, then B undoing A.
   Handler.HandleProjectChange(Projects[0]);
   int Next = 1;
+  const long long ReadsBefore = IDE.GetPackageReads();
   for (auto _ : State) {
     Handler.HandleProjectChange(Projects[Next]);
     Next = 1 - Next;
@@ -103,8 +122,24 @@ void ProjectSwitch(benchmark::State& State) {
   TStringList Unloaded;
   Unloaded.SetCommaText(Handler.GetLastUnloaded());
   State.counters["unloaded"] = Unloaded.GetCount();
+  // Packages read per switch, over the number listed: passes over the list.
+  State.counters["passes"] = static_cast<double>(IDE.GetPackageReads() - ReadsBefore) /
+                             static_cast<double>(State.iterations()) /
+                             static_cast<double>(IDE.ListedFileNames().size());
+  {
+    TRegistry Registry;
+    TStringList Names;
+    if (Registry.OpenKeyReadOnly("Software\\Embarcadero\\BDS\\18.0\\Known Packages"))
+      Registry.GetValueNames(Names);
+    State.counters["known"] = Names.GetCount();
+  }
+  Registry::Clear();
 }
+
+void ProjectSwitch(benchmark::State& State) { Switch(State, false); }
+void ProjectSwitchKnown(benchmark::State& State) { Switch(State, true); }
 
 }  // namespace
 
 BENCHMARK(ProjectSwitch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectSwitchKnown)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,11 @@ if [ ! -f "$WINEPREFIX/.velmoran-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-# Its own output goes nowhere: a server that outlives this program must not hold
-# the caller's pipes open (CTest and CMake wait for them to close).
-"$server" -p60 </dev/null >/dev/null 2>&1 || true
+# Nothing that outlives this program may hold the caller's pipes open (CTest
+# and CMake wait for them to close): neither the server nor the services Wine
+# starts with a server's first program, so a fresh server gets them here from
+# a program of no output.
+if "$server" -p60 </dev/null >/dev/null 2>&1; then
+  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"

@@ -26,22 +26,32 @@ const char* const KnownPackagesKey = "Software\\Embarcadero\\BDS\\18.0\\Known Pa
 const char* const AddinKey = "Software\\Embarcadero\\BDS\\18.0\\PackageVelmoran";
 const char* const PendingValue = "Pending write-back";
 const char* const RepairValue = "Last repair";
-// First and last line of a record: a record without both is not used.
+// First and last line of a record: a record without both is not used. The
+// second form carries the state of Known Packages before loads; an add-in that
+// knows only the first drops it rather than misread it.
 const char* const RecordHeader = "PackageVelmoran 1";
+const char* const LoadingHeader = "PackageVelmoran 2";
 const char* const RecordEnd = "end";
 // A line of the record: kind|file name[|description]. No Windows file name
 // holds a '|'.
 const char* const RestoreKind = "restore";
 const char* const LoadedKind = "loaded";
-// While packages load: every Known Packages value there was before. A load
-// brings in requirements the add-in cannot name in advance; each gets a value,
-// and a value that is not among these came from the loads.
+// While packages load: how many values Known Packages held before, and the
+// name of the last. A load brings in requirements the add-in cannot name in
+// advance; each gets a value, which the key keeps after those it held, so
+// the values after that last one came from the loads. (The first form listed
+// every value there was before: as long as the whole key, written with every
+// switch that loads.)
+//   known|3|C:\Bpl\dclLast.bpl
 const char* const KnownKind = "known";
 
 struct TRecord {
   std::vector<std::pair<String, String>> Restore;  // file name, description
   std::vector<String> Loaded;
-  std::vector<String> Known;
+  std::vector<String> Known;  // first form
+  bool HasBoundary = false;   // second form
+  size_t KnownCount = 0;
+  String LastKnown;
 };
 
 // The value names of the Known Packages key; none when it is missing.
@@ -56,13 +66,16 @@ String FormatRecord(const TStrings* ARestore, const String& ALoaded, const TStri
   Loaded.SetCommaText(ALoaded);
   if (ARestore->GetCount() == 0 && Loaded.GetCount() == 0) return String();
   TStringList Lines;
-  Lines.Add(RecordHeader);
+  Lines.Add(AKnown ? LoadingHeader : RecordHeader);
   for (int I = 0; I < ARestore->GetCount(); ++I)
     Lines.Add(String(RestoreKind) + "|" + ARestore->GetName(I) + "|" +
               ARestore->GetValueFromIndex(I));
   for (const String& Name : Loaded) Lines.Add(String(LoadedKind) + "|" + AnsiDequotedStr(Name));
-  if (AKnown)
-    for (const String& Name : *AKnown) Lines.Add(String(KnownKind) + "|" + Name);
+  if (AKnown) {
+    const int Count = AKnown->GetCount();
+    Lines.Add(String(KnownKind) + "|" + IntToStr(Count) + "|" +
+              (Count > 0 ? AKnown->Get(Count - 1) : String()));
+  }
   Lines.Add(RecordEnd);
   return Lines.GetCommaText();
 }
@@ -71,7 +84,9 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
   TStringList Lines;
   Lines.SetCommaText(AText);
   const int Count = Lines.GetCount();
-  if (Count < 2 || Lines.Get(0) != RecordHeader || Lines.Get(Count - 1) != RecordEnd) return false;
+  if (Count < 2 || Lines.Get(Count - 1) != RecordEnd) return false;
+  ARecord.HasBoundary = Lines.Get(0) == LoadingHeader;
+  if (Lines.Get(0) != RecordHeader && !ARecord.HasBoundary) return false;
   for (int I = 1; I < Count - 1; ++I) {
     const String Line = Lines.Get(I);
     const size_t Tab = Line.find('|');
@@ -84,6 +99,13 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
       ARecord.Restore.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
     } else if (Kind == LoadedKind) {
       ARecord.Loaded.push_back(Rest);
+    } else if (Kind == KnownKind && ARecord.HasBoundary) {
+      const size_t Second = Rest.find('|');
+      if (Second == 0 || Second == String::npos || Rest.find_first_not_of("0123456789") != Second ||
+          Second > 9)
+        return false;
+      ARecord.KnownCount = std::stoul(Rest.substr(0, Second));
+      ARecord.LastKnown = Rest.substr(Second + 1);
     } else if (Kind == KnownKind) {
       ARecord.Known.push_back(Rest);
     } else {
@@ -91,6 +113,43 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
     }
   }
   return true;
+}
+
+// How many of the values ANow holds were there before the loads. A key
+// changed since so that the last of them is gone says nothing sure about the
+// rest: all of them count as held before then, so that nothing is taken out
+// rather than a value the user has.
+int ValuesHeldBefore(const TRecord& ARecord, const TStrings& ANow) {
+  if (ARecord.KnownCount == 0) return 0;
+  const size_t Count = ARecord.KnownCount;
+  if (Count <= static_cast<size_t>(ANow.GetCount()) &&
+      SameText(ANow.Get(static_cast<int>(Count) - 1), ARecord.LastKnown))
+    return static_cast<int>(Count);
+  const int Last = ANow.IndexOf(ARecord.LastKnown);
+  return Last < 0 ? ANow.GetCount() : Last + 1;
+}
+
+// Killed while loading: what has a value now and had none before came in
+// with those loads, unless it is one the write-back restores.
+void AddLoadedValues(TRecord& ARecord) {
+  if (ARecord.Known.empty() && !ARecord.HasBoundary) return;
+  TStringList Now;
+  ReadKnownNames(Now);
+  std::vector<String> Came;
+  if (ARecord.HasBoundary) {
+    for (int I = ValuesHeldBefore(ARecord, Now); I < Now.GetCount(); ++I)
+      Came.push_back(Now.Get(I));
+  } else {
+    TStringList Before;
+    for (const String& Name : ARecord.Known) Before.Add(Name);
+    for (const String& Name : Now)
+      if (Before.IndexOf(Name) < 0) Came.push_back(Name);
+  }
+  for (const String& Name : Came) {
+    const bool Restored = std::any_of(ARecord.Restore.begin(), ARecord.Restore.end(),
+                                      [&](const auto& R) { return SameText(R.first, Name); });
+    if (!Restored) ARecord.Loaded.push_back(Name);
+  }
 }
 
 // What a repair did, for the trace and for a user who looks later.
@@ -109,6 +168,7 @@ String DescribeRepair(const TRecord& ARecord) {
 }  // namespace
 
 void TPackageHandler::Initialize() {
+  const TPassScope Scope(*this);
   ForEachPackage([this](const DelphiInterface<IOTAPackageInfo>& Info) {
     const String Name = Info->GetName();
     if (!SameText(Name, "rtl")) return true;
@@ -208,18 +268,7 @@ void TPackageHandler::RepairUnfinishedSession() {
   FWriteBackRecord = Text;
   TRecord Record;
   if (ParseRecord(Text, Record)) {
-    if (!Record.Known.empty()) {
-      // Killed while loading: what has a value now and had none before came
-      // in with those loads.
-      TStringList Before, Now;
-      for (const String& Name : Record.Known) Before.Add(Name);
-      ReadKnownNames(Now);
-      for (const String& Name : Now) {
-        const bool Restored = std::any_of(Record.Restore.begin(), Record.Restore.end(),
-                                          [&](const auto& R) { return SameText(R.first, Name); });
-        if (Before.IndexOf(Name) < 0 && !Restored) Record.Loaded.push_back(Name);
-      }
-    }
+    AddLoadedValues(Record);
     TStringList Restore;
     for (const auto& [Name, Description] : Record.Restore) Restore.Add(Name + "=" + Description);
     TPackageList Loaded;

@@ -1,5 +1,6 @@
 #include "uPackageVelmoran.Handler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "uPackageVelmoran.Config.h"
+#include "uPackageVelmoran.Handler.PassIndex.h"
 #include "uPackageVelmoran.Handler.Shared.h"
 #include "uPackageVelmoran.Utils.h"
 
@@ -38,20 +40,6 @@ constexpr size_t MaxMacroNesting = 32;
 // environment value can be longer than this, so no sound expansion is either.
 constexpr size_t MaxExpandedLength = 32767;
 
-// The text a mask starts with up to its first wildcard character: every name
-// the mask matches starts with it, in any letter case. It stops at the first
-// non-ASCII byte too, where the mask matcher and the text comparison could
-// disagree on malformed UTF-8.
-//   "dclGrid*.bpl" => "dclGrid" ;  "C:\\Lib\\[a-c]*" => "C:\\Lib\\"
-String LiteralPrefix(const String& AMask) {
-  size_t End = 0;
-  while (End < AMask.size() && static_cast<unsigned char>(AMask[End]) < 0x80 &&
-         std::strchr(WildcardChars, AMask[End]) == nullptr) {
-    ++End;
-  }
-  return AMask.substr(0, End);
-}
-
 // Takes out of AList what the Required names designate: a name with a
 // directory as the whole string, a bare name (from "+name" or the IDE's own
 // directory) by the file-name part, as the IDE's package list is searched for
@@ -63,15 +51,36 @@ void RemoveRequired(TPackageList& AList, const String& ARequired) {
   AList.RemovePackages(ARequired);
   TStringList Names;
   Names.SetCommaText(ARequired);
+  // Each bare name takes the first entry left of its file name: the entries
+  // of each file name in list order, the next one up front.
+  std::unordered_map<String, std::vector<int>> ByFileName;
+  bool Any = false;
+  for (const String& Name : Names) Any = Any || !HasDirectory(Name);
+  if (!Any) return;
+  for (int I = AList.GetCount() - 1; I >= 0; --I)
+    ByFileName[UpperCase(ExtractFileName(AList.Get(I)))].push_back(I);
+  std::vector<bool> Remove(AList.GetCount(), false);
+  bool Removed = false;
   for (const String& Name : Names) {
     if (HasDirectory(Name)) continue;
-    for (int I = 0; I < AList.GetCount(); ++I) {
-      if (SameText(ExtractFileName(AList.Get(I)), Name)) {
-        AList.Delete(I);
-        break;
-      }
-    }
+    const auto It = ByFileName.find(UpperCase(Name));
+    if (It == ByFileName.end() || It->second.empty()) continue;
+    Remove[It->second.back()] = true;
+    It->second.pop_back();
+    Removed = true;
   }
+  if (!Removed) return;
+  TStringList Kept;
+  for (int I = 0; I < AList.GetCount(); ++I)
+    if (!Remove[I]) Kept.Add(AList.Get(I));
+  AList.Assign(Kept);
+}
+
+// Upper-cased names of a name=value list.
+std::unordered_set<String> NamesOf(const TStrings& AList) {
+  std::unordered_set<String> Names;
+  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
+  return Names;
 }
 
 String CombinePath(const String& ADirectory, const String& AName) {
@@ -81,48 +90,25 @@ String CombinePath(const String& ADirectory, const String& AName) {
 
 }  // namespace
 
-// Nothing loads or unloads while the Forbidden names are resolved and their
-// dependants walked, so the package list can be read once for the whole pass
-// and each name found at once. Scanning the list for every name instead made a
-// switch cost the list's length times the number of packages walked. First
-// occurrence wins, as in a scan from index 0; keys are upper-cased as the
-// case-insensitive comparison does it.
-class TPackageHandler::TPassIndex {
- public:
-  explicit TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices) {
-    const int Count = AServices->GetPackageCount();
-    for (int I = 0; I < Count; ++I) {
-      DelphiInterface<IOTAPackageInfo> Info = AServices->GetPackage(I);
-      FByFileName.emplace(UpperCase(ListedFileName(Info)), Info);
-      FByShortFileName.emplace(UpperCase(Info->GetShortFileName()), Info);
-    }
+const TPassIndex& TPackageHandler::PassIndex() {
+  if (!FPassIndex) {
+    FPassIndex =
+        std::make_unique<TPassIndex>(OfferedService(GetOTAPackageServices(), "IOTAPackageServices"),
+                                     FPassWildcards, FMatchSource.get());
   }
-  DelphiInterface<IOTAPackageInfo> Find(const String& AName) const {
-    const auto& Map = HasDirectory(AName) ? FByFileName : FByShortFileName;
-    const auto It = Map.find(UpperCase(AName));
-    return It == Map.end() ? nullptr : It->second;
-  }
+  return *FPassIndex;
+}
 
- private:
-  std::unordered_map<String, DelphiInterface<IOTAPackageInfo>> FByFileName;
-  std::unordered_map<String, DelphiInterface<IOTAPackageInfo>> FByShortFileName;
-};
+void TPackageHandler::EndPasses() {
+  FPassIndex.reset();
+  FMatchSource.reset();
+  FPassWildcards.clear();
+}
 
-// Holds the index for one pass and drops it on every exit, so that a later
-// pass, after loads and unloads, reads the list anew.
-class TPackageHandler::TPassIndexScope {
- public:
-  explicit TPassIndexScope(TPackageHandler& AHandler) : FHandler(AHandler) {
-    FHandler.FPassIndex = std::make_unique<TPassIndex>(
-        OfferedService(FHandler.GetOTAPackageServices(), "IOTAPackageServices"));
-  }
-  ~TPassIndexScope() { FHandler.FPassIndex.reset(); }
-  TPassIndexScope(const TPassIndexScope&) = delete;
-  TPassIndexScope& operator=(const TPassIndexScope&) = delete;
-
- private:
-  TPackageHandler& FHandler;
-};
+void TPackageHandler::ForgetPassIndex() {
+  FAppended.clear();
+  if (FPassIndex) FMatchSource = std::move(FPassIndex);
+}
 
 void SetEnvironmentVar(const String& AName, const String& AValue) {
   SetEnvironmentVariable(AName, AValue);
@@ -139,6 +125,8 @@ TPackageHandler::TPackageHandler(const DelphiInterface<IServiceContainer>& AServ
     : FRestoreList(std::make_unique<TStringList>()), FServiceContainer(AServiceContainer) {}
 
 TPackageHandler::~TPackageHandler() {
+  FPassIndex.reset();
+  FMatchSource.reset();
   FRestoreList.reset();
   FVelmoranConfig.reset();
   FServiceContainer.Release();
@@ -219,6 +207,7 @@ void TPackageHandler::LoadPackageOptions(const String& AFileName) {
 }
 
 void TPackageHandler::HandleProjectChange(const String& FileName) {
+  const TPassScope Scope(*this);
   LoadPackageOptions(FileName);
   AdoptRepairedOut();
 
@@ -233,14 +222,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   TStringList PreviousRestore;
   PreviousRestore.Assign(*FRestoreList);
   MakeRestoreList(&UnloadList);
-  {
-    // Until the reload below is done, the previous project's unloaded packages
-    // are still the write-back's to save.
-    TStringList Pending;
-    Pending.Assign(*FRestoreList);
-    AddRestoreLines(&Pending, PreviousRestore, false);
-    KeepWriteBack(&Pending, FLastRequired);
-  }
+  KeepPendingWriteBack(PreviousRestore);
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
@@ -281,39 +263,59 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
+void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
+  // Until the reload is done, the previous project's unloaded packages are
+  // still the write-back's to save.
+  TStringList Pending;
+  Pending.Assign(*FRestoreList);
+  AddRestoreLines(&Pending, APreviousRestore, false);
+  KeepWriteBack(&Pending, FLastRequired);
+}
+
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
-  std::unordered_set<String> Before;
-  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-    Before.insert(UpperCase(ListedFileName(Info)));
-  });
+  PassIndex();
   EnablePackages(AList);
+  // What the loads brought in: the index followed the list, or the list is
+  // read anew and compared with what it held before.
+  std::vector<int> New = FAppended;
+  if (!FPassIndex) {
+    const std::unique_ptr<TPassIndex> Before = std::move(FMatchSource);
+    PassIndex();
+    for (int I = 0; I < FPassIndex->GetCount(); ++I)
+      if (!Before->FindKey(FPassIndex->Entry(I).Key)) New.push_back(I);
+  }
   // The IDE writes Known Packages values under the names it lists, for every
   // design package a load brings in, requirements included; the write-back
   // and the next switch must find those, not the names the settings give.
   // Listed after what they require, they go first.
+  const std::unordered_set<String> Restore = NamesOf(*FRestoreList);
   TPackageList Loaded;
-  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-    const String Name = ListedFileName(Info);
+  std::unordered_set<String> InLoaded;
+  for (auto It = New.rbegin(); It != New.rend(); ++It) {
+    const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
-    if (!Info->GetRuntimeOnly() && !Before.count(UpperCase(Name)) &&
-        FRestoreList->IndexOfName(Name) < 0)
-      Loaded.Insert(0, Name);
-  });
+    if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
+    Loaded.Add(String(Entry.FileName));
+    InLoaded.insert(String(Entry.Key));
+  }
   for (const String& Name : *AList) {
     DelphiInterface<IOTAPackageInfo> Info;
-    if (!FindPackageInfo(Name, Info) && Loaded.IndexOf(Name) < 0) Loaded.Add(Name);
+    if (!FindPackageInfo(Name, Info) && InLoaded.insert(UpperCase(Name)).second) Loaded.Add(Name);
   }
   return Loaded.GetCommaText();
 }
 
 void TPackageHandler::AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly) {
+  if (AFrom.GetCount() == 0) return;
+  std::unordered_set<String> Names = NamesOf(*ATo);
   for (int I = 0; I < AFrom.GetCount(); ++I) {
     DelphiInterface<IOTAPackageInfo> Info;
     const String Name = AFrom.GetName(I);
-    if (ATo->IndexOfName(Name) >= 0 || (AUnlistedOnly && FindPackageInfo(Name, Info))) continue;
+    if (Names.count(UpperCase(Name)) || (AUnlistedOnly && FindPackageInfo(Name, Info))) continue;
     ATo->Add(AFrom.Get(I));
+    Names.insert(UpperCase(Name));
   }
 }
 
@@ -341,6 +343,7 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
 }
 
 void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
+  const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
   TPackageList List;
@@ -360,13 +363,17 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
 void TPackageHandler::DropRestored() {
   // Once back, a package is the user's again: were its line kept, a later
   // uninstall would be undone by the write-back at shut-down.
-  for (int I = FRestoreList->GetCount() - 1; I >= 0; --I) {
+  if (FRestoreList->GetCount() == 0) return;
+  TStringList Kept;
+  for (int I = 0; I < FRestoreList->GetCount(); ++I) {
     DelphiInterface<IOTAPackageInfo> Info;
-    if (FindPackageInfo(FRestoreList->GetName(I), Info)) FRestoreList->Delete(I);
+    if (!FindPackageInfo(FRestoreList->GetName(I), Info)) Kept.Add(FRestoreList->Get(I));
   }
+  if (Kept.GetCount() != FRestoreList->GetCount()) FRestoreList->Assign(Kept);
 }
 
 void TPackageHandler::ConfigChanged() {
+  const TPassScope Scope(*this);
   // What the handler loaded for this project stays its own to unload, and so do
   // the newly required packages the IDE does not list yet. A required package
   // the IDE lists already was installed by the user: counting it as ours would
@@ -395,25 +402,62 @@ void TPackageHandler::UseSettingsOf(const String& FileName) {
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
-  for (const String& Name : *APackageNames) {
-    try {
-      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
-    } catch (const Exception&) {
-      // One package the IDE refuses must not keep the others loaded.
+  if (APackageNames->GetCount() == 0) return;
+  // What these unloads take out of the list, for the index to follow.
+  std::vector<int> Going;
+  if (FPassIndex) {
+    for (const String& Name : *APackageNames) {
+      const int Position = FPassIndex->FindPosition(Name);
+      if (Position >= 0) Going.push_back(Position);
     }
   }
+  try {
+    for (const String& Name : *APackageNames) {
+      try {
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->UnloadPackage(Name);
+      } catch (const Exception&) {
+        // One package the IDE refuses must not keep the others loaded.
+      }
+    }
+  } catch (...) {
+    ForgetPassIndex();
+    throw;
+  }
+  FollowPackageList(&Going);
 }
 
 void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
-  for (const String& Name : *APackageNames) {
-    try {
-      // The IDE finds a package's runtime requirements along PATH only.
-      EnsurePath(ExtractFileDir(Name));
-      OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
-    } catch (const Exception&) {
-      // One package that fails to load must not keep the others out.
+  if (APackageNames->GetCount() == 0) return;
+  try {
+    for (const String& Name : *APackageNames) {
+      try {
+        // The IDE finds a package's runtime requirements along PATH only.
+        EnsurePath(ExtractFileDir(Name));
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
+      } catch (const Exception&) {
+        // One package that fails to load must not keep the others out.
+      }
     }
+  } catch (...) {
+    ForgetPassIndex();
+    throw;
   }
+  FollowPackageList(nullptr);
+}
+
+void TPackageHandler::FollowPackageList(const std::vector<int>* AGoing) {
+  FAppended.clear();
+  if (!FPassIndex) return;
+  bool Followed = false;
+  try {
+    const DelphiInterface<IOTAPackageServices> Services =
+        OfferedService(GetOTAPackageServices(), "IOTAPackageServices");
+    Followed = AGoing ? FPassIndex->FollowUnloads(Services, *AGoing)
+                      : FPassIndex->FollowLoads(Services, FAppended);
+  } catch (const Exception&) {
+    // Read anew when next needed; that read reports what went wrong.
+  }
+  if (!Followed) ForgetPassIndex();
 }
 
 void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
@@ -423,23 +467,31 @@ void TPackageHandler::MakeRestoreList(const TStrings* AUnloadList) {
 
 void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   if (AUnloadList->GetCount() == 0) return;
-  // One look-up per package rather than a scan of the unload list for each.
-  std::unordered_set<String> Unloaded;
-  for (const String& Name : *AUnloadList) Unloaded.insert(UpperCase(Name));
-  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-    if (Info->GetRuntimeOnly()) return;
-    const String FileName = ListedFileName(Info);
-    if (!Unloaded.count(UpperCase(FileName))) return;
+  // In the order the IDE lists them, as the write-back has always written them.
+  const TPassIndex& Index = PassIndex();
+  std::vector<int> Positions;
+  for (const String& Name : *AUnloadList) {
+    const TPassIndex::TEntry* Entry = Index.FindFileName(Name);
+    if (Entry && !Entry->Info->GetRuntimeOnly()) Positions.push_back(Index.PositionOf(Entry));
+  }
+  std::sort(Positions.begin(), Positions.end());
+  Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  std::unordered_map<String, int> Lines;
+  for (int I = FRestoreList->GetCount() - 1; I >= 0; --I)
+    Lines[UpperCase(FRestoreList->GetName(I))] = I;
+  for (int Position : Positions) {
+    const TPassIndex::TEntry& Entry = Index.Entry(Position);
     // Not SetValue: an empty description would add no line, and the package
     // would never be written back.
-    const String Line = FileName + "=" + Info->GetDescription();
-    const int Index = FRestoreList->IndexOfName(FileName);
-    if (Index >= 0) {
-      FRestoreList->Put(Index, Line);
+    const String Line = String(Entry.FileName) + "=" + Entry.Info->GetDescription();
+    const auto It = Lines.find(String(Entry.Key));
+    if (It != Lines.end()) {
+      FRestoreList->Put(It->second, Line);
     } else {
+      Lines.emplace(String(Entry.Key), FRestoreList->GetCount());
       FRestoreList->Add(Line);
     }
-  });
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -507,15 +559,14 @@ String TPackageHandler::ResolvePackageNames(const TStrings* AEntries) {
 }
 
 bool TPackageHandler::MatchesPackageName(const String& AEntry, const String& AFileName) {
-  if (HasDirectory(AEntry)) return MatchesMask(AFileName, AEntry);
-  return MatchesMask(ExtractFileName(AFileName), ExtractFileName(AEntry));
+  return MatchesPackageMask(AEntry, AFileName);
 }
 
 bool TPackageHandler::FindPackageInfo(const String& AName,
                                       DelphiInterface<IOTAPackageInfo>& AInfo) {
   AInfo = nullptr;
-  if (FPassIndex) {
-    AInfo = FPassIndex->Find(AName);
+  if (FPassScopes > 0) {
+    AInfo = PassIndex().Find(AName);
     return static_cast<bool>(AInfo);
   }
   const bool ByFileName = HasDirectory(AName);
@@ -531,29 +582,39 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
   if (APackageNames.empty()) return;
-  const TPassIndexScope Index(*this);
+  std::vector<String> Names;
+  std::vector<String> Wildcards;
+  for (const String& Piece : SplitString(APackageNames, ',')) {
+    Names.push_back(AnsiDequotedStr(Piece));
+    if (!ContainsAnyChar(Names.back(), WildcardChars)) continue;
+    // Tried once up front, so that a malformed mask raises even when no name
+    // gets as far as being matched against it.
+    MatchesMask(String(), Names.back());
+    Wildcards.push_back(Names.back());
+  }
+  // The wildcards are tested in the pass that reads the list, this one and
+  // the ones after the loads and unloads to come.
+  if (Wildcards != FPassWildcards || !FPassIndex || FPassIndex->Wildcards() != Wildcards) {
+    if (Wildcards != FPassWildcards) FMatchSource.reset();
+    FPassWildcards = Wildcards;
+    ForgetPassIndex();
+  }
+  const TPassScope Scope(*this);
+  const TPassIndex& Index = PassIndex();
   // Shared by every walk of this call: the list only grows, so a package whose
   // dependants one walk has taken gives nothing new to the next.
-  std::unordered_set<String> Walked;
-  for (const String& Piece : SplitString(APackageNames, ',')) {
-    const String Name = AnsiDequotedStr(Piece);
+  TWalk Walk;
+  for (const String& Name : *AList) Walk.Listed.insert(UpperCase(Name));
+  size_t Wildcard = 0;
+  for (const String& Name : Names) {
     if (ContainsAnyChar(Name, WildcardChars)) {
-      // Matching compiles the mask anew for every package; a name that does not
-      // start with the mask's literal text cannot match and is passed over
-      // first. The mask is tried once up front, so that a malformed one raises
-      // even when no name gets past that test.
-      const bool WholeName = HasDirectory(Name);
-      MatchesMask(String(), Name);
-      const String Prefix = LiteralPrefix(Name);
-      ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-        if (Info->GetIDEPackage()) return;
-        const String FileName = ListedFileName(Info);
-        if (!StartsText(Prefix, WholeName ? FileName : ExtractFileName(FileName))) return;
-        if (MatchesPackageName(Name, FileName)) GetPackagesToRemove(Info, AList, Walked);
-      });
+      // All matching packages, in package-list order.
+      for (int Position : Index.Matched(Wildcard++))
+        if (!Index.Entry(Position).Gone)
+          GetPackagesToRemove(Index.Entry(Position).Info, AList, Walk);
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
-      if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walked);
+      if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walk);
     }
   }
 }
@@ -573,48 +634,46 @@ void TPackageHandler::EnsurePath(const String& ADirectory) {
 // Dependants
 
 void TPackageHandler::GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage,
-                                          TStrings* AList, std::unordered_set<String>& AWalked) {
+                                          TStrings* AList, TWalk& AWalk) {
   const String OwnName = ListedFileName(APackage);
+  const String Key = UpperCase(OwnName);
   // A package met again along another path has had its dependants taken (and
   // been appended) already, or is being walked further up: a cycle. Walking it
   // again would add nothing, cost time exponential in the depth of a lattice of
   // shared dependants, and never end on a cycle.
-  if (!AWalked.insert(UpperCase(OwnName)).second) return;
+  if (!AWalk.Walked.insert(Key).second) return;
   {
     TStringList Dependants;
     APackage->GetRequiredByPackages(&Dependants);
     for (const String& Line : Dependants) {
       DelphiInterface<IOTAPackageInfo> Info;
-      if (FindPackageInfo(AnsiDequotedStr(Line), Info)) GetPackagesToRemove(Info, AList, AWalked);
+      if (FindPackageInfo(AnsiDequotedStr(Line), Info)) GetPackagesToRemove(Info, AList, AWalk);
     }
   }
-  if (AList->IndexOf(OwnName) < 0) AList->Add(OwnName);
+  if (AWalk.Listed.insert(Key).second) AList->Add(OwnName);
 }
 
 void TPackageHandler::RemoveRuntimePackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-    if (!Info->GetRuntimeOnly()) return;
-    const int Index = AList->IndexOf(ListedFileName(Info));
-    if (Index >= 0) AList->Delete(Index);
-  });
+  const TPassIndex& Index = PassIndex();
+  TStringList Kept;
+  for (const String& Name : *AList) {
+    const TPassIndex::TEntry* Entry = Index.FindFileName(Name);
+    if (!Entry || !Entry->Info->GetRuntimeOnly()) Kept.Add(Name);
+  }
+  if (Kept.GetCount() != AList->GetCount()) AList->Assign(Kept);
 }
 
 void TPackageHandler::RemoveLoadedPackages(TStrings* AList) {
   if (AList->GetCount() == 0) return;
-  ForEachPackage([&](const DelphiInterface<IOTAPackageInfo>& Info) {
-    int Index = AList->IndexOf(ListedFileName(Info));
-    if (Index >= 0) AList->Delete(Index);
+  const TPassIndex& Index = PassIndex();
+  TStringList Kept;
+  for (const String& Name : *AList) {
     // A bare name designates the package by its short file name, as
     // FindPackageInfo reads it. Missing that would load an installed package
     // "again", count it as ours, and unload it when the project is left.
-    const String ShortFileName = Info->GetShortFileName();
-    for (Index = 0; Index < AList->GetCount(); ++Index) {
-      const String Name = AList->Get(Index);
-      if (!HasDirectory(Name) && SameText(Name, ShortFileName)) {
-        AList->Delete(Index);
-        break;
-      }
-    }
-  });
+    const bool Listed = Index.FindFileName(Name) || (!HasDirectory(Name) && Index.Find(Name));
+    if (!Listed) Kept.Add(Name);
+  }
+  if (Kept.GetCount() != AList->GetCount()) AList->Assign(Kept);
 }

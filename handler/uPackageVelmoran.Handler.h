@@ -21,6 +21,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include "System.Classes.h"
 #include "ToolsAPI.h"
@@ -28,6 +29,9 @@
 
 class TPackageList;
 class TVelmoranConfig;
+namespace HandlerShared {
+class TPassIndex;
+}
 
 class TPackageHandler : public TObject {
  public:
@@ -107,6 +111,9 @@ class TPackageHandler : public TObject {
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
+  // The record before the unloads: the new restore list with the previous
+  // project's lines that are not in it.
+  void KeepPendingWriteBack(const TStrings& APreviousRestore);
   // Adds lines for the listed design packages named in AUnloadList.
   void AddToRestoreList(const TStrings* AUnloadList);
   // After the reload: unloads what this project forbids that came back, and
@@ -154,15 +161,30 @@ class TPackageHandler : public TObject {
   void EnsurePath(const String& ADirectory);
 
   // Dependants and the two filters.
-  // AWalked: upper-cased names whose dependants this walk has taken already.
+  struct TWalk {
+    // Upper-cased names whose dependants this walk has taken already.
+    std::unordered_set<String> Walked;
+    // Upper-cased names the list holds.
+    std::unordered_set<String> Listed;
+  };
   void GetPackagesToRemove(const DelphiInterface<IOTAPackageInfo>& APackage, TStrings* AList,
-                           std::unordered_set<String>& AWalked);
+                           TWalk& AWalk);
   void RemoveRuntimePackages(TStrings* AList);
   void RemoveLoadedPackages(TStrings* AList);
 
-  // The IDE's package list as one resolution pass reads it; see FindPackageInfo.
-  class TPassIndex;
-  class TPassIndexScope;
+  // The IDE's package list as the last pass read it (see
+  // uPackageVelmoran.Handler.PassIndex.h), kept only inside a public
+  // operation and only until the next load or unload. Outside one, every
+  // look-up walks the list.
+  class TPassScope;
+  const HandlerShared::TPassIndex& PassIndex();
+  // Gives the index up, when the list may have changed in a way it cannot
+  // follow.
+  void ForgetPassIndex();
+  // After loads (AGoing nil) or the unloads of the packages at AGoing: the
+  // index follows the list, or is given up.
+  void FollowPackageList(const std::vector<int>* AGoing);
+  void EndPasses();
 
   String FBinDir;
   String FCurrentForbidden;
@@ -175,13 +197,38 @@ class TPackageHandler : public TObject {
   // name=value: package file name as the IDE lists it = its description.
   std::unique_ptr<TStringList> FRestoreList;
   DelphiInterface<IServiceContainer> FServiceContainer;
-  // Set only while ResolveLoadedPackages runs.
-  std::unique_ptr<TPassIndex> FPassIndex;
+  int FPassScopes = 0;
+  std::unique_ptr<HandlerShared::TPassIndex> FPassIndex;
+  // The index given up last: what it found for a package still listed holds
+  // for that package now, when it tested the same wildcards.
+  std::unique_ptr<HandlerShared::TPassIndex> FMatchSource;
+  // Positions in the index of what the last loads brought in.
+  std::vector<int> FAppended;
+  // The wildcards of the last resolution in this operation, tested by every
+  // pass after it.
+  std::vector<String> FPassWildcards;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;
+};
+
+// Holds the pass index for one public operation: nothing else may load or
+// unload while it runs, so the package list read by one pass stays true until
+// the operation's own next load or unload. A later operation, after whatever
+// the user did in between, reads the list anew.
+class TPackageHandler::TPassScope {
+ public:
+  explicit TPassScope(TPackageHandler& AHandler) : FHandler(AHandler) { ++FHandler.FPassScopes; }
+  ~TPassScope() {
+    if (--FHandler.FPassScopes == 0) FHandler.EndPasses();
+  }
+  TPassScope(const TPassScope&) = delete;
+  TPassScope& operator=(const TPassScope&) = delete;
+
+ private:
+  TPackageHandler& FHandler;
 };
 
 template <class TVisit>

@@ -2,6 +2,7 @@
 // IDE keeps can be imported into a real registry and a real export loaded here.
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
@@ -106,6 +107,20 @@ String HexList(const std::vector<uint8_t>& Bytes) {
   return S;
 }
 
+// The position of the ':' that ends "hex:" or "hex(N):" in Low (the data in
+// lower case), with N in Type without leading zeros ("" for plain hex).
+size_t HexTypeEnd(const TParser& P, const String& Low, int Line, String& Type) {
+  if (Low.rfind("hex:", 0) == 0) return 3;
+  if (Low.rfind("hex(", 0) != 0)
+    P.Fail(Line, "the value's data is neither a quoted string, dword: nor hex:");
+  const size_t Close = Low.find("):", 4);
+  if (Close == String::npos || !IsHexDigits(Low.substr(4, Close - 4), 8))
+    P.Fail(Line, "a hex value needs its type as hex(N):");
+  Type = Low.substr(4, Close - 4);
+  while (Type.size() > 1 && Type[0] == '0') Type.erase(0, 1);
+  return Close + 1;
+}
+
 // Reads the data of one value (the text after '='). Sets Delete for "-".
 TValue ParseData(const TParser& P, const String& Name, const String& Data, int Line, bool& Delete) {
   Delete = false;
@@ -130,19 +145,7 @@ TValue ParseData(const TParser& P, const String& Name, const String& Data, int L
     return V;
   }
   String Type;
-  size_t Colon = String::npos;
-  if (Low.rfind("hex:", 0) == 0) {
-    Colon = 3;
-  } else if (Low.rfind("hex(", 0) == 0) {
-    const size_t Close = Low.find("):", 4);
-    if (Close == String::npos || !IsHexDigits(Low.substr(4, Close - 4), 8))
-      P.Fail(Line, "a hex value needs its type as hex(N):");
-    Type = Low.substr(4, Close - 4);
-    while (Type.size() > 1 && Type[0] == '0') Type.erase(0, 1);
-    Colon = Close + 1;
-  } else {
-    P.Fail(Line, "the value's data is neither a quoted string, dword: nor hex:");
-  }
+  const size_t Colon = HexTypeEnd(P, Low, Line, Type);
   std::vector<uint8_t> Bytes;
   if (!ParseHexBytes(Low.substr(Colon + 1), Bytes))
     P.Fail(Line, "hex data must be two-digit hex bytes separated by commas");
@@ -168,17 +171,20 @@ bool IsCommentLine(const String& Line) {
 }
 
 String WithoutComment(const String& Data) {
-  const String T = Trim(Data);
+  String T = Trim(Data);
   if (!T.empty() && T[0] == '"') return T;
   return Trim(T.substr(0, T.find(';')));
 }
 
 // The key line's path between '[' and the last ']' that only blanks or a
 // comment follow (a key name may itself hold ']' and ';'); npos when none.
+// One walk from the end, so that a line of many ']' costs its length.
 size_t KeyLineEnd(const String& Line) {
-  for (size_t At = Line.rfind(']'); At != String::npos && At > 0; At = Line.rfind(']', At - 1)) {
-    const String After = Trim(Line.substr(At + 1));
-    if (After.empty() || After[0] == ';') return At;
+  char NextVisible = '\0';  // the first character after this one that Trim keeps
+  for (size_t At = Line.size(); At-- > 1;) {
+    const char C = Line[At];
+    if (C == ']' && (NextVisible == '\0' || NextVisible == ';')) return At;
+    if (static_cast<unsigned char>(C) > 32) NextVisible = C;
   }
   return String::npos;
 }
@@ -240,7 +246,7 @@ namespace Registry {
 std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages) {
   const TParser P(FileNameForMessages);
   const std::vector<TLine> Lines = SplitLines(DecodeRegText(Data));
-  std::vector<TKey> Keys{TKey{"", {}}};
+  TIndexedHive Keys;
   size_t I = 0;
   while (I < Lines.size() && Trim(Lines[I].Text).empty()) ++I;
   if (I == Lines.size()) P.Fail(1, "the file is empty, not a registry file");
@@ -249,7 +255,7 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     P.Fail(Lines[I].Number, String("not a registry file: the first line must be \"") + Header5 +
                                 "\" or \"" + Header4 + "\"");
   ++I;
-  TKey* Current = nullptr;
+  TIndexedKey* Current = nullptr;
   bool InDeletedKey = false;
   std::vector<String> Names;
   for (; I < Lines.size(); ++I) {
@@ -273,11 +279,9 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
       InDeletedKey = Delete;
       if (Delete) {
         if (Path.empty()) P.Fail(Number, "the root key cannot be deleted");
-        RemoveKeyTree(Keys, Path);
+        Keys.RemoveKeyTree(Path);
       } else {
-        // Found again by path: EnsureKey may have moved the vector's storage.
-        const String Stored = EnsureKey(Keys, Names).Path;
-        Current = FindKey(Keys, Stored);
+        Current = &Keys.EnsureKey(Names);
       }
       continue;
     }
@@ -308,12 +312,12 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
     if (InDeletedKey) continue;  // regedit passes over the values of a deleted key
     if (!Current) P.Fail(Number, "a value before the first key");
     if (DeleteValue) {
-      RemoveValue(*Current, Name);
+      Current->Remove(Name);
     } else {
-      PutValue(*Current, Value);
+      Current->Put(std::move(Value));
     }
   }
-  return Keys;
+  return Keys.ToKeys();
 }
 
 TBytes FormatRegFile(const std::vector<TKey>& Keys) {

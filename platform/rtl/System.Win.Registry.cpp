@@ -8,6 +8,17 @@
 
 namespace Registry::Detail {
 
+namespace {
+
+// The platform's one case mapping: two names share an index key exactly when
+// SameText takes them as equal.
+String IndexKey(const String& Name) { return UpperCase(Name); }
+
+// Gaps are closed once they outnumber what is left, and never for a handful.
+bool WorthCompacting(size_t Gaps, size_t Live) { return Gaps > 16 && Gaps > Live; }
+
+}  // namespace
+
 bool SplitPath(const String& Path, std::vector<String>& Names) {
   Names.clear();
   if (Path.empty()) return true;
@@ -18,98 +29,191 @@ bool SplitPath(const String& Path, std::vector<String>& Names) {
   return true;
 }
 
-const TKey* FindKey(const std::vector<TKey>& Keys, const String& Path) {
-  for (const TKey& K : Keys) {
-    if (SameText(K.Path, Path)) return &K;
-  }
-  return nullptr;
+const TValue* TIndexedKey::Find(const String& Name) const {
+  const auto It = FIndex.find(IndexKey(Name));
+  return It == FIndex.end() ? nullptr : &FSlots[It->second].Value;
 }
 
-TKey* FindKey(std::vector<TKey>& Keys, const String& Path) {
-  return const_cast<TKey*>(FindKey(std::as_const(Keys), Path));
-}
-
-TKey& EnsureKey(std::vector<TKey>& Keys, const std::vector<String>& Names,
-                std::vector<String>* Created) {
-  if (!FindKey(Keys, "")) Keys.insert(Keys.begin(), TKey{"", {}});
-  size_t Index = 0;
-  for (size_t I = 0; I < Keys.size(); ++I) {
-    if (Keys[I].Path.empty()) Index = I;
-  }
-  // The deepest key of the path that exists already, looked for from the full
-  // path up. Every key's parents exist, so everything above it exists too; and
-  // a file lists a key's parent before the key, so this is one or two scans,
-  // where a scan per level made a deep key cost the cube of its depth.
-  std::vector<String> Prefixes;
-  Prefixes.reserve(Names.size());
-  for (const String& Name : Names)
-    Prefixes.push_back(Prefixes.empty() ? Name : Prefixes.back() + "\\" + Name);
-  size_t Depth = Names.size();
-  for (; Depth > 0; --Depth) {
-    if (const TKey* Existing = FindKey(Keys, Prefixes[Depth - 1])) {
-      Index = static_cast<size_t>(Existing - Keys.data());
-      break;
+void TIndexedKey::Put(TValue Value) {
+  const auto [It, Added] = FIndex.try_emplace(IndexKey(Value.Name), FSlots.size());
+  if (Added) {
+    try {
+      FSlots.push_back(TSlot{std::move(Value), true});
+    } catch (...) {
+      FIndex.erase(It);  // no index entry without its value
+      throw;
     }
+    return;
   }
-  String Path = Keys[Index].Path;
-  for (size_t D = Depth; D < Names.size(); ++D) {
-    // The parent's stored case, then the new name as given.
-    const String Wanted = Path.empty() ? Names[D] : Path + "\\" + Names[D];
-    Keys.push_back(TKey{Wanted, {}});
-    Index = Keys.size() - 1;
-    if (Created) Created->push_back(Wanted);
-    Path = Wanted;
-  }
-  return Keys[Index];
+  TValue& Existing = FSlots[It->second].Value;
+  Value.Name = std::move(Existing.Name);
+  Existing = std::move(Value);
 }
 
-TValue* FindValue(TKey& Key, const String& Name) {
-  for (TValue& V : Key.Values) {
-    if (SameText(V.Name, Name)) return &V;
+bool TIndexedKey::Remove(const String& Name) {
+  const auto It = FIndex.find(IndexKey(Name));
+  if (It == FIndex.end()) return false;
+  TSlot& Slot = FSlots[It->second];
+  Slot.Live = false;
+  Slot.Value = TValue{};
+  FIndex.erase(It);
+  // Gaps at the end go at once; only those between values wait for Compact.
+  while (!FSlots.empty() && !FSlots.back().Live) FSlots.pop_back();
+  if (WorthCompacting(FSlots.size() - FIndex.size(), FIndex.size())) Compact();
+  return true;
+}
+
+void TIndexedKey::Compact() {
+  std::vector<size_t> NewSlot(FSlots.size());
+  std::vector<TSlot> Kept;
+  Kept.reserve(FIndex.size());
+  for (size_t I = 0; I < FSlots.size(); ++I) {
+    if (!FSlots[I].Live) continue;
+    NewSlot[I] = Kept.size();
+    Kept.push_back(std::move(FSlots[I]));
   }
-  return nullptr;
+  for (auto& Entry : FIndex) Entry.second = NewSlot[Entry.second];
+  FSlots = std::move(Kept);
 }
 
-void PutValue(TKey& Key, const TValue& Value) {
-  if (TValue* Existing = FindValue(Key, Value.Name)) {
-    const String Name = Existing->Name;
-    *Existing = Value;
-    Existing->Name = Name;
-  } else {
-    Key.Values.push_back(Value);
+std::vector<TValue> TIndexedKey::Values() const {
+  std::vector<TValue> Result;
+  Result.reserve(FIndex.size());
+  for (const TSlot& S : FSlots) {
+    if (S.Live) Result.push_back(S.Value);
   }
+  return Result;
 }
 
-bool RemoveValue(TKey& Key, const String& Name) {
-  for (auto It = Key.Values.begin(); It != Key.Values.end(); ++It) {
-    if (SameText(It->Name, Name)) {
-      Key.Values.erase(It);
-      return true;
-    }
+std::vector<String> TIndexedKey::ValueNames() const {
+  std::vector<String> Result;
+  Result.reserve(FIndex.size());
+  for (const TSlot& S : FSlots) {
+    if (S.Live) Result.push_back(S.Value.Name);
   }
-  return false;
+  return Result;
 }
 
-void RemoveKeyTree(std::vector<TKey>& Keys, const String& Path) {
-  if (Path.empty()) return;
-  const String Prefix = Path + "\\";
-  std::erase_if(Keys, [&](const TKey& K) {
-    return SameText(K.Path, Path) ||
-           (K.Path.size() > Prefix.size() && SameText(K.Path.substr(0, Prefix.size()), Prefix));
-  });
+TIndexedHive::TIndexedHive() {
+  FEntries.push_back(TEntry{std::make_unique<TIndexedKey>("", ""), {}});
+  FIndex.emplace("", 0);
 }
 
-std::vector<TKey> Normalized(const std::vector<TKey>& Keys) {
-  std::vector<TKey> Result{TKey{"", {}}};
+TIndexedHive TIndexedHive::FromKeys(const std::vector<TKey>& Keys) {
+  TIndexedHive Hive;
   std::vector<String> Names;
   for (const TKey& K : Keys) {
     if (!SplitPath(K.Path, Names)) {
       throw ERegistryException("Invalid key name '" + K.Path + "'");
     }
-    TKey& Target = EnsureKey(Result, Names);
-    for (const TValue& V : K.Values) PutValue(Target, V);
+    TIndexedKey& Target = Hive.EnsureKey(Names);
+    for (const TValue& V : K.Values) Target.Put(V);
   }
-  return Result;
+  return Hive;
+}
+
+const TIndexedKey* TIndexedHive::FindKey(const String& Path) const {
+  const auto It = FIndex.find(IndexKey(Path));
+  return It == FIndex.end() ? nullptr : FEntries[It->second].Key.get();
+}
+
+TIndexedKey* TIndexedHive::FindKey(const String& Path) {
+  return const_cast<TIndexedKey*>(std::as_const(*this).FindKey(Path));
+}
+
+size_t TIndexedHive::Add(size_t Parent, const String& Path) {
+  const size_t Entry = FEntries.size();
+  const String Key = IndexKey(Path);
+  FEntries.push_back(TEntry{std::make_unique<TIndexedKey>(Path, Key), {}});
+  FEntries[Parent].Children.push_back(Entry);
+  FIndex.emplace(Key, Entry);
+  return Entry;
+}
+
+TIndexedKey& TIndexedHive::EnsureKey(const std::vector<String>& Names,
+                                     std::vector<String>* Created) {
+  // The deepest key of the path that exists already, looked for from the
+  // full path up: every key's parents exist, so everything above it does too,
+  // and the key itself mostly exists already.
+  std::vector<String> Prefixes;
+  Prefixes.reserve(Names.size());
+  for (const String& Name : Names)
+    Prefixes.push_back(Prefixes.empty() ? Name : Prefixes.back() + "\\" + Name);
+  size_t Depth = Names.size();
+  size_t Entry = 0;
+  for (; Depth > 0; --Depth) {
+    const auto It = FIndex.find(IndexKey(Prefixes[Depth - 1]));
+    if (It != FIndex.end()) {
+      Entry = It->second;
+      break;
+    }
+  }
+  for (size_t D = Depth; D < Names.size(); ++D) {
+    // The parent's stored case, then the new name as given.
+    const String& Parent = FEntries[Entry].Key->Path();
+    const String Path = Parent.empty() ? Names[D] : Parent + "\\" + Names[D];
+    Entry = Add(Entry, Path);
+    if (Created) Created->push_back(Path);
+  }
+  return *FEntries[Entry].Key;
+}
+
+void TIndexedHive::RemoveKeyTree(const String& Path) {
+  const auto It = FIndex.find(IndexKey(Path));
+  if (It == FIndex.end() || It->second == 0) return;
+  std::vector<size_t> Doomed{It->second};
+  while (!Doomed.empty()) {
+    TEntry& E = FEntries[Doomed.back()];
+    Doomed.pop_back();
+    if (!E.Key) continue;
+    FIndex.erase(E.Key->PathKey());
+    E.Key.reset();
+    ++FRemoved;
+    Doomed.insert(Doomed.end(), E.Children.begin(), E.Children.end());
+    E.Children.clear();
+  }
+  // The parent still lists the removed key; walks pass over it until then.
+  if (WorthCompacting(FRemoved, FIndex.size())) Compact();
+}
+
+void TIndexedHive::Compact() {
+  constexpr size_t Removed = static_cast<size_t>(-1);
+  std::vector<size_t> NewEntry(FEntries.size(), Removed);
+  std::vector<TEntry> Kept;
+  Kept.reserve(FIndex.size());
+  for (size_t I = 0; I < FEntries.size(); ++I) {
+    if (!FEntries[I].Key) continue;
+    NewEntry[I] = Kept.size();
+    Kept.push_back(std::move(FEntries[I]));
+  }
+  for (TEntry& E : Kept) {
+    for (size_t& C : E.Children) C = NewEntry[C];
+    std::erase(E.Children, Removed);
+  }
+  for (auto& Entry : FIndex) Entry.second = NewEntry[Entry.second];
+  FEntries = std::move(Kept);
+  FRemoved = 0;
+}
+
+std::vector<String> TIndexedHive::SubkeyNames(const TIndexedKey& Key) const {
+  std::vector<String> Names;
+  const auto It = FIndex.find(Key.PathKey());
+  if (It == FIndex.end()) return Names;
+  const size_t Skip = Key.Path().empty() ? 0 : Key.Path().size() + 1;
+  for (size_t C : FEntries[It->second].Children) {
+    if (const TIndexedKey* Child = FEntries[C].Key.get())
+      Names.push_back(Child->Path().substr(Skip));
+  }
+  return Names;
+}
+
+std::vector<TKey> TIndexedHive::ToKeys() const {
+  std::vector<TKey> Keys;
+  Keys.reserve(FIndex.size());
+  for (const TEntry& E : FEntries) {
+    if (E.Key) Keys.push_back(TKey{E.Key->Path(), E.Key->Values()});
+  }
+  return Keys;
 }
 
 }  // namespace Registry::Detail
@@ -121,7 +225,7 @@ using namespace Registry::Detail;
 
 struct THive {
   std::mutex Lock;
-  std::vector<TKey> Keys{TKey{"", {}}};
+  TIndexedHive Keys;
   TObserver Observer;
   String ReadOnlyKey;
 };
@@ -143,6 +247,10 @@ void Notify(TChange Change, const String& KeyPath, const String& Name, const Str
 
 [[noreturn]] void RaiseSetDataFailed(const String& Name) {
   throw ERegistryException("Failed to set data for '" + Name + "'");
+}
+
+bool RefusesWrites(const String& KeyPath) {
+  return !Hive().ReadOnlyKey.empty() && SameText(Hive().ReadOnlyKey, KeyPath);
 }
 
 }  // namespace
@@ -167,11 +275,11 @@ bool TRegistry::OpenKey(const String& Key, bool CanCreate) {
   String Stored;
   {
     std::lock_guard<std::mutex> G(Hive().Lock);
-    if (const TKey* Existing = FindKey(Hive().Keys, Path)) {
-      Stored = Existing->Path;
+    if (const TIndexedKey* Existing = Hive().Keys.FindKey(Path)) {
+      Stored = Existing->Path();
     } else {
       if (!CanCreate) return false;
-      Stored = EnsureKey(Hive().Keys, Names, &Created).Path;
+      Stored = Hive().Keys.EnsureKey(Names, &Created).Path();
     }
   }
   CloseKey();
@@ -194,7 +302,7 @@ bool TRegistry::KeyExists(const String& Key) {
   std::vector<String> Names;
   if (!SplitPath(Path, Names)) return false;
   std::lock_guard<std::mutex> G(Hive().Lock);
-  return FindKey(Hive().Keys, Path) != nullptr;
+  return Hive().Keys.FindKey(Path) != nullptr;
 }
 
 void TRegistry::CloseKey() {
@@ -206,8 +314,8 @@ void TRegistry::CloseKey() {
 String TRegistry::ReadString(const String& Name) {
   if (!FOpen) throw ERegistryException("No registry key is open to read '" + Name + "'");
   std::lock_guard<std::mutex> G(Hive().Lock);
-  TKey* Key = FindKey(Hive().Keys, FCurrentPath);
-  TValue* Value = Key ? FindValue(*Key, Name) : nullptr;
+  const TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath);
+  const TValue* Value = Key ? Key->Find(Name) : nullptr;
   if (!Value) return "";
   if (!Value->IsString) throw ERegistryException("Invalid data type for '" + Name + "'");
   return Value->Data;
@@ -218,13 +326,12 @@ void TRegistry::WriteString(const String& Name, const String& Value) {
   String KeyPath;
   {
     std::lock_guard<std::mutex> G(Hive().Lock);
-    if (!Hive().ReadOnlyKey.empty() && SameText(Hive().ReadOnlyKey, FCurrentPath))
-      RaiseSetDataFailed(Name);
-    TKey* Key = FindKey(Hive().Keys, FCurrentPath);
+    if (RefusesWrites(FCurrentPath)) RaiseSetDataFailed(Name);
+    TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath);
     // The key was deleted while open, as when the hive is restored under us.
     if (!Key) RaiseSetDataFailed(Name);
-    PutValue(*Key, TValue{Name, Value, true, ""});
-    KeyPath = Key->Path;
+    Key->Put(TValue{Name, Value, true, ""});
+    KeyPath = Key->Path();
   }
   Notify(TChange::WriteValue, KeyPath, Name, Value);
 }
@@ -232,8 +339,8 @@ void TRegistry::WriteString(const String& Name, const String& Value) {
 bool TRegistry::ValueExists(const String& Name) {
   if (!FOpen) return false;
   std::lock_guard<std::mutex> G(Hive().Lock);
-  TKey* Key = FindKey(Hive().Keys, FCurrentPath);
-  return Key && FindValue(*Key, Name);
+  const TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath);
+  return Key && Key->Find(Name);
 }
 
 bool TRegistry::DeleteValue(const String& Name) {
@@ -241,10 +348,10 @@ bool TRegistry::DeleteValue(const String& Name) {
   String KeyPath;
   {
     std::lock_guard<std::mutex> G(Hive().Lock);
-    if (!Hive().ReadOnlyKey.empty() && SameText(Hive().ReadOnlyKey, FCurrentPath)) return false;
-    TKey* Key = FindKey(Hive().Keys, FCurrentPath);
-    if (!Key || !RemoveValue(*Key, Name)) return false;
-    KeyPath = Key->Path;
+    if (RefusesWrites(FCurrentPath)) return false;
+    TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath);
+    if (!Key || !Key->Remove(Name)) return false;
+    KeyPath = Key->Path();
   }
   Notify(TChange::DeleteValue, KeyPath, Name, "");
   return true;
@@ -254,9 +361,7 @@ void TRegistry::GetValueNames(TStrings& Strings) {
   std::vector<String> Names;
   if (FOpen) {
     std::lock_guard<std::mutex> G(Hive().Lock);
-    if (TKey* Key = FindKey(Hive().Keys, FCurrentPath)) {
-      for (const TValue& V : Key->Values) Names.push_back(V.Name);
-    }
+    if (const TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath)) Names = Key->ValueNames();
   }
   Strings.Clear();
   for (const String& N : Names) Strings.Add(N);
@@ -266,13 +371,8 @@ void TRegistry::GetKeyNames(TStrings& Strings) {
   std::vector<String> Names;
   if (FOpen) {
     std::lock_guard<std::mutex> G(Hive().Lock);
-    const String Prefix = FCurrentPath.empty() ? "" : FCurrentPath + "\\";
-    for (const TKey& K : Hive().Keys) {
-      if (K.Path.empty() || K.Path.size() <= Prefix.size()) continue;
-      if (!SameText(K.Path.substr(0, Prefix.size()), Prefix)) continue;
-      const String Rest = K.Path.substr(Prefix.size());
-      if (Rest.find('\\') == String::npos) Names.push_back(Rest);
-    }
+    if (const TIndexedKey* Key = Hive().Keys.FindKey(FCurrentPath))
+      Names = Hive().Keys.SubkeyNames(*Key);
   }
   Strings.Clear();
   for (const String& N : Names) Strings.Add(N);
@@ -282,18 +382,18 @@ namespace Registry {
 
 std::vector<TKey> Snapshot() {
   std::lock_guard<std::mutex> G(Hive().Lock);
-  return Hive().Keys;
+  return Hive().Keys.ToKeys();
 }
 
 void Restore(const std::vector<TKey>& Keys) {
-  std::vector<TKey> New = Detail::Normalized(Keys);
+  TIndexedHive New = TIndexedHive::FromKeys(Keys);
   std::lock_guard<std::mutex> G(Hive().Lock);
   Hive().Keys = std::move(New);
 }
 
 void Clear() {
   std::lock_guard<std::mutex> G(Hive().Lock);
-  Hive().Keys = {TKey{"", {}}};
+  Hive().Keys = TIndexedHive();
 }
 
 void SetObserver(TObserver Observer) {

@@ -2,6 +2,8 @@
 // The current user's registry as one process-wide hive: keys (names without
 // regard to case) holding values in creation order. The root key (path "") is
 // always there and always first; every key's parent exists and comes before it.
+// Finding, writing and deleting a key or value costs the same however many the
+// hive holds, and a .reg file is read and written in time linear in its size.
 // The host loads the hive from and saves it to a .reg file.
 #include <functional>
 #include <memory>

@@ -114,3 +114,30 @@ TEST_F(TUnfinishedSessionTest, ASwitchKeepsTheRecordAndAnOrderlyWriteBackClearsI
   Handler().CheckLastUnloaded();
   EXPECT_FALSE(ValueExists("Pending write-back"));
 }
+
+TEST_F(TUnfinishedSessionTest, AKilledLoadIsToldByWhereTheValuesHeldBeforeEnd) {
+  // Killed while Widget loaded, with the count and last name of the values
+  // there were before: Widget's value is the one after them.
+  struct TCase {
+    const char* Known;
+    bool WidgetTakenOut;
+  } Cases[] = {
+      {"known|1|$(BDS)\\bin\\dclstd150.bpl", true},
+      // A value before it gone since: the last one is found by its name.
+      {"known|2|$(BDS)\\bin\\dclstd150.bpl", true},
+      // The last one gone: nothing sure, so nothing is taken out.
+      {"known|1|C:\\Gone\\dclGone150.bpl", false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Known);
+    TearDown();
+    SetUp();
+    KilledWithAActive(Record({"PackageVelmoran 2", String("loaded|") + AcmeDB, Case.Known, "end"}));
+    StartIDE();
+    String Data;
+    EXPECT_EQ(FindKnown(Widget, Data), !Case.WidgetTakenOut);
+    EXPECT_EQ(IsListed("dclWidget150.bpl"), !Case.WidgetTakenOut);
+    EXPECT_TRUE(FindKnown("$(BDS)\\bin\\dclstd150.bpl", Data));
+    EXPECT_FALSE(ValueExists("Pending write-back"));
+  }
+}

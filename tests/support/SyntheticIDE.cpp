@@ -36,6 +36,7 @@ class TSyntheticIDE::TServices : public TInterfacedObject,
     if (Index < 0 || Index >= GetPackageCount()) {
       throw EListError(Format("List index out of bounds (%d)", Index));
     }
+    ++IDE().FPackageReads;
     return IDE().FInfos[IDE().FListed[Index]];
   }
   bool LoadPackage(const String& FileName) override { return IDE().Load(FileName); }
@@ -103,6 +104,11 @@ bool TSyntheticIDE::Load(const String& AFileName) {
         Format("Can't load package %s.\nThe file does not exist", AFileName.c_str()));
   }
   if (FFrozen || FListPosition[Known] >= 0) return true;
+  if (FListLoadsFirst) {
+    FListed.insert(FListed.begin(), Known);
+    Relisted();
+    return true;
+  }
   FListPosition[Known] = static_cast<int>(FListed.size());
   FListed.push_back(Known);
   return true;

@@ -40,9 +40,14 @@ class TSyntheticIDE {
   void AddPackage(const TPackage& APackage, bool Listed = true);
 
   void SetFrozen(bool Value) { FFrozen = Value; }
+  // Lists each loaded package first instead of last, as an IDE that kept its
+  // list in another order might.
+  void SetListLoadsFirst(bool Value) { FListLoadsFirst = Value; }
   // 0: no budget.
   void SetCallBudget(long long Value) { FCallBudget = Value; }
   long long GetRequiredByCalls() const { return FRequiredByCalls; }
+  // Package infos handed out by index: how often the list was read.
+  long long GetPackageReads() const { return FPackageReads; }
 
   // "load NAME" / "unload NAME" as the handler asked, in order.
   const std::vector<String>& Calls() const { return FCalls; }
@@ -71,8 +76,10 @@ class TSyntheticIDE {
   std::vector<int> FListed;                       // known indexes in list order
   std::vector<int> FListPosition;                 // known index => position, -1
   bool FFrozen = false;
+  bool FListLoadsFirst = false;
   long long FCallBudget = 0;
   long long FRequiredByCalls = 0;
+  long long FPackageReads = 0;
   std::vector<String> FCalls;
   DelphiInterface<IBorlandIDEServices> FServices;
 };
