@@ -3,7 +3,8 @@
 # Packages already present are left alone, so a prepared machine spends no time here.
 #   bash scripts/setup.sh         what the build and its tests need
 #   bash scripts/setup.sh win32   that, and mingw-w64, Wine and GoogleTest's sources for
-#                                 the windows preset and tests/win32probe
+#                                 the windows preset and tests/win32probe, and an X
+#                                 server (Xvfb) and xdotool for its dialog window
 # Says one line a group it installs; apt's and dpkg's own output goes to the
 # log (build/setup.log, or $VELMORAN_SETUP_LOG), and is shown in full when a
 # step fails.
@@ -20,6 +21,7 @@ PACKAGE_GROUPS=(
 )
 if [ "${1:-}" = "win32" ]; then
   PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 googletest")
+  PACKAGE_GROUPS+=("virtual X server for the Windows dialog window: xvfb xdotool")
 fi
 
 is_installed() {

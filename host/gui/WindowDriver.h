@@ -1,6 +1,6 @@
 #pragma once
-// The real window's modal driver for code that must not see Qt's headers
-// (the program, built with or without the window).
+// The real window's modal driver for code that must not see the window
+// system's headers (the program, built with or without the window).
 #include <functional>
 #include <memory>
 
@@ -11,3 +11,7 @@
 // program while a window is up (see TQtModalDriver).
 std::unique_ptr<TModalDriver> MakeWindowDriver(std::function<bool()> Abandoned,
                                                std::function<void()> DisplayLost);
+
+// Whether a window can be shown: a display that answers (see the window
+// system's part: QtApplication.h, Windows/Win32ModalDriver.cpp).
+bool HasDisplay();

@@ -12,7 +12,6 @@
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
 #ifdef VELMORAN_HAVE_WINDOW
-#include "QtApplication.h"
 #include "Screenshot.h"
 #include "WindowDriver.h"
 #endif
