@@ -110,7 +110,7 @@ target_folder() {
     velmoran_forms) echo "forms" ;;
     velmoran_addin | PackageVelmoran*) echo "ide" ;;
     velmoran_host) echo "host/lib" ;;
-    velmoran_qtdialog) echo "host/gui" ;;
+    velmoran_qtdialog | velmoran_windowparts | velmoran_win32dialog) echo "host/gui" ;;
     velmoran_program | velmoran-ide | velmoran_demo_files) echo "host/program" ;;
     velmoran_synthetic_ide | velmoran_test_support | velmoran_fixture_module) echo "tests/support" ;;
     tests_*)
@@ -121,6 +121,7 @@ target_folder() {
     bench_*) echo "bench" ;;
     fuzz_*) echo "fuzz" ;;
     velmoran_warnings) echo "" ;; # flags every target shares
+    velmoran_cli11*) echo "" ;;   # the command-line parser, from outside
     velmoran_* | *_resources) echo "?" ;;
     *) echo "" ;;
   esac
