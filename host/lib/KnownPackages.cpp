@@ -53,6 +53,12 @@ std::vector<std::pair<String, String>> TKnownPackages::Values() {
   return Result;
 }
 
+bool TKnownPackages::Holds(const String& Name) {
+  if (!FLoaded) Load();
+  const auto It = FByName.find(UpperCase(Name));
+  return It != FByName.end() && It->second->IsString;
+}
+
 void TKnownPackages::ResolveValue(TValue& Value) const {
   Value.Resolved = true;
   Value.Searched = false;

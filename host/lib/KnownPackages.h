@@ -27,6 +27,8 @@ class TKnownPackages {
 
   // Name and data of every string value, in key order.
   std::vector<std::pair<String, String>> Values();
+  // Whether a string value of that name is there now.
+  bool Holds(const String& Name);
   // The value for Package unless one already names its file.
   void Add(const TLoadedPackage& Package);
   // Every value that names Package's file.

@@ -137,7 +137,10 @@ void TStandInState::Start() {
   Core.SetCommaText(Options.CorePackages);
   for (int I = 0; I < Core.GetCount(); ++I)
     if (!Core[I].empty()) StartLoad(Core[I]);
-  for (const auto& [Name, Data] : KnownPackages()) StartLoad(ExpandEnvironment(Name));
+  // A value a package loaded here takes away (an add-in repairing the key
+  // after a session that did not end in order) is not loaded after all.
+  for (const auto& [Name, Data] : KnownPackages())
+    if (Known.Holds(Name)) StartLoad(ExpandEnvironment(Name));
   ApplyFaultsAfterStartUp();
   // A fault may have put back a hive without the key, past the observers.
   Known.HiveReplaced();

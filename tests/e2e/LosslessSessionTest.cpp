@@ -82,15 +82,17 @@ TEST_F(LosslessSessionTest, AnIDEKilledWhileAProjectIsActiveGetsKnownPackagesBac
 
   TProgramResult Next = RunScript("packages\nquit\n");
   ASSERT_EQ(Next.Status, 0) << Next.Err;
-  // The start-up could not load Tessera Grid 4 from what the killed session
-  // left in Known Packages, nor Tessera Grid 3 from what it took out; the
-  // add-in puts both right before any project is applied, and says so.
+  // Known Packages still names Tessera Grid 4, which the killed session loaded
+  // for a project, and no longer Tessera Grid 3, which it took out: the add-in
+  // puts both right before any project is applied, and says so; the start-up
+  // then does not try the value the add-in took away.
   EXPECT_TRUE(AppearsInOrder(
       Next.Out, {"registry delete Software\\Embarcadero\\BDS\\18.0\\Known Packages: " + Grid4,
                  "load " + Grid3 + ": ok", "load " + Export3 + ": ok",
                  "Known Packages repaired after a session that did not end in order: restored " +
                      Grid3 + ", " + Export3 + "; taken out (loaded for a project only) " + Grid4,
                  "velmoran> packages"}));
+  EXPECT_EQ(Next.Err, "");
   const std::string Listed = OutputOf(Next.Out, "packages");
   EXPECT_NE(Listed.find(Grid3 + "\n"), std::string::npos) << Listed;
   EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
