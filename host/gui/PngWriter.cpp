@@ -1,6 +1,7 @@
 #include "PngWriter.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -170,7 +171,7 @@ std::string EncodePng(const TPixelImage& Image, int DotsPerInch) {
   for (uint8_t B : Be32(Image.Height)) Header.push_back(B);
   for (uint8_t B : {8, 6, 0, 0, 0}) Header.push_back(B);  // 8-bit RGBA, no interlace
   Chunk(Out, "IHDR", Header);
-  const uint32_t PerMeter = static_cast<uint32_t>(DotsPerInch / 0.0254 + 0.5);
+  const uint32_t PerMeter = static_cast<uint32_t>(std::lround(DotsPerInch / 0.0254));
   std::vector<uint8_t> Physical = Be32(PerMeter);
   for (uint8_t B : Be32(PerMeter)) Physical.push_back(B);
   Physical.push_back(1);  // the unit is the metre
