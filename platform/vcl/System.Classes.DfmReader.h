@@ -50,7 +50,9 @@ class TReader {
   TReader(TControl* ARoot, String ASourceName,
           std::function<TNotifyEvent(const String&)> AFindMethod);
 
-  // Steps 1 to 4 above. ExpectedClassName is the root's class.
+  // The whole resource, root first, as the header describes: the root's own
+  // properties, its nested components, their references, then Loaded.
+  // ExpectedClassName is the root's class.
   void ReadRoot(const TDfmObject& Object, const String& ExpectedClassName);
 
   TControl* GetRoot() const { return FRoot; }

@@ -123,3 +123,12 @@ DelphiInterface<IOTAPackageServices> THostTest::PackageServices() const {
   return Service<IOTAPackageServices>();
 }
 DelphiInterface<IOTAServices> THostTest::Services() const { return Service<IOTAServices>(); }
+
+String LoadError(IOTAPackageServices& S, const String& Name) {
+  try {
+    S.LoadPackage(Name);
+  } catch (const EPackageError& E) {
+    return E.GetMessage();
+  }
+  return "(loaded)";
+}

@@ -97,3 +97,6 @@ class THostTest : public ::testing::Test {
   std::unique_ptr<TMachineBuilder> FMachine;
   std::unique_ptr<TStandInIDE> FIDE;
 };
+
+// The message of the EPackageError a load raises, or "(loaded)" when it loads.
+String LoadError(IOTAPackageServices& S, const String& Name);

@@ -25,15 +25,6 @@ String Utf16LE(const String& Ascii) {
   return Result;
 }
 
-String LoadError(IOTAPackageServices& S, const String& Name) {
-  try {
-    S.LoadPackage(Name);
-  } catch (const EPackageError& E) {
-    return E.GetMessage();
-  }
-  return "(loaded)";
-}
-
 }  // namespace
 
 TEST_F(THostTest, IdeIniIsReadAsUtf8WithOrWithoutAByteOrderMark) {

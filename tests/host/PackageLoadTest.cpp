@@ -10,19 +10,6 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-namespace {
-
-String LoadError(IOTAPackageServices& S, const String& Name) {
-  try {
-    S.LoadPackage(Name);
-  } catch (const EPackageError& E) {
-    return E.GetMessage();
-  }
-  return "(loaded)";
-}
-
-}  // namespace
-
 TEST_F(THostTest, RequirementsAreLoadedFirstDepthFirst) {
   BuildDefaultMachine();
   Machine().AddPackage("C:\\Lib\\dclTop150.bpl", "dclTop", "Top", false, false,
