@@ -1,12 +1,13 @@
 // The .reg file as regedit reads and writes it, so that the hive the stand-in
 // IDE keeps can be imported into a real registry and a real export loaded here.
-#include <cctype>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.Internal.h"
+#include "System.Win.Registry.ValueData.h"
 #include "System.Win.Registry.h"
 
 namespace {
@@ -67,60 +68,6 @@ class TParser {
   String FFileName;
 };
 
-bool IsHexDigits(const String& S, size_t MaxLength) {
-  if (S.empty() || S.size() > MaxLength) return false;
-  for (char C : S) {
-    if (!std::isxdigit(static_cast<unsigned char>(C))) return false;
-  }
-  return true;
-}
-
-String Lower(String S) {
-  for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return S;
-}
-
-// "hex(T):" or "hex:" data into its bytes; false when malformed.
-bool ParseHexBytes(const String& List, std::vector<uint8_t>& Bytes) {
-  Bytes.clear();
-  String Compact;
-  for (char C : List) {
-    if (C != ' ' && C != '\t') Compact += C;
-  }
-  if (Compact.empty()) return true;
-  if (Compact.back() == ',') Compact.pop_back();  // regedit may leave one at a break
-  for (const String& Piece : SplitString(Compact, ',')) {
-    if (!IsHexDigits(Piece, 2)) return false;
-    Bytes.push_back(static_cast<uint8_t>(std::stoul(Piece, nullptr, 16)));
-  }
-  return true;
-}
-
-String HexList(const std::vector<uint8_t>& Bytes) {
-  String S;
-  char Buf[4];
-  for (size_t I = 0; I < Bytes.size(); ++I) {
-    std::snprintf(Buf, sizeof Buf, "%02x", Bytes[I]);
-    if (I) S += ',';
-    S += Buf;
-  }
-  return S;
-}
-
-// The position of the ':' that ends "hex:" or "hex(N):" in Low (the data in
-// lower case), with N in Type without leading zeros ("" for plain hex).
-size_t HexTypeEnd(const TParser& P, const String& Low, int Line, String& Type) {
-  if (Low.rfind("hex:", 0) == 0) return 3;
-  if (Low.rfind("hex(", 0) != 0)
-    P.Fail(Line, "the value's data is neither a quoted string, dword: nor hex:");
-  const size_t Close = Low.find("):", 4);
-  if (Close == String::npos || !IsHexDigits(Low.substr(4, Close - 4), 8))
-    P.Fail(Line, "a hex value needs its type as hex(N):");
-  Type = Low.substr(4, Close - 4);
-  while (Type.size() > 1 && Type[0] == '0') Type.erase(0, 1);
-  return Close + 1;
-}
-
 // Reads the data of one value (the text after '='). Sets Delete for "-".
 TValue ParseData(const TParser& P, const String& Name, const String& Data, int Line, bool& Delete) {
   Delete = false;
@@ -136,28 +83,18 @@ TValue ParseData(const TParser& P, const String& Name, const String& Data, int L
     if (!After.empty() && After[0] != ';') P.Fail(Line, "unexpected text after the value's data");
     return V;
   }
-  const String Low = Lower(Data);
-  if (Low.rfind("dword:", 0) == 0) {
-    const String Digits = Trim(Low.substr(6));
-    if (!IsHexDigits(Digits, 8)) P.Fail(Line, "a dword value needs one to eight hex digits");
-    V.IsString = false;
-    V.RawText = "dword:" + String(8 - Digits.size(), '0') + Digits;
-    return V;
-  }
-  String Type;
-  const size_t Colon = HexTypeEnd(P, Low, Line, Type);
-  std::vector<uint8_t> Bytes;
-  if (!ParseHexBytes(Low.substr(Colon + 1), Bytes))
-    P.Fail(Line, "hex data must be two-digit hex bytes separated by commas");
-  if (Type == "1") {
+  String Reason;
+  std::optional<TTypedData> Typed = ParseTypedData(Data, Reason);
+  if (!Typed) P.Fail(Line, Reason);
+  if (Typed->Spelling == TDataSpelling::TypedHex && Typed->Type == RegSz) {
     // A string written in hex, as done for data a quoted string cannot hold.
-    if (Bytes.size() % 2 != 0) P.Fail(Line, "hex(1) data must have an even number of bytes");
-    V.Data = DecodeAs(Bytes, 0, TTextEncoding::Utf16LE);
+    if (Typed->Bytes.size() % 2 != 0) P.Fail(Line, "hex(1) data must have an even number of bytes");
+    V.Data = DecodeAs(Typed->Bytes, 0, TTextEncoding::Utf16LE);
     if (!V.Data.empty() && V.Data.back() == '\0') V.Data.pop_back();
     return V;
   }
   V.IsString = false;
-  V.RawText = (Type.empty() ? String("hex:") : "hex(" + Type + "):") + HexList(Bytes);
+  V.RawText = FormatTypedData(*Typed);
   return V;
 }
 
