@@ -1,11 +1,14 @@
 // The hive's order and its case rule where they can drift apart from its
 // indexes: values and keys deleted and added again, names that differ only
-// in case, and .reg files of many values.
+// in case, and .reg files of many values. In the Windows build the system's
+// registry holds the hive: its names, their case and their order are the
+// system's, and must still agree with SameText.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
+#include "RegistryListOrder.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
@@ -57,7 +60,7 @@ TEST_F(RegistryOrderTest, DeletesKeepTheOrderOfTheOthersAndReAddsGoLast) {
         Reg.DeleteValue(Step.substr(1));
       }
     }
-    EXPECT_EQ(ValueNames(), Case.Names);
+    EXPECT_EQ(Comparable(ValueNames()), Comparable(Case.Names));
   }
 }
 
@@ -99,7 +102,7 @@ TEST_F(RegistryOrderTest, RandomWritesAndDeletesMatchAPlainList) {
       Names.push_back(N);
       EXPECT_EQ(Reg.ReadString(UpperCase(N)), D) << N;
     }
-    ASSERT_EQ(ValueNames(), Names) << "after step " << Step;
+    ASSERT_EQ(Comparable(ValueNames()), Comparable(Names)) << "after step " << Step;
   }
 }
 
@@ -122,7 +125,11 @@ TEST_F(RegistryOrderTest, NamesThatDifferOnlyInCaseAreOneNameByThePlatformsMappi
       {"\xC2\xB5", "\xCE\x9C", false},                  // µ, Μ
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},   // beyond the BMP
       {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80", false},  // Deseret: beyond the BMP
-      {"\xE9", "\xC9", false},                          // malformed: bytes as they are
+#ifndef _WIN32
+      // Malformed: bytes as they are. The system's registry takes UTF-16
+      // names only and refuses these (Windows/RegistryBackendTest.cpp).
+      {"\xE9", "\xC9", false},
+#endif
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.First + " / " + Case.Second);
@@ -132,8 +139,10 @@ TEST_F(RegistryOrderTest, NamesThatDifferOnlyInCaseAreOneNameByThePlatformsMappi
 
     Reg.WriteString(Case.First, "1");
     Reg.WriteString(Case.Second, "2");
-    EXPECT_EQ(ValueNames().size(), Case.Same ? 1u : 2u);
-    EXPECT_EQ(ValueNames().front(), Case.First) << "the first spelling stays";
+    EXPECT_EQ(Comparable(ValueNames()),
+              Comparable(Case.Same ? std::vector<String>{Case.First}
+                                   : std::vector<String>{Case.First, Case.Second}))
+        << "the first spelling stays";
     EXPECT_EQ(Reg.ReadString(Case.First), Case.Same ? "2" : "1");
     EXPECT_TRUE(Reg.DeleteValue(Case.Second));
     EXPECT_EQ(Reg.ValueExists(Case.First), !Case.Same);
@@ -190,15 +199,16 @@ TEST_F(RegistryOrderTest, AFileOfManyValuesReadsBackAsItWasWritten) {
   EXPECT_EQ(Registry::ParseRegFile(File, "HKCU.reg"), Keys);
 
   Registry::Restore(Keys);
-  EXPECT_EQ(Registry::Snapshot(), Keys);
-  EXPECT_EQ(Registry::FormatRegFile(Registry::Snapshot()), File);
+  EXPECT_EQ(Comparable(Registry::Snapshot()), Comparable(Keys));
+  EXPECT_EQ(Registry::FormatRegFile(Comparable(Registry::Snapshot())),
+            Registry::FormatRegFile(Comparable(Keys)));
   ASSERT_TRUE(Reg.OpenKey("\\Software", false));
   TStringList Subkeys;
   Reg.GetKeyNames(Subkeys);
   std::vector<String> Names;
   for (int K = 30; K < 40; ++K) Names.push_back("K" + IntToStr(K));
   Names.push_back("k5");
-  EXPECT_EQ(Subkeys.ToVector(), Names);
+  EXPECT_EQ(Comparable(Subkeys.ToVector()), Comparable(Names));
 }
 
 }  // namespace
