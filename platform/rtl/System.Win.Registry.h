@@ -1,10 +1,13 @@
 #pragma once
 // The current user's registry as one process-wide hive: keys (names without
-// regard to case) holding values in creation order. The root key (path "") is
-// always there and always first; every key's parent exists and comes before it.
-// Finding, writing and deleting a key or value costs the same however many the
-// hive holds, and a .reg file is read and written in time linear in its size.
-// The host loads the hive from and saves it to a .reg file.
+// regard to case) holding values. The root key (path "") is always there and
+// always first; every key's parent exists and comes before it. The Linux build
+// holds it in memory, keys and values in creation order, where finding,
+// writing and deleting a key or value costs the same however many the hive
+// holds; the Windows build holds it in the system's registry below a private
+// key of the process (never HKEY_CURRENT_USER's own keys), in the order the
+// system lists them. A .reg file is read and written in time linear in its
+// size. The host loads the hive from and saves it to a .reg file.
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,10 +69,12 @@ struct TKey {
   std::vector<TValue> Values;
   bool operator==(const TKey&) const = default;
 };
-// The whole hive, keys in creation order.
+// The whole hive, keys and values in the store's order (see above).
 std::vector<TKey> Snapshot();
 // Replaces the hive; missing parents (and the root) are added, a key or value
-// given twice is merged, the later data winning, as an import does.
+// given twice is merged, the later data winning, as an import does. Raises
+// ERegistryException, changing nothing, for a path with an empty name, and in
+// the Windows build for a name or data the system's registry cannot hold.
 void Restore(const std::vector<TKey>& Keys);
 void Clear();
 // Parses .reg text (UTF-16 LE/BE by byte-order mark, else UTF-8, else the ANSI
