@@ -62,11 +62,7 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_rtl
 set(VELMORAN_WINDOWS_SKIP_TESTS_host
   # Symbolic links, as above.
   THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
-  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext
-  # The machine builder makes folders through std::filesystem from UTF-8
-  # text, which mingw's runtime reads in the ANSI code page: a non-ASCII
-  # folder name comes out garbled.
-  THostTest.PackageDescriptionsAndGroupsAreReadAsUtf8)
+  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_resources
   # Runs velmoran-rc, a tool of the build machine, through a POSIX shell.

@@ -24,6 +24,7 @@
 #include "ProgramPaths.h"
 #include "Session.h"
 #include "StandInIDE.h"
+#include "System.SysUtils.HostPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -58,11 +59,12 @@ String ShellWord(const String& Word) {
 // The script's text, checked whole before the IDE starts, so that a line
 // that is not UTF-8 stops nothing halfway. "" or what is wrong.
 String ReadScript(const String& Script, String& Text) {
+  const fs::path Path = PathFromUtf8(Script);
   std::error_code Error;
   std::ifstream In;
   // A directory opens as a stream too, and then reads as an empty script.
-  if (fs::is_regular_file(Script, Error)) {
-    In.open(Script, std::ios::binary);
+  if (fs::is_regular_file(Path, Error)) {
+    In.open(Path, std::ios::binary);
   }
   if (!In.is_open()) {
     return "cannot read the script " + Script + "; check its name.";
@@ -82,12 +84,12 @@ String GInvoked = "velmoran-ide";
 
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
-  if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
+  if (!fs::is_regular_file(PathFromUtf8(Root) / "ide.ini", Error)) {
     return Complain(
         "no IDE installation in " + Root + " (ide.ini is missing); make one with: " + GInvoked +
         " init --empty DIR (only the IDE and the add-in), or " + GInvoked + " init DIR (the demo)");
   }
-  String RootDir = fs::absolute(Root).lexically_normal().string();
+  String RootDir = Utf8FromPath(fs::absolute(PathFromUtf8(Root)).lexically_normal());
   if (RootDir.size() > 1 && RootDir.back() == '/') {
     RootDir.pop_back();
   }
