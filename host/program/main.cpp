@@ -21,6 +21,7 @@
 #include "IniText.h"
 #include "Interruption.h"
 #include "LineReader.h"
+#include "ProgramArguments.h"
 #include "ProgramPaths.h"
 #include "Session.h"
 #include "StandInIDE.h"
@@ -145,6 +146,7 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 // of it is the right end.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+  const std::vector<String> Arguments = ProgramArguments(argc, argv);
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
       "prompt, standard input or a script, on a simulated machine.",
@@ -185,7 +187,10 @@ int main(int argc, char** argv) {
   App.require_subcommand(0, 1);
 
   try {
-    App.parse(argc, argv);
+    std::vector<const char*> Words;
+    Words.reserve(Arguments.size());
+    for (const String& Argument : Arguments) Words.push_back(Argument.c_str());
+    App.parse(static_cast<int>(Words.size()), Words.data());
   } catch (const CLI::ParseError& E) {
     int Code = App.exit(E);
     return Code == 0 ? 0 : 2;
@@ -198,8 +203,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
-    GInvoked = ShellWord(argv[0]);
+  if (!Arguments.empty() && !Arguments[0].empty()) {
+    GInvoked = ShellWord(Arguments[0]);
   }
   if (*Init) {
     int Status = MakeMachine(InitDir, InitEmpty);
