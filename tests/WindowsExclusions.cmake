@@ -35,8 +35,6 @@ set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e ${VELMORAN_WINDOWS_SKIP_SOURCES_e2e}
   # Runs the user guide's shell commands through bash.
   UserGuideTest.cpp)
 set(VELMORAN_WINDOWS_SKIP_TESTS_e2e
-  # Sets TMPDIR, which only POSIX reads; Windows takes TMP and TEMP.
-  DemoTemporaryTest.*
   # Pastes the printed hint into a POSIX shell (env, sh quoting).
   CommandLineTest.InitSaysWhatItMadeWithAHintThatWorksAsPrinted
   # Expect the host's reason in Linux's words ("Is a directory") and the file
