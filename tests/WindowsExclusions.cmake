@@ -35,8 +35,6 @@ set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e ${VELMORAN_WINDOWS_SKIP_SOURCES_e2e}
   # Runs the user guide's shell commands through bash.
   UserGuideTest.cpp)
 set(VELMORAN_WINDOWS_SKIP_TESTS_e2e
-  # Sets TMPDIR, which only POSIX reads; Windows takes TMP and TEMP.
-  DemoTemporaryTest.*
   # Pastes the printed hint into a POSIX shell (env, sh quoting).
   CommandLineTest.InitSaysWhatItMadeWithAHintThatWorksAsPrinted
   # Expect the host's reason in Linux's words ("Is a directory") and the file
@@ -62,11 +60,7 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_rtl
 set(VELMORAN_WINDOWS_SKIP_TESTS_host
   # Symbolic links, as above.
   THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
-  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext
-  # The machine builder makes folders through std::filesystem from UTF-8
-  # text, which mingw's runtime reads in the ANSI code page: a non-ASCII
-  # folder name comes out garbled.
-  THostTest.PackageDescriptionsAndGroupsAreReadAsUtf8)
+  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_resources
   # Runs velmoran-rc, a tool of the build machine, through a POSIX shell.

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "QtControlWidgets.h"
 #include "QtGraphics.h"
@@ -278,15 +279,9 @@ void TQtFormView::WindowResized(int Width, int Height) {
 }
 
 void TQtFormView::Input(const std::function<void()>& Call) {
-  if (!FError) {
-    try {
-      Call();
-    } catch (...) {
-      FError = std::current_exception();
-    }
-  }
+  const bool Done = ApplyFormInput(FForm, FError, Call);
   Refresh();
-  if ((FError || FForm.GetModalResult() != mrNone) && OnModalResult) OnModalResult();
+  if (Done && OnModalResult) OnModalResult();
 }
 
 void TQtFormView::Refresh() {

@@ -4,15 +4,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "System.SysUtils.HostPaths.h"
+
 namespace fs = std::filesystem;
 
 namespace HostFiles {
 
 TBytes Read(const String& HostPath) {
+  const fs::path Path = PathFromUtf8(HostPath);
   std::error_code Ec;
   std::ifstream In;
-  if (fs::is_regular_file(HostPath, Ec)) In.open(HostPath, std::ios::binary);
-  if (fs::is_directory(HostPath, Ec))
+  if (fs::is_regular_file(Path, Ec)) In.open(Path, std::ios::binary);
+  if (fs::is_directory(Path, Ec))
     throw EFOpenError("Cannot open file \"" + HostPath + "\". It is a directory, not a file.");
   if (!In.is_open() || !In)
     throw EFOpenError("Cannot open file \"" + HostPath + "\". The file does not exist.");
@@ -23,9 +26,10 @@ TBytes Read(const String& HostPath) {
 }
 
 void Write(const String& HostPath, const TBytes& Data) {
+  const fs::path Path = PathFromUtf8(HostPath);
   std::error_code Ec;
-  fs::create_directories(fs::path(HostPath).parent_path(), Ec);
-  std::ofstream Out(HostPath, std::ios::binary | std::ios::trunc);
+  fs::create_directories(Path.parent_path(), Ec);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   if (Out)
     Out.write(reinterpret_cast<const char*>(Data.data()),
               static_cast<std::streamsize>(Data.size()));

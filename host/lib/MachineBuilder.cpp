@@ -5,6 +5,7 @@
 #include "HostFiles.h"
 #include "PackageFile.h"
 #include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.HostPaths.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 #include "Winapi.Windows.h"
@@ -24,7 +25,7 @@ String Join(const std::vector<String>& Items, const String& Separator) {
 }  // namespace
 
 TMachineBuilder::TMachineBuilder(const String& RootDir) : FRootDir(RootDir) {
-  fs::create_directories(FRootDir);
+  fs::create_directories(PathFromUtf8(FRootDir));
   TIDEOptions Defaults;
   FOptions = {{"BinDir", Defaults.BinDir},
               {"RegistryKey", Defaults.RegistryKey},
@@ -42,7 +43,8 @@ TMachineBuilder::TMachineBuilder(const String& RootDir) : FRootDir(RootDir) {
 String TMachineBuilder::HostPath(const String& WindowsPath) const {
   if (WindowsPath.size() < 2 || WindowsPath[1] != ':') return FRootDir + "/" + WindowsPath;
   char Drive = static_cast<char>(std::tolower(static_cast<unsigned char>(WindowsPath[0])));
-  fs::path Path = Drive == 'z' ? fs::path("/") : fs::path(FRootDir) / (String("drive_") + Drive);
+  fs::path Path =
+      Drive == 'z' ? fs::path("/") : PathFromUtf8(FRootDir) / (String("drive_") + Drive);
   // Components already on disk are reused in the case found there, so that
   // two spellings of one folder never become two folders.
   for (const String& Part : SplitString(WindowsPath.substr(2), '\\')) {
@@ -51,18 +53,18 @@ String TMachineBuilder::HostPath(const String& WindowsPath) const {
       Path = Path.parent_path();
       continue;
     }
-    fs::path Next = Path / Part;
+    fs::path Next = Path / PathFromUtf8(Part);
     std::error_code Ec;
     if (!fs::exists(Next, Ec) && fs::is_directory(Path, Ec)) {
       for (const auto& Entry : fs::directory_iterator(Path, Ec))
-        if (SameText(Entry.path().filename().string(), Part)) {
+        if (SameText(Utf8FromPath(Entry.path().filename()), Part)) {
           Next = Entry.path();
           break;
         }
     }
     Path = Next;
   }
-  return Path.string();
+  return Utf8FromPath(Path);
 }
 
 String TMachineBuilder::Option(const String& Name) const {
@@ -144,7 +146,7 @@ void TMachineBuilder::WriteFileBytes(const String& WindowsPath, const TBytes& Co
 
 bool TMachineBuilder::FileExists(const String& WindowsPath) const {
   std::error_code Ec;
-  return fs::is_regular_file(HostPath(WindowsPath), Ec);
+  return fs::is_regular_file(PathFromUtf8(HostPath(WindowsPath)), Ec);
 }
 
 String TMachineBuilder::ReadFile(const String& WindowsPath) const {
@@ -153,7 +155,7 @@ String TMachineBuilder::ReadFile(const String& WindowsPath) const {
 }
 
 void TMachineBuilder::MakeDirectory(const String& WindowsPath) {
-  fs::create_directories(HostPath(WindowsPath));
+  fs::create_directories(PathFromUtf8(HostPath(WindowsPath)));
 }
 
 void TMachineBuilder::AddProject(const String& WindowsPath) {
@@ -223,7 +225,7 @@ void TMachineBuilder::InstallAddin(const String& BuiltModulePath, const String& 
   if (Data.empty()) {
     // Z: is the host's root on every machine, so the built file can be read
     // without a machine root being set.
-    String ZPath = HostPathToWindows(fs::absolute(BuiltModulePath).string());
+    String ZPath = HostPathToWindows(Utf8FromPath(fs::absolute(PathFromUtf8(BuiltModulePath))));
     TPackageDescription Info;
     String Reason;
     if (ReadPackageFile(ZPath, Info, Reason)) Data = Info.Description;

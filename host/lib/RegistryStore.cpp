@@ -4,6 +4,7 @@
 
 #include "HostFiles.h"
 #include "RegistryLog.h"
+#include "System.SysUtils.HostPaths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 TBytes ReadRegistryFile(const String& Path, std::vector<Registry::TKey>& Keys) {
   TBytes Bytes;
   std::error_code Ec;
-  if (std::filesystem::exists(Path, Ec)) Bytes = HostFiles::Read(Path);
+  if (std::filesystem::exists(PathFromUtf8(Path), Ec)) Bytes = HostFiles::Read(Path);
   Keys.clear();
   if (!Bytes.empty()) Keys = Registry::ParseRegFile(Bytes, Path);
   return Bytes;

@@ -8,6 +8,7 @@
 
 #include "MachineBuilder.h"
 #include "System.SysUtils.Files.h"
+#include "System.SysUtils.HostPaths.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 #include "Winapi.Windows.h"
@@ -89,7 +90,7 @@ void CopyTree(const fs::path& Source, const fs::path& Target, std::error_code& E
 
 void CheckAddinModule(const String& AddinModule) {
   std::error_code Error;
-  if (!fs::is_regular_file(AddinModule, Error)) {
+  if (!fs::is_regular_file(PathFromUtf8(AddinModule), Error)) {
     throw Exception("The add-in module " + AddinModule +
                     " is missing; build the target PackageVelmoran (it goes beside velmoran-ide).");
   }
@@ -98,7 +99,7 @@ void CheckAddinModule(const String& AddinModule) {
 // A new or empty directory, so that nothing of the user's is overwritten.
 void PrepareTarget(const String& TargetDir) {
   std::error_code Error;
-  const fs::path Target(TargetDir);
+  const fs::path Target = PathFromUtf8(TargetDir);
   if (fs::exists(Target, Error)) {
     if (!fs::is_directory(Target, Error)) {
       throw Exception(TargetDir + " is a file; give a new or empty directory.");
@@ -132,7 +133,7 @@ void MakeEmptyMachine(const String& AddinModule, const String& TargetDir) {
   CheckAddinModule(AddinModule);
   PrepareTarget(TargetDir);
   try {
-    TMachineBuilder Machine(fs::absolute(TargetDir).lexically_normal().string());
+    TMachineBuilder Machine(Utf8FromPath(fs::absolute(PathFromUtf8(TargetDir)).lexically_normal()));
     Machine.WriteIdeIni(EmptyIdeIni);
     Machine.AddIDEPackages();
     Machine.MakeDirectory("C:\\Users\\Public\\Documents\\Projects");
@@ -145,26 +146,27 @@ void MakeEmptyMachine(const String& AddinModule, const String& TargetDir) {
 
 void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir) {
   std::error_code Error;
-  const fs::path Source = fs::path(DemoDir) / "machine";
+  const fs::path Source = PathFromUtf8(DemoDir) / "machine";
   if (!fs::is_directory(Source, Error)) {
-    throw Exception("The demo files are missing (" + Source.string() +
+    throw Exception("The demo files are missing (" + Utf8FromPath(Source) +
                     "); build velmoran-ide again or run it from its build tree.");
   }
   CheckAddinModule(AddinModule);
   PrepareTarget(TargetDir);
-  const fs::path Target(TargetDir);
+  const fs::path Target = PathFromUtf8(TargetDir);
   CopyTree(Source, Target, Error);
   if (Error) {
     throw Exception("Cannot copy the demo machine into " + TargetDir + ": " + Error.message() +
                     ".");
   }
-  String Root = fs::absolute(Target).lexically_normal().string();
+  String Root = Utf8FromPath(fs::absolute(Target).lexically_normal());
   if (!Root.empty() && Root.back() == '/') {
     Root.pop_back();
   }
   const String Installed = HostPathOnMachine(Root, DemoAddinPath);
-  fs::create_directories(fs::path(Installed).parent_path(), Error);
-  fs::copy_file(AddinModule, Installed, fs::copy_options::overwrite_existing, Error);
+  fs::create_directories(PathFromUtf8(Installed).parent_path(), Error);
+  fs::copy_file(PathFromUtf8(AddinModule), PathFromUtf8(Installed),
+                fs::copy_options::overwrite_existing, Error);
   if (Error) {
     throw Exception("Cannot install the add-in on the demo machine: " + Error.message() + ".");
   }
@@ -183,9 +185,9 @@ String MakeTemporaryDirectory() {
     String Name = "velmoran-demo-";
     for (int I = 0; I < 6; ++I) Name += Letters[Random() % 36];
     const fs::path Candidate = Base / Name;
-    if (fs::create_directory(Candidate, Error)) return Candidate.string();
+    if (fs::create_directory(Candidate, Error)) return Utf8FromPath(Candidate);
   }
-  throw Exception("Cannot make a temporary directory under " + Base.string() +
+  throw Exception("Cannot make a temporary directory under " + Utf8FromPath(Base) +
                   "; give a directory: velmoran-ide demo DIR.");
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "System.SysUtils.HostPaths.h"
 #include "Winapi.Windows.h"
 
 namespace fs = std::filesystem;
@@ -11,21 +12,21 @@ String ProgramDirectory() {
   const String Self = ModuleHostPath(nullptr);
   if (Self.empty()) {
     std::error_code Error;
-    return fs::current_path(Error).string();
+    return Utf8FromPath(fs::current_path(Error));
   }
-  return fs::path(Self).parent_path().string();
+  return Utf8FromPath(PathFromUtf8(Self).parent_path());
 }
 
 String AddinModulePath() { return ProgramDirectory() + "/" VELMORAN_ADDIN_FILE_NAME; }
 
 String DemoDirectory() {
   std::error_code Error;
-  fs::path Beside = fs::path(ProgramDirectory()) / ".." / "share" / "velmoran-ide" / "demo";
+  fs::path Beside = PathFromUtf8(ProgramDirectory()) / ".." / "share" / "velmoran-ide" / "demo";
   if (fs::is_directory(Beside / "machine", Error)) {
-    return fs::weakly_canonical(Beside, Error).string();
+    return Utf8FromPath(fs::weakly_canonical(Beside, Error));
   }
 #ifdef VELMORAN_DEMO_SOURCE_DIR
-  if (fs::is_directory(fs::path(VELMORAN_DEMO_SOURCE_DIR) / "machine", Error)) {
+  if (fs::is_directory(PathFromUtf8(VELMORAN_DEMO_SOURCE_DIR) / "machine", Error)) {
     return VELMORAN_DEMO_SOURCE_DIR;
   }
 #endif

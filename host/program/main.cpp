@@ -21,9 +21,11 @@
 #include "IniText.h"
 #include "Interruption.h"
 #include "LineReader.h"
+#include "ProgramArguments.h"
 #include "ProgramPaths.h"
 #include "Session.h"
 #include "StandInIDE.h"
+#include "System.SysUtils.HostPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -58,11 +60,12 @@ String ShellWord(const String& Word) {
 // The script's text, checked whole before the IDE starts, so that a line
 // that is not UTF-8 stops nothing halfway. "" or what is wrong.
 String ReadScript(const String& Script, String& Text) {
+  const fs::path Path = PathFromUtf8(Script);
   std::error_code Error;
   std::ifstream In;
   // A directory opens as a stream too, and then reads as an empty script.
-  if (fs::is_regular_file(Script, Error)) {
-    In.open(Script, std::ios::binary);
+  if (fs::is_regular_file(Path, Error)) {
+    In.open(Path, std::ios::binary);
   }
   if (!In.is_open()) {
     return "cannot read the script " + Script + "; check its name.";
@@ -82,12 +85,12 @@ String GInvoked = "velmoran-ide";
 
 int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   std::error_code Error;
-  if (!fs::is_regular_file(fs::path(Root) / "ide.ini", Error)) {
+  if (!fs::is_regular_file(PathFromUtf8(Root) / "ide.ini", Error)) {
     return Complain(
         "no IDE installation in " + Root + " (ide.ini is missing); make one with: " + GInvoked +
         " init --empty DIR (only the IDE and the add-in), or " + GInvoked + " init DIR (the demo)");
   }
-  String RootDir = fs::absolute(Root).lexically_normal().string();
+  String RootDir = Utf8FromPath(fs::absolute(PathFromUtf8(Root)).lexically_normal());
   if (RootDir.size() > 1 && RootDir.back() == '/') {
     RootDir.pop_back();
   }
@@ -143,6 +146,7 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 // of it is the right end.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+  const std::vector<String> Arguments = ProgramArguments(argc, argv);
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
       "prompt, standard input or a script, on a simulated machine.",
@@ -183,7 +187,10 @@ int main(int argc, char** argv) {
   App.require_subcommand(0, 1);
 
   try {
-    App.parse(argc, argv);
+    std::vector<const char*> Words;
+    Words.reserve(Arguments.size());
+    for (const String& Argument : Arguments) Words.push_back(Argument.c_str());
+    App.parse(static_cast<int>(Words.size()), Words.data());
   } catch (const CLI::ParseError& E) {
     int Code = App.exit(E);
     return Code == 0 ? 0 : 2;
@@ -196,8 +203,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
-    GInvoked = ShellWord(argv[0]);
+  if (!Arguments.empty() && !Arguments[0].empty()) {
+    GInvoked = ShellWord(Arguments[0]);
   }
   if (*Init) {
     int Status = MakeMachine(InitDir, InitEmpty);

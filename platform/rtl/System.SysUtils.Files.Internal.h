@@ -15,6 +15,15 @@ TFileFaultHook& FileFaultHook();
 int InjectedFault(const String& FileName, bool ForWrite);
 std::atomic<int>& FailNextRenames();
 
+// The host's own spelling, given by each system's half: its separator between
+// names ('/' or '\'), and the directory drive Z: stands for, the root of
+// the host's file system ("/", or the host's own "Z:\" on Windows).
+extern const char HostSeparator;
+extern const char* const HostFileSystemRoot;
+// The host directory standing for a drive, "" when the drive is not mapped.
+String DriveDirectory(char Drive);
+String JoinHost(const String& Dir, const String& Name);
+
 // A Windows path taken apart: the drive letter (lower case) and the components
 // left after "." and ".." are resolved. ".." at a drive's root is dropped, as
 // Windows does, so no path can climb out of the drive's directory. A name in

@@ -29,6 +29,17 @@ std::atomic<int>& FailNextRenames() {
   return Count;
 }
 
+String DriveDirectory(char Drive) {
+  if (Drive == 'z') return HostFileSystemRoot;
+  const String& Root = MachineRoot();
+  if (Root.empty()) return "";
+  return JoinHost(Root, "drive_" + String(1, Drive));
+}
+
+String JoinHost(const String& Dir, const String& Name) {
+  return Dir.back() == HostSeparator ? Dir + Name : Dir + HostSeparator + Name;
+}
+
 namespace {
 
 bool IsDriveLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "ProgramRun.h"
+#include "System.SysUtils.HostPaths.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
@@ -110,6 +112,53 @@ TEST_F(CommandLineTest, InitSaysWhatItMadeWithAHintThatWorksAsPrinted) {
     EXPECT_NE(Output.find("\\Bpl\\PackageVelmoran.bpl=Package Velmoran"), std::string::npos)
         << Output;
   }
+}
+
+// Letters beyond ASCII, some outside every ANSI code page that holds the
+// others: each machine is made where it was asked for, under that name and no
+// other, and a session on it reads a script from such a folder and saves the
+// machine's HKCU.reg in place.
+TEST_F(CommandLineTest, DirectoriesAndScriptsMayBeNamedInAnyLetters) {
+  const std::string Letters = " J\xC3\xB6rg \xCE\xA9 \xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82";
+  const auto Dir = [&](const std::string& Name) {
+    return Utf8FromPath(Temp) + "/" + Name + Letters;
+  };
+  const std::string Demo = Dir("demo"), Machine = Dir("machine"), Empty = Dir("empty");
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Says;
+  };
+  const TCase Cases[] = {
+      {{"init", Machine}, "Made a demo machine in " + Machine + ";"},
+      {{"init", "--empty", Empty}, "Made a machine with only the IDE and the add-in in " + Empty},
+      {{"demo", "--quiet", Demo}, "Demo machine: " + Demo + "\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.front() + " " + Case.Arguments.back());
+    TProgramResult Run = RunProgram(Case.Arguments);
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_THAT(Run.Out + Run.Err, HasSubstr(Case.Says));
+    EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(Case.Arguments.back()) / "ide.ini"));
+  }
+  std::vector<std::string> Made;
+  for (const auto& Entry : fs::directory_iterator(Temp))
+    Made.push_back(Utf8FromPath(Entry.path().filename()));
+  std::sort(Made.begin(), Made.end());
+  EXPECT_EQ(Made, (std::vector<std::string>{"demo" + Letters, "empty" + Letters, "full",
+                                            "machine" + Letters}));
+
+  const std::string Script = Dir("scripts") + "/session" + Letters + ".txt";
+  WriteHostFile(Script,
+                "unload C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\18.0\\Bpl\\"
+                "dclTesseraGridExport3_150.bpl\n");
+  const std::string Registry = ReadHostFile(Machine + "/HKCU.reg");
+  TProgramResult Run = RunProgram({"--root", Machine, "--script", Script});
+  EXPECT_EQ(Run.Status, 0) << Run.Out << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("# the IDE starts on "));
+  EXPECT_THAT(Run.Out, HasSubstr("machine" + Letters + "\n"));
+  const std::string Saved = ReadHostFile(Machine + "/HKCU.reg");
+  EXPECT_FALSE(Saved.empty());
+  EXPECT_NE(Saved, Registry) << "the unload was not saved in the machine's HKCU.reg";
 }
 
 TEST_F(CommandLineTest, AMissingInstallationSuggestsBothKindsOfInit) {

@@ -4,9 +4,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "DemoMachineFixture.h"
 #include "ProcessEnvironment.h"
+#include "System.SysUtils.HostPaths.h"
 #include "TempDir.h"
 
 using ::testing::HasSubstr;
@@ -64,14 +68,31 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   EXPECT_THAT(Known, Not(HasSubstr("Tessera Grid 4")));
 }
 
+// The system's temporary folder may be named in any letters: on Windows it is
+// under the user's own folder (C:\Users\Jörg\AppData\Local\Temp).
 TEST(DemoTemporaryTest, DemoWithoutADirectoryMakesATemporaryOne) {
-  const TTempDir Dir("velmoran-e2e-tmpdir");
-  const std::filesystem::path Temp = Dir.Path();
-  SetProcessVariable("TMPDIR", Temp.string());
+  const TTempDir Dir("velmoran-e2e-tmp J\xC3\xB6rg \xCE\xA9");
+  const std::filesystem::path Temp = PathFromUtf8(Dir.Path());
+#ifdef _WIN32
+  const char* const Variables[] = {"TMP", "TEMP"};
+#else
+  const char* const Variables[] = {"TMPDIR"};
+#endif
+  std::vector<std::optional<std::string>> Saved;
+  for (const char* Name : Variables) {
+    Saved.push_back(GetProcessVariable(Name));
+    SetProcessVariable(Name, Dir.Path());
+  }
   TProgramResult Run = RunProgram({"demo", "--quiet"});
-  UnsetProcessVariable("TMPDIR");
+  for (size_t I = 0; I < Saved.size(); ++I) {
+    if (Saved[I]) {
+      SetProcessVariable(Variables[I], *Saved[I]);
+    } else {
+      UnsetProcessVariable(Variables[I]);
+    }
+  }
   EXPECT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_THAT(Run.Err, HasSubstr("Demo machine: " + Temp.string() + "/velmoran-demo-"));
+  EXPECT_THAT(Run.Err, HasSubstr("Demo machine: " + Utf8FromPath(Temp / "velmoran-demo-")));
   EXPECT_THAT(Run.Out, Not(HasSubstr("  unload "))) << "--quiet was not taken";
   int Machines = 0;
   for (const auto& Entry : std::filesystem::directory_iterator(Temp)) {

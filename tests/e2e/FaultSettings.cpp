@@ -1,10 +1,13 @@
 #include "FaultSettings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "System.SysUtils.HostPaths.h"
+
 void SetFaults(const std::string& Root, const std::vector<std::string>& Lines) {
-  const std::string IniFile = Root + "/ide.ini";
+  const std::filesystem::path IniFile = PathFromUtf8(Root + "/ide.ini");
   std::ifstream In(IniFile, std::ios::binary);
   std::string Kept;
   std::string Line;

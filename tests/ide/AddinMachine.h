@@ -20,6 +20,7 @@
 
 #include "MachineBuilder.h"
 #include "StandInIDE.h"
+#include "System.SysUtils.HostPaths.h"
 #include "System.SysUtils.Strings.h"
 #include "TempDir.h"
 
@@ -137,8 +138,8 @@ class AddinMachine : public ::testing::Test {
   std::vector<std::string> DriveListing(const std::string& Relative) const {
     std::vector<std::string> Names;
     for (const auto& Entry : std::filesystem::directory_iterator(
-             std::filesystem::path(Root.Path()) / "drive_c" / Relative))
-      Names.push_back(Entry.path().filename().string());
+             PathFromUtf8(Root.Path()) / "drive_c" / PathFromUtf8(Relative)))
+      Names.push_back(Utf8FromPath(Entry.path().filename()));
     std::sort(Names.begin(), Names.end());
     return Names;
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "System.SysUtils.Files.h"
+#include "System.SysUtils.HostPaths.h"
 #include "System.SysUtils.Paths.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -39,8 +40,8 @@ class FilesTest : public ::testing::Test {
   // Names in a host directory, so a test can see that no temporary file is left.
   static std::vector<String> Entries(const String& HostDir) {
     std::vector<String> Names;
-    for (const auto& E : fs::directory_iterator(HostDir))
-      Names.push_back(E.path().filename().string());
+    for (const auto& E : fs::directory_iterator(PathFromUtf8(HostDir)))
+      Names.push_back(Utf8FromPath(E.path().filename()));
     std::sort(Names.begin(), Names.end());
     return Names;
   }
@@ -261,6 +262,23 @@ TEST_F(FilesTest, AtomicWriteFailuresLeaveTheEarlierFile) {
   // The hook only spends what it was given.
   WriteAllBytesAtomic("C:\\Work\\App.velmrn", Bytes("saved"));
   EXPECT_EQ(Get(C("Work/App.velmrn")), "saved");
+}
+
+// Host paths are UTF-8 in the file layer and where the C++ library takes them,
+// so a name with letters that no one ANSI code page holds together is one
+// file to both sides.
+TEST_F(FilesTest, NamesBeyondAsciiAreTheSameFilesToTheLibraryAndToTheFileLayer) {
+  const String Folder = "J\xC3\xB6rg \xCE\xA9";
+  const String Name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt";
+  Put(C(Folder + "/" + Name), "from the library");
+  EXPECT_TRUE(DirectoryExists("C:\\" + Folder));
+  EXPECT_EQ(ListDirectory("C:\\" + Folder), std::vector<String>{Name});
+  EXPECT_EQ(ReadAllBytes("C:\\" + Folder + "\\" + Name), Bytes("from the library"));
+
+  WriteAllBytesAtomic("C:\\" + Folder + "\\New " + Name, Bytes("from the file layer"));
+  EXPECT_EQ(Get(C(Folder + "/New " + Name)), "from the file layer");
+  EXPECT_EQ(Entries(C(Folder)), (std::vector<String>{"New " + Name, Name}));
+  EXPECT_EQ(Entries(C("")), (std::vector<String>{Folder, "Work"}));
 }
 
 TEST_F(FilesTest, ForceDirectoriesReusesExistingCase) {

@@ -4,9 +4,11 @@
 #include <random>
 #include <stdexcept>
 
+#include "System.SysUtils.HostPaths.h"
+
 TTempDir::TTempDir(const std::string& APrefix, const std::string& ABase) {
   const std::filesystem::path Base =
-      ABase.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(ABase);
+      ABase.empty() ? std::filesystem::temp_directory_path() : PathFromUtf8(ABase);
   // create_directory makes the directory only if it is new, on every system.
   std::mt19937 Random(std::random_device{}());
   const char* const Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -14,24 +16,25 @@ TTempDir::TTempDir(const std::string& APrefix, const std::string& ABase) {
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     std::string Name = APrefix + "-";
     for (int I = 0; I < 6; ++I) Name += Letters[Random() % 62];
-    const std::filesystem::path Candidate = Base / Name;
+    const std::filesystem::path Candidate = Base / PathFromUtf8(Name);
     if (std::filesystem::create_directory(Candidate, Error)) {
-      FPath = Candidate.string();
+      FPath = Utf8FromPath(Candidate);
       return;
     }
     if (Error) break;
   }
-  throw std::runtime_error("cannot make a temporary directory under " + Base.string() + ": " +
+  throw std::runtime_error("cannot make a temporary directory under " + Utf8FromPath(Base) + ": " +
                            (Error ? Error.message() : "every name tried exists"));
 }
 
 TTempDir::~TTempDir() {
   if (FKeep) return;
   // A test may have taken the owner's rights away to provoke an error.
+  const std::filesystem::path Path = PathFromUtf8(FPath);
   std::error_code Ignored;
-  std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, Ignored);
-  std::filesystem::remove_all(FPath, Ignored);
+  std::filesystem::remove_all(Path, Ignored);
 }
 
 std::string TTempDir::File(const std::string& AName) const { return FPath + "/" + AName; }

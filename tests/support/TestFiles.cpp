@@ -4,15 +4,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "System.SysUtils.HostPaths.h"
+
 std::string ReadHostFile(const std::string& APath) {
-  std::ifstream In(APath, std::ios::binary);
+  std::ifstream In(PathFromUtf8(APath), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 void WriteHostFile(const std::string& APath, const std::string& AData) {
-  const std::filesystem::path Parent = std::filesystem::path(APath).parent_path();
+  const std::filesystem::path Path = PathFromUtf8(APath);
+  const std::filesystem::path Parent = Path.parent_path();
   if (!Parent.empty()) std::filesystem::create_directories(Parent);
-  std::ofstream Out(APath, std::ios::binary | std::ios::trunc);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(AData.data(), static_cast<std::streamsize>(AData.size()));
 }
 

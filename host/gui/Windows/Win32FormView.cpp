@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "Vcl.ExtCtrls.h"
 #include "Vcl.StdCtrls.h"
@@ -505,13 +506,7 @@ LRESULT TWin32FormView::HandleForm(UINT Message, WPARAM W, LPARAM L) {
 }
 
 void TWin32FormView::Input(const std::function<void()>& Call) {
-  if (!FError) {
-    try {
-      Call();
-    } catch (...) {
-      FError = std::current_exception();
-    }
-  }
+  const bool Done = ApplyFormInput(FForm, FError, Call);
   Refresh();
-  if ((FError || FForm.GetModalResult() != mrNone) && OnModalResult) OnModalResult();
+  if (Done && OnModalResult) OnModalResult();
 }

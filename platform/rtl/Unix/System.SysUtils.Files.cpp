@@ -21,21 +21,14 @@
 #include "System.SysUtils.Files.Internal.h"
 #include "System.SysUtils.Strings.h"
 
+namespace FileLayer {
+const char HostSeparator = '/';
+const char* const HostFileSystemRoot = "/";
+}  // namespace FileLayer
+
 namespace {
 
 using namespace FileLayer;
-
-// The host directory standing for a drive, "" when the drive is not mapped.
-String DriveDirectory(char Drive) {
-  if (Drive == 'z') return "/";
-  const String& Root = MachineRoot();
-  if (Root.empty()) return "";
-  return Root + (Root.back() == '/' ? "" : "/") + "drive_" + String(1, Drive);
-}
-
-String JoinHost(const String& Dir, const String& Name) {
-  return Dir.back() == '/' ? Dir + Name : Dir + "/" + Name;
-}
 
 bool LStatExists(const String& HostPath, struct stat* St = nullptr) {
   struct stat Local;

@@ -15,6 +15,11 @@
 #include "System.SysUtils.Strings.h"
 #include "WindowsSupport.h"
 
+namespace FileLayer {
+const char HostSeparator = '\\';
+const char* const HostFileSystemRoot = "Z:\\";
+}  // namespace FileLayer
+
 namespace {
 
 using namespace FileLayer;
@@ -31,17 +36,6 @@ DWORD InjectedError(const String& FileName, bool ForWrite) {
     default:
       return ERROR_ACCESS_DENIED;
   }
-}
-
-String DriveDirectory(char Drive) {
-  if (Drive == 'z') return "Z:\\";
-  const String& Root = MachineRoot();
-  if (Root.empty()) return "";
-  return Root + (Root.back() == '\\' ? "" : "\\") + "drive_" + String(1, Drive);
-}
-
-String JoinHost(const String& Dir, const String& Name) {
-  return Dir.back() == '\\' ? Dir + Name : Dir + "\\" + Name;
 }
 
 DWORD AttributesOf(const String& HostPath) {
