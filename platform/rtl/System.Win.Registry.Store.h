@@ -8,9 +8,11 @@
 // The registry calls these with its lock held. A path is from the hive's root
 // ("" is the root itself) with no empty name in it; a key's path comes back as
 // it is stored: each name in the case it was first created in. Names are
-// compared as SameText compares them. A key's values and subkeys come in the
-// store's order: creation order in memory, the system's enumeration order in
-// its registry (which Windows documents as arbitrary, and Wine keeps by name).
+// compared as SameText compares them. A key's values and subkeys come in
+// creation order in either store: in memory as they are held, in the system's
+// registry from a record of the order kept beside it (the system's own order
+// Windows documents as arbitrary, and Wine's is by name); a value written
+// again keeps its place, one deleted and made again goes last.
 #include <optional>
 #include <vector>
 

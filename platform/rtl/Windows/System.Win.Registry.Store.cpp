@@ -5,6 +5,8 @@
 // see the user's. The system compares the names and keeps the case each was
 // made in; this file converts (UTF-8 names and strings to UTF-16, the other
 // kinds to their registry types and bytes) and keeps open the keys it used.
+// A listing comes in the order this process made the names in, kept beside
+// the system's registry (System.Win.Registry.CreationOrder.h).
 #include "System.Win.Registry.Store.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <unordered_map>
 
 #include "System.SysUtils.Strings.h"
+#include "System.Win.Registry.CreationOrder.h"
 #include "System.Win.Registry.PrivateRoot.h"
 #include "System.Win.Registry.ValueData.h"
 
@@ -85,7 +88,9 @@ struct TOpenKey {
 // path they were asked for, so that a call on an open key costs one call of
 // the system's. Only this process writes below its private key, and the keys
 // there go only in Clear, which closes them all; a key deleted from outside
-// is forgotten once the system says so.
+// is forgotten, with the keys below it, once the system says so: a call
+// refused with ERROR_KEY_DELETED, or a listing without a key this process
+// made.
 class TSystemHive {
  public:
   TSystemHive() = default;
@@ -129,12 +134,18 @@ class TSystemHive {
     return Win32::Narrow(Full.data() + FRootName.size() + 1, Full.size() - FRootName.size() - 1);
   }
 
-  // After a call the system refused with ERROR_KEY_DELETED.
+  // The key gone, and every key below it with it.
   void Forget(const String& Path) {
     if (Path.empty()) return;
-    if (auto It = FKeys.find(UpperCase(Path)); It != FKeys.end()) {
-      RegCloseKey(It->second.Handle);
-      FKeys.erase(It);
+    const String Key = UpperCase(Path);
+    const String Below = Key + "\\";
+    for (auto It = FKeys.begin(); It != FKeys.end();) {
+      if (It->first == Key || It->first.starts_with(Below)) {
+        RegCloseKey(It->second.Handle);
+        It = FKeys.erase(It);
+      } else {
+        ++It;
+      }
     }
   }
 
@@ -154,10 +165,16 @@ TSystemHive& Hive() {
   return H;
 }
 
+TCreationOrder& Order() {
+  static TCreationOrder O;
+  return O;
+}
+
 // True (the error is an answer about the value) unless the key went: then it is forgotten.
 bool KeyStillThere(LONG Error, const String& KeyPath) {
   if (Error != ERROR_KEY_DELETED) return true;
   Hive().Forget(KeyPath);
+  Order().KeyGone(KeyPath);
   return false;
 }
 
@@ -300,6 +317,7 @@ std::optional<String> CreateKey(const std::vector<String>& Names, std::vector<St
     String Path = Parent->Path.empty() ? Names[D] : Parent->Path + "\\" + Names[D];
     if (Disposition == REG_CREATED_NEW_KEY) {
       Created.push_back(Path);
+      Order().KeyMade(Path);
     } else {
       Path = Hive().StoredPath(Handle, Path);
     }
@@ -348,6 +366,7 @@ bool PutString(const String& KeyPath, const String& Name, const String& Data,
     return false;
   }
   StoredKeyPath = Key->Path;
+  Order().ValueWritten(Key->Path, Name);
   return true;
 }
 
@@ -360,25 +379,33 @@ bool RemoveValue(const String& KeyPath, const String& Name, String& StoredKeyPat
     return false;
   }
   StoredKeyPath = Key->Path;
+  Order().ValueRemoved(Key->Path, Name);
   return true;
 }
 
 std::vector<String> ValueNames(const String& KeyPath) {
+  const TOpenKey* Key = Hive().Open(KeyPath);
+  if (!Key) return {};
   std::vector<String> Names;
-  if (const TOpenKey* Key = Hive().Open(KeyPath)) {
-    for (TValue& V : ValuesOf(Key->Handle, false)) Names.push_back(std::move(V.Name));
-  }
-  return Names;
+  for (TValue& V : ValuesOf(Key->Handle, false)) Names.push_back(std::move(V.Name));
+  return Order().ValueNames(Key->Path, std::move(Names));
 }
 
 std::vector<String> SubkeyNames(const String& KeyPath) {
-  if (const TOpenKey* Key = Hive().Open(KeyPath)) return SubkeysOf(Key->Handle);
-  return {};
+  const TOpenKey* Key = Hive().Open(KeyPath);
+  if (!Key) return {};
+  std::vector<String> Gone;
+  std::vector<String> Names = Order().SubkeyNames(Key->Path, SubkeysOf(Key->Handle), Gone);
+  for (const String& Path : Gone) Hive().Forget(Path);
+  return Names;
 }
 
 std::vector<TKey> Snapshot() {
   std::vector<TKey> Keys;
   ReadTree(Hive().Root().Handle, "", Keys);
+  std::vector<String> Gone;
+  Keys = Order().Hive(std::move(Keys), Gone);
+  for (const String& Path : Gone) Hive().Forget(Path);
   return Keys;
 }
 
@@ -386,6 +413,9 @@ void Replace(Detail::TIndexedHive&& New) {
   const std::vector<TKey> Keys = New.ToKeys();
   CheckHoldable(Keys);
   Clear();
+  // Before the writes: should the system refuse one, what was written still
+  // lists in order.
+  Order().Reset(Keys);
   const HKEY Root = Hive().Root().Handle;
   for (const TKey& Key : Keys) {
     if (Key.Path.empty()) {
@@ -407,6 +437,7 @@ void Clear() {
   Hive().CloseAll();
   const LONG R = RegDeleteTreeW(Hive().Root().Handle, nullptr);
   if (R != ERROR_SUCCESS) Refused("empty its private key", R);
+  Order().Reset({});
 }
 
 }  // namespace Registry::Store
