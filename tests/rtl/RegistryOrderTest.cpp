@@ -1,14 +1,14 @@
 // The hive's order and its case rule where they can drift apart from its
 // indexes: values and keys deleted and added again, names that differ only
 // in case, and .reg files of many values. In the Windows build the system's
-// registry holds the hive: its names, their case and their order are the
-// system's, and must still agree with SameText.
+// registry holds the hive: its names and their case are the system's, and
+// must still agree with SameText, while the order is the store's record of
+// creation beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "RegistryListOrder.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
@@ -60,7 +60,7 @@ TEST_F(RegistryOrderTest, DeletesKeepTheOrderOfTheOthersAndReAddsGoLast) {
         Reg.DeleteValue(Step.substr(1));
       }
     }
-    EXPECT_EQ(Comparable(ValueNames()), Comparable(Case.Names));
+    EXPECT_EQ(ValueNames(), Case.Names);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(RegistryOrderTest, RandomWritesAndDeletesMatchAPlainList) {
       Names.push_back(N);
       EXPECT_EQ(Reg.ReadString(UpperCase(N)), D) << N;
     }
-    ASSERT_EQ(Comparable(ValueNames()), Comparable(Names)) << "after step " << Step;
+    ASSERT_EQ(ValueNames(), Names) << "after step " << Step;
   }
 }
 
@@ -139,10 +139,9 @@ TEST_F(RegistryOrderTest, NamesThatDifferOnlyInCaseAreOneNameByThePlatformsMappi
 
     Reg.WriteString(Case.First, "1");
     Reg.WriteString(Case.Second, "2");
-    EXPECT_EQ(Comparable(ValueNames()),
-              Comparable(Case.Same ? std::vector<String>{Case.First}
-                                   : std::vector<String>{Case.First, Case.Second}))
-        << "the first spelling stays";
+    const std::vector<String> Expected =
+        Case.Same ? std::vector<String>{Case.First} : std::vector<String>{Case.First, Case.Second};
+    EXPECT_EQ(ValueNames(), Expected) << "the first spelling stays";
     EXPECT_EQ(Reg.ReadString(Case.First), Case.Same ? "2" : "1");
     EXPECT_TRUE(Reg.DeleteValue(Case.Second));
     EXPECT_EQ(Reg.ValueExists(Case.First), !Case.Same);
@@ -199,16 +198,15 @@ TEST_F(RegistryOrderTest, AFileOfManyValuesReadsBackAsItWasWritten) {
   EXPECT_EQ(Registry::ParseRegFile(File, "HKCU.reg"), Keys);
 
   Registry::Restore(Keys);
-  EXPECT_EQ(Comparable(Registry::Snapshot()), Comparable(Keys));
-  EXPECT_EQ(Registry::FormatRegFile(Comparable(Registry::Snapshot())),
-            Registry::FormatRegFile(Comparable(Keys)));
+  EXPECT_EQ(Registry::Snapshot(), Keys);
+  EXPECT_EQ(Registry::FormatRegFile(Registry::Snapshot()), File);
   ASSERT_TRUE(Reg.OpenKey("\\Software", false));
   TStringList Subkeys;
   Reg.GetKeyNames(Subkeys);
   std::vector<String> Names;
   for (int K = 30; K < 40; ++K) Names.push_back("K" + IntToStr(K));
   Names.push_back("k5");
-  EXPECT_EQ(Comparable(Subkeys.ToVector()), Comparable(Names));
+  EXPECT_EQ(Subkeys.ToVector(), Names);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // value through its registry type and bytes.
 #include <gtest/gtest.h>
 
-#include "RegistryListOrder.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 
@@ -12,6 +11,12 @@ using Registry::TKey;
 using Registry::TValue;
 
 namespace {
+
+#ifdef _WIN32
+constexpr bool InTheSystemsRegistry = true;
+#else
+constexpr bool InTheSystemsRegistry = false;
+#endif
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
@@ -42,9 +47,8 @@ TEST_F(RegistryStoreTest, ValuesOfEveryKindComeBackAsTheSameText) {
   };
   const std::vector<TKey> Hive{TKey{"", {}}, TKey{"K", Values}};
   Registry::Restore(Hive);
-  EXPECT_EQ(Comparable(Registry::Snapshot()), Comparable(Hive));
-  EXPECT_EQ(Registry::FormatRegFile(Comparable(Registry::Snapshot())),
-            Registry::FormatRegFile(Comparable(Hive)));
+  EXPECT_EQ(Registry::Snapshot(), Hive);
+  EXPECT_EQ(Registry::FormatRegFile(Registry::Snapshot()), Registry::FormatRegFile(Hive));
 
   TRegistry R;
   ASSERT_TRUE(R.OpenKey("K", false));
@@ -78,7 +82,7 @@ TEST_F(RegistryStoreTest, TheSystemsRegistryGivesBackRegeditsSpelling) {
     const std::vector<TKey> Keys = Registry::Snapshot();
     ASSERT_EQ(Keys.size(), 2u);
     ASSERT_EQ(Keys[1].Values.size(), 1u);
-    EXPECT_EQ(Keys[1].Values[0].RawText, KeepsCreationOrder ? Case.Given : Case.Windows);
+    EXPECT_EQ(Keys[1].Values[0].RawText, InTheSystemsRegistry ? Case.Windows : Case.Given);
   }
 }
 
@@ -90,7 +94,7 @@ TEST_F(RegistryStoreTest, AKeyOfThousandsOfValuesReadsBackWhole) {
   Registry::Restore({Known});
   const std::vector<TKey> Keys = Registry::Snapshot();
   ASSERT_EQ(Keys.size(), 6u);  // the root and the parents too
-  EXPECT_EQ(Comparable({Keys.back()}), Comparable({Known}));
+  EXPECT_EQ(Keys.back(), Known);
 
   TRegistry R;
   ASSERT_TRUE(R.OpenKey(Known.Path, false));

@@ -4,7 +4,6 @@
 
 #include <tuple>
 
-#include "RegistryListOrder.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.Win.Registry.h"
 
@@ -63,8 +62,7 @@ TEST_F(RegistryTest, StringValuesKeepTheirOrderAndTheirFirstSpelling) {
   R.WriteString("C:\\Bpl\\b.bpl", "B");
   R.WriteString("C:\\Bpl\\a.bpl", "A");
   R.WriteString("c:\\bpl\\B.BPL", "B2");
-  EXPECT_EQ(Comparable(ValueNames(R)),
-            Comparable(std::vector<String>{"C:\\Bpl\\b.bpl", "C:\\Bpl\\a.bpl"}));
+  EXPECT_EQ(ValueNames(R), (std::vector<String>{"C:\\Bpl\\b.bpl", "C:\\Bpl\\a.bpl"}));
   EXPECT_EQ(R.ReadString("C:\\BPL\\b.bpl"), "B2");
   EXPECT_TRUE(R.ValueExists("c:\\bpl\\a.bpl"));
   EXPECT_EQ(R.ReadString("missing"), "");
@@ -321,10 +319,9 @@ TEST_F(RegistryTest, RestoreBringsAnyListIntoHiveForm) {
       TKey{"A", {}},
       TKey{"A\\B", {TValue{"n", "2", true, ""}, TValue{"m", "3", true, ""}}},
   };
-  EXPECT_EQ(Comparable(Registry::Snapshot()), Comparable(Expected));
+  EXPECT_EQ(Registry::Snapshot(), Expected);
   EXPECT_THROW(Registry::Restore({TKey{"A\\\\B", {}}}), ERegistryException);
-  EXPECT_EQ(Comparable(Registry::Snapshot()), Comparable(Expected))
-      << "a refused restore changes nothing";
+  EXPECT_EQ(Registry::Snapshot(), Expected) << "a refused restore changes nothing";
 }
 
 TEST_F(RegistryTest, NamesWithLineBreaksAreRefusedRatherThanWrittenBroken) {

@@ -13,9 +13,11 @@
 
 using Registry::TKey;
 using Registry::TValue;
-using Win32::HKEY;
 
 namespace {
+
+// The system's, over the platform's TRegistry root key of that name.
+using Win32::HKEY;
 
 const String OursPrefix = "velmoran-ide HKCU ";
 
@@ -85,6 +87,79 @@ class RegistryBackendTest : public ::testing::Test {
  protected:
   void SetUp() override { Registry::Clear(); }
   void TearDown() override { Registry::Clear(); }
+};
+
+// Changes below the private key that do not go through the store, as
+// regedit's would.
+class OutsideChangeTest : public RegistryBackendTest {
+ protected:
+  static void SetValue(const String& Path, const String& Name) {
+    HKEY Key = OpenOwn(Path);
+    ASSERT_NE(Key, nullptr) << Path;
+    const wchar_t Data[] = L"outside";
+    EXPECT_EQ(RegSetValueExW(Key, Win32::Widen(Name).c_str(), 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(Data), sizeof Data),
+              ERROR_SUCCESS);
+    RegCloseKey(Key);
+  }
+  static void DeleteValue(const String& Path, const String& Name) {
+    HKEY Key = OpenOwn(Path);
+    ASSERT_NE(Key, nullptr) << Path;
+    EXPECT_EQ(RegDeleteValueW(Key, Win32::Widen(Name).c_str()), ERROR_SUCCESS);
+    RegCloseKey(Key);
+  }
+  static void MakeKey(const String& Path, const String& Name) {
+    HKEY Key = OpenOwn(Path);
+    ASSERT_NE(Key, nullptr) << Path;
+    HKEY Child = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(Key, Win32::Widen(Name).c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &Child, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(Child);
+    RegCloseKey(Key);
+  }
+  static void DeleteKey(const String& Path, const String& Name) {
+    HKEY Key = OpenOwn(Path);
+    ASSERT_NE(Key, nullptr) << Path;
+    EXPECT_EQ(RegDeleteTreeW(Key, Win32::Widen(Name).c_str()), ERROR_SUCCESS);
+    RegCloseKey(Key);
+  }
+
+  // The store's names in an order unlike the system's by name, and names of
+  // the others' interleaved with them.
+  void MakeOwnAndOutsideNames() {
+    ASSERT_TRUE(R.OpenKey("\\K", true));
+    for (const char* Name : {"c", "a", "b"}) R.WriteString(Name, "own");
+    for (const char* Name : {"\\K\\y", "\\K\\x", "\\K\\u"}) ASSERT_TRUE(Own.OpenKey(Name, true));
+    SetValue("K", "z");
+    SetValue("K", "d");
+    DeleteValue("K", "a");
+    MakeKey("K", "w");
+    MakeKey("K", "v");
+    DeleteKey("K", "y");
+  }
+  std::vector<String> ValueNames() {
+    TStringList L;
+    R.GetValueNames(L);
+    return L.ToVector();
+  }
+  std::vector<String> SubkeyNames() {
+    TStringList L;
+    R.GetKeyNames(L);
+    return L.ToVector();
+  }
+  static std::vector<String> PathsOf(const std::vector<TKey>& Keys) {
+    std::vector<String> Paths;
+    for (const TKey& K : Keys) Paths.push_back(K.Path);
+    return Paths;
+  }
+  static std::vector<String> NamesOf(const TKey& Key) {
+    std::vector<String> Names;
+    for (const TValue& V : Key.Values) Names.push_back(V.Name);
+    return Names;
+  }
+  TRegistry R;
+  TRegistry Own;
 };
 
 TEST_F(RegistryBackendTest, NothingReachesTheUsersKeysAndThePrivateKeyIsVolatile) {
@@ -165,6 +240,36 @@ TEST_F(RegistryBackendTest, TextThatIsNotUtf8IsRefusedRatherThanChanged) {
     EXPECT_NE(E.GetMessage().find("cannot hold the value"), String::npos) << E.GetMessage();
   }
   EXPECT_EQ(Registry::Snapshot(), Before) << "a refused restore changes nothing";
+}
+
+// A name made or deleted from outside the process: the ones the store made
+// keep the order it made them in, the others follow in the system's order,
+// and one deleted is forgotten, so that made again it goes last.
+TEST_F(OutsideChangeTest, NamesMadeFromOutsideListAfterTheStoresAndOnesDeletedAreForgotten) {
+  MakeOwnAndOutsideNames();
+  EXPECT_EQ(ValueNames(), (std::vector<String>{"c", "b", "d", "z"}));
+  EXPECT_EQ(SubkeyNames(), (std::vector<String>{"x", "u", "v", "w"}));
+
+  R.WriteString("a", "own again");
+  ASSERT_TRUE(Own.OpenKey("\\K\\y", true));
+  EXPECT_EQ(ValueNames(), (std::vector<String>{"c", "b", "a", "d", "z"}));
+  EXPECT_EQ(SubkeyNames(), (std::vector<String>{"x", "u", "y", "v", "w"}));
+}
+
+TEST_F(OutsideChangeTest, ASnapshotListsTheStoresKeysAndValuesFirstAndForgetsTheDeleted) {
+  MakeOwnAndOutsideNames();
+  std::vector<TKey> Keys = Registry::Snapshot();
+  EXPECT_EQ(PathsOf(Keys), (std::vector<String>{"", "K", "K\\x", "K\\u", "K\\v", "K\\w"}));
+  ASSERT_GE(Keys.size(), 2u);
+  EXPECT_EQ(NamesOf(Keys[1]), (std::vector<String>{"c", "b", "d", "z"}));
+  EXPECT_EQ(Keys[1].Values[2], (TValue{"d", "outside", true, ""})) << "the system's data";
+
+  R.WriteString("a", "own again");
+  ASSERT_TRUE(Own.OpenKey("\\K\\y", true));
+  Keys = Registry::Snapshot();
+  EXPECT_EQ(PathsOf(Keys), (std::vector<String>{"", "K", "K\\x", "K\\u", "K\\y", "K\\v", "K\\w"}));
+  ASSERT_GE(Keys.size(), 2u);
+  EXPECT_EQ(NamesOf(Keys[1]), (std::vector<String>{"c", "b", "a", "d", "z"}));
 }
 
 }  // namespace
