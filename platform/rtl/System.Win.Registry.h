@@ -1,13 +1,15 @@
 #pragma once
 // The current user's registry as one process-wide hive: keys (names without
 // regard to case) holding values. The root key (path "") is always there and
-// always first; every key's parent exists and comes before it. The Linux build
-// holds it in memory, keys and values in creation order, where finding,
-// writing and deleting a key or value costs the same however many the hive
-// holds; the Windows build holds it in the system's registry below a private
-// key of the process (never HKEY_CURRENT_USER's own keys), in the order the
-// system lists them. A .reg file is read and written in time linear in its
-// size. The host loads the hive from and saves it to a .reg file.
+// always first; every key's parent exists and comes before it. Keys and
+// values come in creation order on every build. The Linux build holds the
+// hive in memory, where finding, writing and deleting a key or value costs the
+// same however many the hive holds; the Windows build holds it in the system's
+// registry below a private key of the process (never HKEY_CURRENT_USER's own
+// keys), and keeps the order beside it, names made or deleted there from
+// outside the process aside (System.Win.Registry.CreationOrder.h). A .reg
+// file is read and written in time linear in its size. The host loads the
+// hive from and saves it to a .reg file.
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,7 +71,7 @@ struct TKey {
   std::vector<TValue> Values;
   bool operator==(const TKey&) const = default;
 };
-// The whole hive, keys and values in the store's order (see above).
+// The whole hive, keys and values in creation order.
 std::vector<TKey> Snapshot();
 // Replaces the hive; missing parents (and the root) are added, a key or value
 // given twice is merged, the later data winning, as an import does. Raises
