@@ -14,3 +14,8 @@
 void CatchInterruptions(bool IncludingCtrlC);
 // Whether one of those signals arrived since CatchInterruptions.
 bool Interrupted();
+// A descriptor that turns readable when one of them arrives, so that a reader
+// can wait for input and for the signal at once: a signal that comes between
+// its look at Interrupted() and its wait is not missed. -1 where the system
+// breaks the read off itself (Windows).
+int InterruptionDescriptor();

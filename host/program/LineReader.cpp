@@ -1,15 +1,21 @@
 #include "LineReader.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <map>
 #include <ostream>
+
+#include "Interruption.h"
 
 namespace {
 
@@ -74,13 +80,55 @@ char** CompleteLine(const char* Text, int Start, int /*End*/) {
   return rl_completion_matches(Text, NextMatch);
 }
 
-void AbandonLine(int) {
+void AbandonLine() {
   // Ctrl-C at the prompt drops the line being typed, as in a shell; the session
   // goes on and quits only on "quit" or Ctrl-D, so shutdown always runs.
   rl_crlf();
   rl_on_new_line();
   rl_replace_line("", 0);
   rl_redisplay();
+}
+
+// Ctrl-C only notes itself (and wakes the key reader); the line is dropped
+// outside the handler, where readline's calls are safe.
+volatile std::sig_atomic_t GCtrlC = 0;
+int GCtrlCWake[2] = {-1, -1};
+
+void NoteCtrlC(int) {
+  GCtrlC = 1;
+  if (GCtrlCWake[1] >= 0) (void)!write(GCtrlCWake[1], "!", 1);
+}
+
+void Drain(int Fd) {
+  char Bytes[64];
+  while (Fd >= 0 && read(Fd, Bytes, sizeof Bytes) > 0) {
+  }
+}
+
+// readline's own key reader looks at the signals it caught and then waits,
+// so SIGTERM or SIGHUP arriving in between was lost and the IDE stayed at
+// the prompt. This one waits for a key and for the signals' pipes at once.
+int ReadKey(FILE* Stream) {
+  const int In = fileno(Stream);
+  for (;;) {
+    // READERR ends the line unread: a half-typed command is not run.
+    if (Interrupted()) return READERR;
+    if (GCtrlC) {
+      GCtrlC = 0;
+      Drain(GCtrlCWake[0]);
+      AbandonLine();
+      continue;
+    }
+    pollfd Fds[3] = {
+        {In, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}, {GCtrlCWake[0], POLLIN, 0}};
+    if (poll(Fds, 3, -1) < 0 && errno != EINTR) return READERR;
+    if (Interrupted() || GCtrlC || Fds[0].revents == 0) continue;
+    unsigned char Key = 0;
+    const ssize_t N = read(In, &Key, 1);
+    if (N == 1) return Key;
+    if (N == 0) return EOF;
+    if (errno != EINTR && errno != EAGAIN) return READERR;
+  }
 }
 
 class TTerminalLineReader : public TLineReader {
@@ -96,11 +144,21 @@ class TTerminalLineReader : public TLineReader {
     // Windows names: Tab finds inventory\ as Inventory\.
     rl_variable_bind("completion-ignore-case", "on");
     using_history();
-    std::signal(SIGINT, AbandonLine);
+    // The signals stay with our handlers (see ReadKey), which readline would
+    // otherwise replace while it reads.
+    rl_catch_signals = 0;
+    rl_getc_function = ReadKey;
+    if (GCtrlCWake[0] < 0 && pipe2(GCtrlCWake, O_CLOEXEC | O_NONBLOCK) != 0)
+      GCtrlCWake[0] = GCtrlCWake[1] = -1;
+    struct sigaction Action {};
+    Action.sa_handler = NoteCtrlC;
+    sigemptyset(&Action.sa_mask);
+    sigaction(SIGINT, &Action, nullptr);
   }
 
   ~TTerminalLineReader() override {
     std::signal(SIGINT, SIG_DFL);
+    rl_getc_function = rl_getc;
     GCompletions = nullptr;
     // The history readline holds now is its own to keep; the others are ours.
     for (auto& [Prompt, State] : FSaved) {

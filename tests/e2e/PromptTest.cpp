@@ -155,6 +155,31 @@ TEST_F(DemoMachineTest, ClosedTerminalOrTerminationStillShutsTheIDEDown) {
   }
 }
 
+TEST_F(DemoMachineTest, ASignalAtThePromptNeverRunsTheHalfTypedLine) {
+  // Ctrl-C drops the line and the session goes on; SIGTERM ends the session
+  // as quit does. Neither runs what was typed so far.
+  const std::string Prompt = "velmoran> ";
+  for (int Signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(Signal == SIGINT ? "SIGINT" : "SIGTERM");
+    TTerminal Terminal({"--root", Root, "--quiet"});
+    ASSERT_TRUE(Terminal.Started());
+    ASSERT_TRUE(Terminal.WaitFor(Prompt, 1)) << Terminal.Output();
+    Terminal.Type("open Inventory\\Inventory.dpr");
+    ASSERT_TRUE(Terminal.WaitFor("Inventory.dpr", 1)) << Terminal.Output();
+    Terminal.Signal(Signal);
+    if (Signal == SIGINT) {
+      ASSERT_TRUE(Terminal.WaitFor(Prompt, 2)) << Terminal.Output();
+      Terminal.Type("projects\r");
+      ASSERT_TRUE(Terminal.WaitFor(Prompt, 3)) << Terminal.Output();
+      Terminal.Type("\x04");
+    }
+    // A session cut off by a signal says so and ends with status 1.
+    EXPECT_EQ(Terminal.Finish(), Signal == SIGINT ? 0 : 1) << Terminal.Output();
+    EXPECT_EQ(Terminal.Occurrences("Inventory.dproj"), 0) << Terminal.Output();
+    EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+  }
+}
+
 TEST_F(DemoMachineTest, TabCompletesProjectPathsAndQuotesThoseWithBlanks) {
   WriteHostFile(HostPath(std::string(Projects) + "\\Kunden Verwaltung\\KundenVerwaltung.dproj"),
                 "<Project/>\r\n");

@@ -36,3 +36,5 @@ void CatchInterruptions(bool IncludingCtrlC) {
 }
 
 bool Interrupted() { return GInterrupted; }
+
+int InterruptionDescriptor() { return -1; }
