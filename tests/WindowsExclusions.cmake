@@ -17,9 +17,7 @@ set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e
   RandomSessionTest.cpp
   # Sends POSIX signals through sh; the Windows build's console control
   # events are not sent by a script.
-  SignalTest.cpp
-  # Replaced by Windows/ProgramRun.cpp (CreateProcessW instead of fork).
-  ProgramRun.cpp)
+  SignalTest.cpp)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_host
   # Forks the test and kills the child with SIGKILL after each change.
