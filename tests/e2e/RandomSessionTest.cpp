@@ -423,9 +423,13 @@ class TRun {
   // What it changes in memory stays there, as it did in a forked child: only
   // what it reports (its commands, its failures, its renames) comes back.
   void KilledSession() {
-    TChildState State{FRoot,          static_cast<unsigned>(FRng()), 0, FRenames, FFirstListed,
-                      FWorld.Projects};
+    TChildState State;
+    State.Root = FRoot;
+    State.Seed = static_cast<unsigned>(FRng());
     State.KillAt = 1 + Pick(FRng, 80);
+    State.Renames = FRenames;
+    State.FirstListed = FFirstListed;
+    State.Projects = FWorld.Projects;
     std::unique_ptr<TChildProcess> Child;
     int Status = -1;
     try {

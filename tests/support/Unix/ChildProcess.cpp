@@ -94,10 +94,9 @@ struct TChildProcess::TState {
     if (Feeding && (Fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
       const ssize_t N = write(In, Input.data() + Written, Input.size() - Written);
       if (N > 0) Written += static_cast<size_t>(N);
-      if (N < 0 && errno != EAGAIN && errno != EINTR)
-        CloseFd(In);  // the child closed its input
-      else if (Written == Input.size() && !KeepInputOpen)
-        CloseFd(In);
+      // Closed once written, or when the child has closed its end.
+      const bool Failed = N < 0 && errno != EAGAIN && errno != EINTR;
+      if (Failed || (Written == Input.size() && !KeepInputOpen)) CloseFd(In);
     }
     return true;
   }
