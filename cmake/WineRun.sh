@@ -35,8 +35,14 @@ fi
 # Nothing that outlives this program may hold the caller's pipes open (CTest
 # and CMake wait for them to close): neither the server nor the services Wine
 # starts with a server's first program, so a fresh server gets them here from
-# a program of no output.
-if "$server" -p60 </dev/null >/dev/null 2>&1; then
-  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-fi
+# a program of no output. Under the lock: a program started beside it, as
+# CTest starts its tests, waits until the services are up instead of starting
+# them itself with its own pipes. The server and the services do not get the
+# lock's descriptor, which would hold the lock for as long as they run.
+(
+  flock 9
+  if "$server" -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@"

@@ -11,19 +11,9 @@ set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e
   PromptTest.cpp
   # Runs scripts/setup.sh, a bash script for Debian.
   SetupScriptTest.cpp
-  # Kill the program with SIGKILL at chosen moments (fork, kill, waitpid); the
-  # random sessions kill the test's own forked child.
-  LosslessSessionTest.cpp
-  RandomSessionTest.cpp
   # Sends POSIX signals through sh; the Windows build's console control
   # events are not sent by a script.
-  SignalTest.cpp
-  # Replaced by Windows/ProgramRun.cpp (CreateProcessW instead of fork).
-  ProgramRun.cpp)
-
-set(VELMORAN_WINDOWS_SKIP_SOURCES_host
-  # Forks the test and kills the child with SIGKILL after each change.
-  RegistryStoreTest.cpp)
+  SignalTest.cpp)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_rtl
   # Compares the case table with ICU's mapping, which only the Linux build
@@ -58,6 +48,10 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_rtl
   EncodingTest.EncodesAnsiWithQuestionMarksForWhatIsMissing)
 
 set(VELMORAN_WINDOWS_SKIP_TESTS_host
+  # Expect the system's reason in Linux's words ("Is a directory"), as the
+  # DemoMachineTest ones above; Windows says "Access is denied".
+  THostTest.AFailedSaveIsSaidOnceWithItsReasonAndWrittenLater
+  THostTest.AQuitThatCannotWriteTheFileLeavesTheLogForTheNextStart
   # Symbolic links, as above.
   THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
   TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext)

@@ -2,58 +2,15 @@
 // IDE killed in the middle of its work, a settings file that cannot be read,
 // a renamed project, names the code page cannot hold, an uninstall after a
 // project was left, and the values the write-back must find at shutdown.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DemoMachineFixture.h"
 #include "FaultSettings.h"
 
 namespace {
-
-// Runs the program on Root with Input piped in, and kills it (SIGKILL, as a
-// crash or a power cut ends it) as soon as its output shows Marker: nothing
-// of its shut-down runs. Returns what it printed.
-std::string RunUntilKilled(const std::string& Root, const std::string& Input,
-                           const std::string& Marker) {
-  int In[2], Out[2];
-  if (pipe(In) != 0 || pipe(Out) != 0) return "pipe failed";
-  const std::string Path = ProgramPath();
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(In[0], STDIN_FILENO);
-    dup2(Out[1], STDOUT_FILENO);
-    dup2(Out[1], STDERR_FILENO);
-    for (int Fd : {In[0], In[1], Out[0], Out[1]}) close(Fd);
-    execl(Path.c_str(), Path.c_str(), "--root", Root.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(In[0]);
-  close(Out[1]);
-  // The input stays open: the program waits for more instead of quitting.
-  (void)!write(In[1], Input.data(), Input.size());
-  std::string Output;
-  char Buffer[4096];
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Output.find(Marker) == std::string::npos && std::chrono::steady_clock::now() < Deadline) {
-    const ssize_t N = read(Out[0], Buffer, sizeof Buffer);
-    if (N <= 0) break;
-    Output.append(Buffer, static_cast<size_t>(N));
-  }
-  kill(Child, SIGKILL);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  close(In[1]);
-  close(Out[0]);
-  return Output;
-}
 
 std::string SettingsText(const std::vector<std::string>& Required,
                          const std::vector<std::string>& Forbidden) {
@@ -76,9 +33,10 @@ class LosslessSessionTest : public DemoMachineTest {
 };
 
 TEST_F(LosslessSessionTest, AnIDEKilledWhileAProjectIsActiveGetsKnownPackagesBackAtTheNextStart) {
-  const std::string Killed =
-      RunUntilKilled(Root, "open Demo.groupproj\nprojects\n", "velmoran> projects\n");
-  ASSERT_NE(Killed.find("load " + Grid4 + ": ok"), std::string::npos) << Killed;
+  const TProgramResult Killed =
+      RunUntilKilled({"--root", Root}, "open Demo.groupproj\nprojects\n", "velmoran> projects\n");
+  ASSERT_EQ(Killed.Status, KilledStatus) << Killed.Out;
+  ASSERT_NE(Killed.Out.find("load " + Grid4 + ": ok"), std::string::npos) << Killed.Out;
 
   TProgramResult Next = RunScript("packages\nquit\n");
   ASSERT_EQ(Next.Status, 0) << Next.Err;

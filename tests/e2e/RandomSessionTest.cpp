@@ -14,9 +14,11 @@
 //     when the project last made active was renamed since: the add-in knows it
 //     by the name it became active under, so closing it under the new name is
 //     undone only at the next switch or at quit, which the checks above cover.)
-// Some sessions end by SIGKILL instead, at a random call the add-in makes to
-// the IDE, as a crash or a power cut ends them; the next start must repair
-// what the write-back never got to do. After the next orderly quit, every
+// Some sessions are killed instead, at a random call the add-in makes to the
+// IDE, as a crash or a power cut ends them: each such session runs in a
+// process of its own (this test program again), which ends itself there with
+// SIGKILL, or TerminateProcess on Windows. The next start must repair what the
+// write-back never got to do. After the next orderly quit, every
 // package Known Packages designated before the run is designated again, with
 // its description, and no package is designated that only a project required.
 // Each run is seeded; a failure names its seed, and VELMORAN_SESSION_SEED=N runs
@@ -24,25 +26,26 @@
 // VELMORAN_SESSION_FIRST=N on). The seeds are split into ranges that run as
 // tests of their own, so that CTest runs them side by side.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "MachineBuilder.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -256,12 +259,115 @@ String Join(const std::set<String>& Items) {
   return Text;
 }
 
+// The host file of a C: path of the machine at Root, spelled as it was made:
+// the projects' folders by the builder, the settings files by the add-in from
+// the names the test gave.
+String HostFile(const String& Root, const String& WindowsPath) {
+  return Root + "/drive_c/" + StringReplace(WindowsPath.substr(3), "\\", "/", rfReplaceAll);
+}
+
+// A value on a line of its own: backslash, CR and LF escaped.
+String Escaped(const String& Text) {
+  String Out;
+  for (char C : Text) {
+    if (C == '\\')
+      Out += "\\\\";
+    else if (C == '\r')
+      Out += "\\r";
+    else if (C == '\n')
+      Out += "\\n";
+    else
+      Out += C;
+  }
+  return Out;
+}
+
+String Unescaped(const String& Text) {
+  String Out;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] != '\\' || I + 1 == Text.size()) {
+      Out += Text[I];
+      continue;
+    }
+    const char C = Text[++I];
+    Out += C == 'r' ? '\r' : C == 'n' ? '\n' : C;
+  }
+  return Out;
+}
+
+// What a killed session's own process needs of its run: the machine, the
+// seed of its steps and the call it dies at, and what the run knows by then;
+// of the projects, what the steps and the settings check read.
+struct TChildState {
+  String Root;
+  unsigned Seed = 0;
+  int KillAt = 0;
+  int Renames = 0;
+  std::set<String> FirstListed;
+  std::vector<TProject> Projects;
+
+  // One "key value" line each; a project's settings follow it.
+  String Text() const {
+    String Out = "root " + Escaped(Root) + "\nseed " + std::to_string(Seed) + "\nkill-at " +
+                 std::to_string(KillAt) + "\nrenames " + std::to_string(Renames) + "\n";
+    for (const String& File : FirstListed) Out += "listed " + Escaped(File) + "\n";
+    for (const TProject& P : Projects) {
+      Out += "project " + Escaped(P.FileName) + "\n";
+      if (P.HasSettings) Out += "settings " + Escaped(P.SettingsText) + "\n";
+    }
+    return Out;
+  }
+
+  static TChildState Parse(const String& Text) {
+    TChildState State;
+    std::istringstream Lines(Text);
+    for (std::string Line; std::getline(Lines, Line);) {
+      const size_t Space = Line.find(' ');
+      const String Key = Line.substr(0, Space);
+      const String Value = Space == std::string::npos ? "" : Unescaped(Line.substr(Space + 1));
+      if (Key == "root") State.Root = Value;
+      if (Key == "seed") State.Seed = static_cast<unsigned>(std::stoul(Value));
+      if (Key == "kill-at") State.KillAt = std::stoi(Value);
+      if (Key == "renames") State.Renames = std::stoi(Value);
+      if (Key == "listed") State.FirstListed.insert(Value);
+      if (Key == "project") State.Projects.push_back({Value, false, "", {}});
+      if (Key == "settings") {
+        State.Projects.back().HasSettings = true;
+        State.Projects.back().SettingsText = Value;
+      }
+    }
+    return State;
+  }
+};
+
 // One seeded run: the machine, a few IDE sessions separated by restarts, the
 // checks. Returns "" or what went wrong, with the commands that led there.
 class TRun {
  public:
   TRun(unsigned Seed, const String& Root, const String& AddinModule)
-      : FRng(Seed), FMachine(Root), FWorld(BuildWorld(FRng, FMachine, AddinModule)), FIDE(Root) {}
+      : FRng(Seed),
+        FRoot(Root),
+        FMachine(std::in_place, Root),
+        FWorld(BuildWorld(FRng, *FMachine, AddinModule)),
+        FIDE(Root) {}
+
+  // A killed session, in its own process: the run as the parent left it.
+  // Runs the session's steps until the call the kill comes at, or after its
+  // last step, and ends this process there.
+  [[noreturn]] static void KilledSessionInChild(const String& StateText) {
+    const TChildState State = TChildState::Parse(StateText);
+    TRun Run(State);
+    int Calls = 0;
+    Run.FIDE.SetTraceSink([&Calls, KillAt = State.KillAt](const TTraceEvent&) {
+      if (++Calls == KillAt) KillThisProcess();
+    });
+    try {
+      Run.Start();
+      for (int I = 0; I < 12; ++I) Run.Step(false);
+    } catch (...) {
+    }
+    KillThisProcess();
+  }
 
   String Execute() {
     try {
@@ -288,9 +394,17 @@ class TRun {
   // In a session that is to be killed: tells the test's own process what it
   // did, before the kill can come.
   void Report(const String& Line) {
-    if (FReport < 0) return;
-    const String Text = Line + "\n";
-    (void)!write(FReport, Text.data(), Text.size());
+    if (FInChild) ReportToParent(Line);
+  }
+
+  explicit TRun(const TChildState& State)
+      : FRng(State.Seed),
+        FRoot(State.Root),
+        FIDE(State.Root),
+        FFirstListed(State.FirstListed),
+        FRenames(State.Renames),
+        FInChild(true) {
+    FWorld.Projects = State.Projects;
   }
 
   void Start() {
@@ -306,38 +420,26 @@ class TRun {
 
   // A session in a process of its own, killed at a random call the add-in or
   // the IDE makes (start-up and its repair included), or after its last step.
+  // What it changes in memory stays there, as it did in a forked child: only
+  // what it reports (its commands, its failures, its renames) comes back.
   void KilledSession() {
-    int Pipe[2];
-    if (pipe(Pipe) != 0) return Fail("pipe failed");
-    const unsigned ChildSeed = FRng();
-    const int KillAt = 1 + Pick(FRng, 80);
-    const pid_t Child = fork();
-    if (Child == 0) {
-      close(Pipe[0]);
-      FReport = Pipe[1];
-      FRng.seed(ChildSeed);
-      int Calls = 0;
-      FIDE.SetTraceSink([&Calls, KillAt](const TTraceEvent&) {
-        if (++Calls == KillAt) raise(SIGKILL);
-      });
-      try {
-        Start();
-        for (int I = 0; I < 12; ++I) Step(false);
-      } catch (...) {
-      }
-      raise(SIGKILL);
+    TChildState State;
+    State.Root = FRoot;
+    State.Seed = static_cast<unsigned>(FRng());
+    State.KillAt = 1 + Pick(FRng, 80);
+    State.Renames = FRenames;
+    State.FirstListed = FFirstListed;
+    State.Projects = FWorld.Projects;
+    std::unique_ptr<TChildProcess> Child;
+    int Status = -1;
+    try {
+      Child = StartTestChild("RunsAKilledSession", State.Text());
+      Status = Child->Wait();
+    } catch (const std::exception& E) {
+      return Fail(String("the killed session could not run: ") + E.what());
     }
-    close(Pipe[1]);
-    String Reports;
-    char Buffer[4096];
-    for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-      Reports.append(Buffer, static_cast<size_t>(N));
-    close(Pipe[0]);
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    FLog += "\n    -- a session killed at call " + std::to_string(KillAt) + ":";
-    std::istringstream Lines(Reports);
-    for (std::string Line; std::getline(Lines, Line);) {
+    FLog += "\n    -- a session killed at call " + std::to_string(State.KillAt) + ":";
+    for (const std::string& Line : ReportsOf(Child->Out())) {
       if (Line.rfind("log ", 0) == 0) FLog += "\n      " + Line.substr(4);
       if (Line.rfind("fail ", 0) == 0) Fail("in the killed session: " + Line.substr(5));
       if (Line.rfind("rename ", 0) == 0) {
@@ -345,7 +447,11 @@ class TRun {
         FWorld.Projects[std::stoul(Line.substr(7, Space - 7))].FileName = Line.substr(Space + 1);
       }
     }
-    if (!WIFSIGNALED(Status)) Fail("the killed session ended on its own");
+    if (Status != KilledStatus)
+      Fail((Status == -1
+                ? String("the killed session hung")
+                : "the killed session ended on its own, with status " + std::to_string(Status)) +
+           ":\n" + Child->Out() + Child->Err());
   }
 
   // After a killed session: the start repaired what its write-back never did.
@@ -456,16 +562,17 @@ class TRun {
     for (const TProject& P : FWorld.Projects) {
       if (!P.HasSettings) continue;
       const String Settings = ChangeFileExt(P.FileName, ".velmrn");
-      if (!FMachine.FileExists(Settings)) {
+      std::error_code Error;
+      if (!fs::is_regular_file(HostFile(FRoot, Settings), Error)) {
         Fail("after " + When + ": the settings file " + Settings + " is gone");
-      } else if (FMachine.ReadFile(Settings) != P.SettingsText) {
+      } else if (ReadHostFile(HostFile(FRoot, Settings)) != P.SettingsText) {
         Fail("after " + When + ": the settings file " + Settings + " changed");
       }
     }
   }
 
   void CheckAfterQuit(const String& When) {
-    const std::map<String, String> Known = KnownOnDisk(FMachine);
+    const std::map<String, String> Known = KnownOnDisk(*FMachine);
     for (const auto& [File, Description] : FWorld.Known) {
       auto It = Known.find(File);
       if (It == Known.end()) {
@@ -486,24 +593,29 @@ class TRun {
   }
 
   std::mt19937 FRng;
-  TMachineBuilder FMachine;
+  String FRoot;
+  std::optional<TMachineBuilder> FMachine;  // the parent's: none in a killed session's process
   TWorld FWorld;
   TStandInIDE FIDE;
   std::set<String> FStartListed;
   // At the run's first start: what the user installed, and what that needs.
   std::set<String> FFirstListed;
   std::set<String> FRequiredThisRun;
-  int FReport = -1;
   int FRenames = 0;
   bool FActiveRenamed = false;  // the project last made active has been renamed since
   bool FJustRenamed = false;
+  bool FInChild = false;  // the run is a killed session's own process
   String FLog;
   String FFailure;
 };
 
 // Under the sanitizers every run costs several times as much; fewer runs still
-// take each path through the checked code.
-#if defined(__SANITIZE_ADDRESS__)
+// take each path through the checked code. In the Windows build under Wine
+// every killed session's process start costs 0.2 to 0.5 s: the first 60 seeds,
+// with 41 killed sessions among them, take about 12 s on two cores.
+#if defined(_WIN32)
+constexpr unsigned DefaultRuns = 60;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr unsigned DefaultRuns = 100;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -530,27 +642,30 @@ constexpr unsigned Ranges = 10;
 class RandomSessionTest : public ::testing::TestWithParam<unsigned> {
  protected:
   static void SetUpTestSuite() {
-    const fs::path Module = String(VELMORAN_BIN_DIR) + "/libPackageVelmoran.so";
+    const fs::path Module = VELMORAN_ADDIN_MODULE;
     ASSERT_TRUE(fs::exists(Module)) << Module;
     // Memory-backed when the machine has it: the IDE syncs its registry log at
     // every change, and on a disk those waits, not the code, would set the pace.
     std::error_code NoShm;
-    const fs::path Base =
-        fs::is_directory("/dev/shm", NoShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string Template = (Base / "velmoran-sessions-XXXXXX").string();
-    ASSERT_NE(mkdtemp(Template.data()), nullptr);
-    FTemp = Template;
-    FModule = FTemp + "/libPackageVelmoran.so";
+    FTemp.emplace("velmoran-sessions", fs::is_directory("/dev/shm", NoShm) ? "/dev/shm" : "");
+    FModule = FTemp->File(Module.filename().string());
     fs::copy_file(Module, FModule);
   }
   static void TearDownTestSuite() {
-    std::error_code Ignored;
-    if (!FKeep) fs::remove_all(FTemp, Ignored);
+    if (FKeep) FTemp->Keep();
+    FTemp.reset();
   }
-  static inline String FTemp;
+  static inline std::optional<TTempDir> FTemp;
   static inline String FModule;
   static inline bool FKeep = false;
 };
+
+// A killed session of a run, in a process of its own (see TRun::KilledSession).
+TEST(TestChild, RunsAKilledSession) {
+  const std::optional<std::string> State = TestChildArgument();
+  if (!State) GTEST_SKIP() << "runs only as a test child";
+  TRun::KilledSessionInChild(*State);
+}
 
 TEST_P(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
@@ -566,7 +681,7 @@ TEST_P(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
   }
   int Failures = 0;
   for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
-    const String Root = FTemp + "/" + std::to_string(Seed);
+    const String Root = FTemp->File(std::to_string(Seed));
     String Failure;
     {
       TRun Run(Seed, Root, FModule);

@@ -2,17 +2,16 @@
 // the call that made it returns, whatever kills the process afterwards; the
 // log folded into HKCU.reg at start and quit; a file nobody changed left as it
 // was; a read-only file respected; a failed save said once and kept in memory.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "HostFixture.h"
 #include "RegistryLog.h"
 #include "RegistryStore.h"
@@ -62,7 +61,29 @@ void ChangeRegistry(int I, TRegistry& Registry) {
     Registry.WriteString(Name, "d" + std::to_string(I));
 }
 
+// The changes each killed session makes, with a restart after half of them.
+constexpr int SessionChanges = 24;
+constexpr int RestartAfter = SessionChanges / 2;
+
 }  // namespace
+
+// A killed session of the test below, in a process of its own: the machine
+// root and the key on two lines; a report after each change.
+TEST(TestChild, MakesRegistryChangesUntilKilled) {
+  const std::optional<std::string> Argument = TestChildArgument();
+  if (!Argument) GTEST_SKIP() << "runs only as a test child";
+  const size_t Break = Argument->find('\n');
+  TStandInIDE Session(Argument->substr(0, Break));
+  Session.Start();
+  TRegistry Registry;
+  Registry.OpenKey(Argument->substr(Break + 1), true);
+  for (int I = 0; I < SessionChanges; ++I) {
+    ChangeRegistry(I, Registry);
+    ReportToParent("changed");
+    if (I + 1 == RestartAfter) Session.Restart();
+  }
+  std::this_thread::sleep_for(std::chrono::minutes(1));  // the parent kills it at the latest now
+}
 
 TEST_F(THostTest, AUserWrittenUtf8FileStaysAsItIsUntilTheQuitFoldsAChangeIn) {
   BuildDefaultMachine();
@@ -92,60 +113,34 @@ TEST_F(THostTest, AUserWrittenUtf8FileStaysAsItIsUntilTheQuitFoldsAChangeIn) {
   EXPECT_TRUE(KnownNamesOnDisk().empty());
 }
 
-// Each session is killed (SIGKILL, as a crash or a power cut ends it) after a
-// random number of changes, one of them in the middle of a restart's folds.
-// The next start must find every change the session had reported, and at most
-// the one it was making: never a torn record, a change applied twice or a
-// change lost.
+// Each session is killed (as a crash or a power cut ends it: SIGKILL, or
+// TerminateProcess on Windows) after a random number of changes, one of them in
+// the middle of a restart's folds. The next start must find every change the
+// session had reported, and at most the one it was making: never a torn
+// record, a change applied twice or a change lost.
 TEST_F(THostTest, ASessionKilledAtAnyPointKeepsEveryChangeItReported) {
   BuildDefaultMachine();
-  const int Changes = 24;
-  const int RestartAfter = Changes / 2;
   std::mt19937 Random(11);
   for (int Round = 0; Round < 12; ++Round) {
     const String Key = "Software\\Velmoran\\Round" + std::to_string(Round);
-    const int KillAfter = static_cast<int>(Random() % (Changes + 1));
+    const size_t KillAfter = Random() % (SessionChanges + 1);
     SCOPED_TRACE("round " + std::to_string(Round) + ", kill after " + std::to_string(KillAfter));
-    int Pipe[2];
-    ASSERT_EQ(::pipe(Pipe), 0);
-    const pid_t Child = ::fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-      ::close(Pipe[0]);
-      try {
-        TStandInIDE Session(Root());
-        Session.Start();
-        TRegistry Registry;
-        Registry.OpenKey(Key, true);
-        for (int I = 0; I < Changes; ++I) {
-          ChangeRegistry(I, Registry);
-          if (::write(Pipe[1], "x", 1) != 1) ::_exit(2);
-          if (I + 1 == RestartAfter) Session.Restart();
-        }
-        ::pause();  // the parent kills it at the latest now
-      } catch (...) {
-      }
-      ::_exit(3);
-    }
-    ::close(Pipe[1]);
-    int Reported = 0;
-    char Byte;
-    while (Reported < KillAfter && ::read(Pipe[0], &Byte, 1) == 1) ++Reported;
-    ::kill(Child, SIGKILL);
-    int Status = 0;
-    ::waitpid(Child, &Status, 0);
-    while (::read(Pipe[0], &Byte, 1) == 1) ++Reported;
-    ::close(Pipe[0]);
-    ASSERT_TRUE(WIFSIGNALED(Status));
+    const auto Child = StartTestChild("MakesRegistryChangesUntilKilled", Root() + "\n" + Key);
+    Child->ServeUntil(
+        [KillAfter](const std::string& Out) { return ReportsOf(Out).size() >= KillAfter; });
+    Child->Kill();
+    ASSERT_EQ(Child->Wait(), KilledStatus) << Child->Out() << Child->Err();
+    // Reports that were on their way when the kill came count too.
+    const size_t Reported = ReportsOf(Child->Out()).size();
 
     std::vector<TValues> States{{}};
-    for (int I = 0; I < Changes; ++I) {
+    for (int I = 0; I < SessionChanges; ++I) {
       States.push_back(States.back());
       ChangeModel(I, States.back());
     }
     const TValues Saved = ValuesOf(ReadSavedRegistry(Root()), Key);
-    const bool AsReported = Saved == States[static_cast<size_t>(Reported)];
-    const bool OneMore = Reported < Changes && Saved == States[static_cast<size_t>(Reported) + 1];
+    const bool AsReported = Saved == States[Reported];
+    const bool OneMore = Reported < SessionChanges && Saved == States[Reported + 1];
     EXPECT_TRUE(AsReported || OneMore) << Reported << " changes reported";
 
     // The next start folds the log in and takes it away.
@@ -239,13 +234,13 @@ TEST_F(THostTest, AReadOnlyFileIsNeverReplacedAndItsChangesStayInMemory) {
 
   // Writable again: the next change saves the whole hive, the earlier ones too.
   fs::permissions(File, fs::perms::owner_write, fs::perm_options::add);
+  const fs::perms Writable = fs::status(File).permissions() & fs::perms::all;  // 0644 on Linux
   ASSERT_TRUE(PackageServices()->UnloadPackage("dclAcme150.bpl"));
   ASSERT_EQ(IDE().Console().size(), 2u);
   EXPECT_EQ(IDE().Console()[1], "The registry is saved again.");
   EXPECT_THAT(KnownNamesOnDisk(), ::testing::ElementsAre("$(BDS)\\bin\\dclstd150.bpl"));
-  EXPECT_EQ(fs::status(File).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                fs::perms::others_read);
+  // The replace keeps the permissions the file had.
+  EXPECT_EQ(fs::status(File).permissions() & fs::perms::all, Writable);
   IDE().Quit();
   EXPECT_FALSE(IDE().RegistryLeftUnsaved());
 }
