@@ -45,4 +45,24 @@ fi
     "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
+# Listing a program's tests changes nothing, so a listing that fails is asked
+# again: a fresh server under a loaded build has been seen to fail a program's
+# start once (status 1, no output), and a failed listing fails the build.
+# Running a test is never repeated.
+for argument in "$@"; do
+  [ "$argument" = --gtest_list_tests ] || continue
+  errors=$(mktemp)
+  for attempt in 1 2 3; do
+    if output=$("$wine" "$@" 2>"$errors"); then
+      printf '%s\n' "$output"
+      rm -f "$errors"
+      exit 0
+    fi
+    sleep "$attempt"
+  done
+  printf '%s\n' "$output"
+  cat "$errors" >&2
+  rm -f "$errors"
+  exit 1
+done
 exec "$wine" "$@"
