@@ -41,28 +41,54 @@ fi
 # lock's descriptor, which would hold the lock for as long as they run.
 (
   flock 9
+  # A server that a Wine program starts has the open-file limit raised to the
+  # hard limit, as every Wine program raises its own; this one gets the same.
+  ulimit -n "$(ulimit -H -n)" 2>/dev/null || :
   if "$server" -p60 </dev/null >/dev/null 2>&1 9>&-; then
     "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
-# Listing a program's tests changes nothing, so a listing that fails is asked
-# again: a fresh server under a loaded build has been seen to fail a program's
-# start once (status 1, no output), and a failed listing fails the build.
-# Running a test is never repeated.
+# A test program (GoogleTest's main) prints before anything else, so one that
+# ends having printed nothing never began: under load Wine has been seen to
+# end a process it had just started, with no word and with any status, 0
+# among them. Such a start is tried again, up to three times in all, and a run
+# with no output is never a pass. A run that printed anything is never
+# repeated. A listing of a program's tests changes nothing, so a failed
+# listing is asked again too. Other programs run as they are.
+mode=
 for argument in "$@"; do
-  [ "$argument" = --gtest_list_tests ] || continue
-  errors=$(mktemp)
-  for attempt in 1 2 3; do
-    if output=$("$wine" "$@" 2>"$errors"); then
-      printf '%s\n' "$output"
-      rm -f "$errors"
-      exit 0
-    fi
-    sleep "$attempt"
-  done
-  printf '%s\n' "$output"
-  cat "$errors" >&2
-  rm -f "$errors"
-  exit 1
+  case "$argument" in
+    --gtest_list_tests) mode=list ;;
+    --gtest_filter=*) [ -n "$mode" ] || mode=test ;;
+  esac
 done
-exec "$wine" "$@"
+[ -n "$mode" ] || exec "$wine" "$@"
+what=
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+name=$(basename "$program")
+for attempt in 1 2 3; do
+  # The program goes with this script if CTest kills it (at a time-out).
+  if [ "$mode" = list ]; then
+    setpriv --pdeathsig KILL "$wine" "$@" >"$output" 2>"$errors" && status=0 || status=$?
+    [ "$status" = 0 ] && [ -s "$output" ] && break
+    what="the listing of $name's tests failed (status $status)"
+  else
+    # A test's output and errors together, as CTest shows them. The file, not
+    # CTest's pipe, is what Wine's services started by the test may keep.
+    setpriv --pdeathsig KILL "$wine" "$@" >"$output" 2>&1 && status=0 || status=$?
+    [ -s "$output" ] && break
+    what="Wine ended $name (status $status) before it printed anything"
+  fi
+  [ "$attempt" = 3 ] && break
+  echo "WineRun.sh: $what; starting it again" >&2
+  sleep "$attempt"
+  what=
+done
+cat "$output"
+[ "$mode" = test ] || cat "$errors" >&2
+[ -z "${what:-}" ] && exit "$status"
+echo "WineRun.sh: $what, three times" >&2
+[ "$status" != 0 ] || status=1
+exit "$status"
