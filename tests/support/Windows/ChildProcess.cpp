@@ -142,8 +142,8 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
   for (int Attempt = 1; Attempt <= 3; ++Attempt) {
     Started = CreateProcessW(Win32::Widen(Program).c_str(), CommandLine.data(), nullptr, nullptr,
                              TRUE, Environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                             Environment.empty() ? nullptr : Environment.data(), nullptr,
-                             &Startup, &Process) != 0;
+                             Environment.empty() ? nullptr : Environment.data(), nullptr, &Startup,
+                             &Process) != 0;
     Error = GetLastError();
     if (Started || Error != ERROR_INTERNAL_ERROR) break;
     Sleep(100 * Attempt);
