@@ -8,6 +8,8 @@
 
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.PrivateRoot.h"
+// After the registry's headers, which bring in <windows.h> first.
+#include "ProcessStart.h"
 
 #undef GetMessage  // winuser.h's, over the platform's Exception::GetMessage
 
@@ -68,8 +70,7 @@ String RunChild(const char* Argument, DWORD& ExitCode) {
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Process{};
-  if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &Startup, &Process)) {
+  if (!StartProcess(Program, CommandLine, false, 0, nullptr, Startup, Process)) {
     ADD_FAILURE() << "CreateProcessW: " << Win32::ErrorText(GetLastError());
     return "";
   }

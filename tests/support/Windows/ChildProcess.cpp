@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ProcessStart.h"
 #include "WindowsSupport.h"
 
 namespace {
@@ -134,20 +135,11 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
   Startup.hStdOutput = Out.Write;
   Startup.hStdError = Err ? Err->Write : Out.Write;
   PROCESS_INFORMATION Process{};
-  bool Started = false;
-  DWORD Error = 0;
-  // Under load Wine has been seen to end a process it had just made before the
-  // process began, and then to fail the call with "Internal error": nothing
-  // ran, so the start is tried again.
-  for (int Attempt = 1; Attempt <= 3; ++Attempt) {
-    Started = CreateProcessW(Win32::Widen(Program).c_str(), CommandLine.data(), nullptr, nullptr,
-                             TRUE, Environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                             Environment.empty() ? nullptr : Environment.data(), nullptr, &Startup,
-                             &Process) != 0;
-    Error = GetLastError();
-    if (Started || Error != ERROR_INTERNAL_ERROR) break;
-    Sleep(100 * Attempt);
-  }
+  const bool Started =
+      StartProcess(Win32::Widen(Program), CommandLine, true,
+                   Environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                   Environment.empty() ? nullptr : Environment.data(), Startup, Process);
+  const DWORD Error = GetLastError();
   CloseHandle(In.Read);
   CloseHandle(Out.Write);
   if (Err) CloseHandle(Err->Write);
