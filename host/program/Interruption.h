@@ -19,3 +19,7 @@ bool Interrupted();
 // its look at Interrupted() and its wait is not missed. -1 where the system
 // breaks the read off itself (Windows).
 int InterruptionDescriptor();
+// Without IncludingCtrlC, whether Ctrl-C came since the last ask: it wakes
+// the descriptor above too, and the prompt drops the line being typed.
+// Always false on Windows, where the console's line editing drops it itself.
+bool TakeCtrlC();

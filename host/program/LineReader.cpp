@@ -1,6 +1,5 @@
 #include "LineReader.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -89,40 +87,24 @@ void AbandonLine() {
   rl_redisplay();
 }
 
-// Ctrl-C only notes itself (and wakes the key reader); the line is dropped
-// outside the handler, where readline's calls are safe.
-volatile std::sig_atomic_t GCtrlC = 0;
-int GCtrlCWake[2] = {-1, -1};
-
-void NoteCtrlC(int) {
-  GCtrlC = 1;
-  if (GCtrlCWake[1] >= 0) (void)!write(GCtrlCWake[1], "!", 1);
-}
-
-void Drain(int Fd) {
-  char Bytes[64];
-  while (Fd >= 0 && read(Fd, Bytes, sizeof Bytes) > 0) {
-  }
-}
-
 // readline's own key reader looks at the signals it caught and then waits,
 // so SIGTERM or SIGHUP arriving in between was lost and the IDE stayed at
-// the prompt. This one waits for a key and for the signals' pipes at once.
+// the prompt. This one waits for a key and for the signals' pipe at once.
 int ReadKey(FILE* Stream) {
   const int In = fileno(Stream);
   for (;;) {
     // READERR ends the line unread: a half-typed command is not run.
     if (Interrupted()) return READERR;
-    if (GCtrlC) {
-      GCtrlC = 0;
-      Drain(GCtrlCWake[0]);
+    // Ctrl-C is only noted in its handler; the line is dropped here, where
+    // readline's calls are safe.
+    if (TakeCtrlC()) {
       AbandonLine();
       continue;
     }
-    pollfd Fds[3] = {
-        {In, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}, {GCtrlCWake[0], POLLIN, 0}};
-    if (poll(Fds, 3, -1) < 0 && errno != EINTR) return READERR;
-    if (Interrupted() || GCtrlC || Fds[0].revents == 0) continue;
+    pollfd Fds[2] = {{In, POLLIN, 0}, {InterruptionDescriptor(), POLLIN, 0}};
+    if (poll(Fds, 2, -1) < 0 && errno != EINTR) return READERR;
+    // A signal first: the loop's top sees what it asks.
+    if (Fds[1].revents != 0 || Fds[0].revents == 0) continue;
     unsigned char Key = 0;
     const ssize_t N = read(In, &Key, 1);
     if (N == 1) return Key;
@@ -148,16 +130,9 @@ class TTerminalLineReader : public TLineReader {
     // otherwise replace while it reads.
     rl_catch_signals = 0;
     rl_getc_function = ReadKey;
-    if (GCtrlCWake[0] < 0 && pipe2(GCtrlCWake, O_CLOEXEC | O_NONBLOCK) != 0)
-      GCtrlCWake[0] = GCtrlCWake[1] = -1;
-    struct sigaction Action {};
-    Action.sa_handler = NoteCtrlC;
-    sigemptyset(&Action.sa_mask);
-    sigaction(SIGINT, &Action, nullptr);
   }
 
   ~TTerminalLineReader() override {
-    std::signal(SIGINT, SIG_DFL);
     rl_getc_function = rl_getc;
     GCompletions = nullptr;
     // The history readline holds now is its own to keep; the others are ours.

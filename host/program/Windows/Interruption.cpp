@@ -38,3 +38,5 @@ void CatchInterruptions(bool IncludingCtrlC) {
 bool Interrupted() { return GInterrupted; }
 
 int InterruptionDescriptor() { return -1; }
+
+bool TakeCtrlC() { return false; }
