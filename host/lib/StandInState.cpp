@@ -68,6 +68,7 @@ void TStandInState::AddTrace(TTraceKind Kind, const String& Subject, const Strin
   if (TLoadedPackage* M = CurrentModule()) E.Module = M->ShortFileName;
   TraceEvents.push_back(E);
   if (TraceSink) TraceSink(E);
+  FaultCountCall();
 }
 
 void TStandInState::ShowConsole(const String& Line) {

@@ -1,0 +1,127 @@
+// The add-in's promises as properties of random user sequences, against a
+// reference model (promises/): whatever a user does, in whatever order, and
+// wherever the IDE is killed,
+//   a. every Known Packages value the user made is there, under its own name,
+//      with its own data, exactly once;
+//   b. what the add-in loaded only for a project is gone once that project is
+//      left, after quit, and after a kill and the next start;
+//   c. while a project is active, the IDE lists the files that project loads
+//      as the first project of a session, apart from what the user installed
+//      or uninstalled meanwhile;
+//   d. after a project is left, PATH is what it was before it.
+// Unlike RandomSessionTest, whose machines are random package graphs with plain
+// names, here the machine is fixed and full of the names people use, and the
+// user installs, uninstalls, edits settings and the key between sessions.
+//
+// A failing seed is shrunk and printed as scripts for velmoran-ide, with a
+// run.sh that replays them on a copy of the machine. VELMORAN_PROMISE_SEED=N
+// runs one seed alone; VELMORAN_PROMISE_COUNT=N runs more or fewer, from
+// VELMORAN_PROMISE_FIRST=N on, split into ranges that CTest runs side by side.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "TempDir.h"
+#include "promises/PromiseGenerator.h"
+#include "promises/PromiseRunner.h"
+#include "promises/PromiseShrinker.h"
+
+namespace fs = std::filesystem;
+using namespace Promises;
+
+namespace {
+
+// Values switched off with a "_" description, edited between sessions: the
+// IDE's start-up passes them over only once it knows them.
+constexpr bool SwitchedOffValues = false;
+
+// Promises whose checks wait for a mend that has not landed (letters, as the
+// checks name them).
+const char* const PendingPromises = "";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned DefaultRuns = 300;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr unsigned DefaultRuns = 300;
+#else
+constexpr unsigned DefaultRuns = 3000;
+#endif
+#else
+constexpr unsigned DefaultRuns = 3000;
+#endif
+constexpr unsigned Ranges = 10;
+
+unsigned FromEnvironment(const char* Name, unsigned Default) {
+  const char* Text = std::getenv(Name);
+  return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
+}
+
+}  // namespace
+
+class PromiseSessionTest : public ::testing::TestWithParam<unsigned> {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path Module = VELMORAN_ADDIN_MODULE;
+    ASSERT_TRUE(fs::exists(Module)) << Module;
+    // Memory-backed when the machine has it: the IDE syncs its registry log at
+    // every change.
+    std::error_code NoShm;
+    FTemp.emplace("velmoran-promises", fs::is_directory("/dev/shm", NoShm) ? "/dev/shm" : "");
+    FModule = FTemp->File(Module.filename().string());
+    fs::copy_file(Module, FModule);
+  }
+  static void TearDownTestSuite() {
+    if (FKeep) FTemp->Keep();
+    FTemp.reset();
+  }
+  static inline std::optional<TTempDir> FTemp;
+  static inline String FModule;
+  static inline bool FKeep = false;
+};
+
+TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
+  const unsigned Only = FromEnvironment("VELMORAN_PROMISE_SEED", 0);
+  const unsigned Total = FromEnvironment("VELMORAN_PROMISE_COUNT", DefaultRuns);
+  const unsigned Start = FromEnvironment("VELMORAN_PROMISE_FIRST", 1);
+  const unsigned Size = (Total + Ranges - 1) / Ranges;
+  unsigned First = Start + GetParam() * Size;
+  unsigned Count = First < Start + Total ? std::min(Size, Start + Total - First) : 0;
+  if (Only) {
+    First = Only;
+    Count = GetParam() == 0 ? 1 : 0;
+  }
+  const TWorld World;
+  TGeneratorOptions Generation;
+  Generation.SwitchedOffValues = SwitchedOffValues;
+  TRunOptions Options;
+  Options.AddinModule = FModule;
+  Options.Skip = PendingPromises;
+  if (const char* Skip = std::getenv("VELMORAN_PROMISE_SKIP")) Options.Skip += Skip;
+  int Failures = 0;
+  for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
+    Options.Root = FTemp->File(std::to_string(Seed));
+    const TSequence Sequence = Generate(World, Seed, Generation);
+    const TOutcome Outcome = RunSequence(World, Sequence, Options);
+    if (!Outcome.Failed()) continue;
+    ++Failures;
+    FKeep = true;
+    const char Promise = Outcome.Promise();
+    const TSequence Short = Shrink(Sequence, [&](const TSequence& Candidate) {
+      return RunSequence(World, Candidate, Options).Promise() == Promise;
+    });
+    TRunOptions Replay = Options;
+    Replay.ReplayDir = FTemp->File("replay-" + std::to_string(Seed));
+    const TOutcome Shrunk = RunSequence(World, Short, Replay);
+    ADD_FAILURE() << "seed " << Seed << " (alone: VELMORAN_PROMISE_SEED=" << Seed << "): "
+                  << Shrunk.Failure << "\n  shrunk to:\n"
+                  << Shrunk.Replay << "  before shrinking: " << Outcome.Failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PromiseSessionTest, ::testing::Range(0u, Ranges),
+                         [](const ::testing::TestParamInfo<unsigned>& Info) {
+                           return "Range" + std::to_string(Info.param);
+                         });
