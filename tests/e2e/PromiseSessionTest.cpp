@@ -100,8 +100,10 @@ TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
   Options.AddinModule = FModule;
   Options.Skip = PendingPromises;
   if (const char* Skip = std::getenv("VELMORAN_PROMISE_SKIP")) Options.Skip += Skip;
+  // A few failures say enough; more only when asked, as when cataloguing faults.
+  const int MaxFailures = static_cast<int>(FromEnvironment("VELMORAN_PROMISE_FAILURES", 3));
   int Failures = 0;
-  for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
+  for (unsigned Seed = First; Seed < First + Count && Failures < MaxFailures; ++Seed) {
     Options.Root = FTemp->File(std::to_string(Seed));
     const TSequence Sequence = Generate(World, Seed, Generation);
     const TOutcome Outcome = RunSequence(World, Sequence, Options);

@@ -205,11 +205,19 @@ void TModel::Activate(int Project) {
       if (E.Kind == TEntry::File || E.Kind == TEntry::Short) break;
     }
   }
-  // What the project requires by full name stays, and so does what that needs.
+  // What the project requires stays, and so does what that needs: by full
+  // name, or by a bare name the package of that short name.
   std::erase_if(Unload, [&S](const String& F) {
     return std::any_of(S.Required.begin(), S.Required.end(),
                        [&F](const TEntry& E) { return E.Kind == TEntry::File && E.Key == F; });
   });
+  for (const TEntry& E : S.Required) {
+    if (E.Kind != TEntry::Short) continue;
+    const auto It = std::find_if(Unload.begin(), Unload.end(), [&](const String& F) {
+      return SameText(Package(F)->Short, E.Key);
+    });
+    if (It != Unload.end()) Unload.erase(It);
+  }
   for (const String& F : Unload) {
     if (RequiredByListed(Listed, F)) continue;
     std::erase(Listed, F);
@@ -239,8 +247,17 @@ bool TModel::UserLoad(const String& Name) {
   const std::optional<std::vector<TLoaded>> Loaded = Load(Now, Name, LivePath());
   if (!Loaded) return false;
   Listed = Now;
+  // What it requires is no project's alone any more, listed before or not.
+  std::function<void(const String&)> Need = [&](const String& Upper) {
+    if (Holds(Idle, Upper)) return;
+    Idle.push_back(Upper);
+    const TWorldPackage* P = Package(Upper);
+    for (const String& R : P->Requires)
+      for (const String& L : Listed)
+        if (SameText(Package(L)->Short, R)) Need(L);
+  };
+  if (!Loaded->empty()) Need(Loaded->back().Upper);
   for (const TLoaded& L : *Loaded) {
-    if (!Holds(Idle, L.Upper)) Idle.push_back(L.Upper);
     const TWorldPackage* P = Package(L.Upper);
     if (P->RunOnly) continue;
     const bool Known = std::any_of(Values.begin(), Values.end(),
