@@ -101,7 +101,7 @@ void TSession::AddCommands() {
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
       [this](const TArguments&) { Show(FormatMenu(FIDE.ProjectMenu())); });
-  Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {},
+  Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {K::MenuCaption},
       [this](const TArguments& A) { Invoke(JoinWords(A)); });
   Add("about", "", "print the About box entries", 0, 0, {},
       [this](const TArguments&) { Show(FormatAboutEntries(FIDE.AboutEntries())); });
