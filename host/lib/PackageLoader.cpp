@@ -2,6 +2,7 @@
 // then every module is opened, and only then is anything listed and
 // registered, so a failing load leaves the list as it was.
 #include "FaultInjection.h"
+#include "IDEFileName.h"
 #include "LoadPlan.h"
 #include "StandInState.h"
 #include "System.SysUtils.Environment.h"
@@ -52,7 +53,7 @@ String TStandInState::SearchPackageFile(const String& BareName, TFileIdentity* I
 }
 
 bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
-  const String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
+  const String Name = IDEFileName(FileName);
   auto Fail = [&](TLoadFailure Failure, const String& Reason) -> bool {
     LastLoad = {Failure, Reason};
     String Message = "Can't load package " + Name + ".\n" + Reason;
@@ -140,7 +141,7 @@ void TStandInState::ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>
 }
 
 bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
-  const String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
+  const String Name = IDEFileName(FileName);
   auto Refuse = [&](TUnloadRefusal Refusal, const String& By = "") {
     LastUnload = {Refusal, By};
     AddTrace(TTraceKind::Unload, Name, RefusalText(LastUnload), false);

@@ -1,6 +1,7 @@
 #include "Projects.h"
 
 #include "FaultInjection.h"
+#include "IDEFileName.h"
 #include "IniText.h"
 #include "StandInState.h"
 #include "System.SysUtils.Encoding.h"

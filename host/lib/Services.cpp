@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "FaultInjection.h"
+#include "IDEFileName.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
@@ -56,7 +57,7 @@ void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMen
 
 DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
   TStandInState& S = State();
-  String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
+  String Name = IDEFileName(FileName);
   if (Name.empty()) return nullptr;
   Name = ExpandFileName(Name);
   if (TProjectModule* P = S.Projects.Find(Name)) return DelphiInterface<IOTAModule>(P);

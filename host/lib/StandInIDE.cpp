@@ -1,5 +1,6 @@
 #include "StandInIDE.h"
 
+#include "IDEFileName.h"
 #include "StandInState.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -52,7 +53,7 @@ const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
 
 void TStandInIDE::Open(const String& FileName) {
   TStandInState& S = Started(FState);
-  if (SameText(ExtractFileExt(WindowsSeparators(AnsiDequotedStr(Trim(FileName)))), ".groupproj"))
+  if (SameText(ExtractFileExt(IDEFileName(FileName)), ".groupproj"))
     S.Projects.OpenGroup(FileName);
   else
     S.Projects.Open(FileName);

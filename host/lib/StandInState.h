@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "IDEFileName.h"
 #include "KnownPackages.h"
 #include "Menus.h"
 #include "ModuleCalls.h"
@@ -119,11 +120,6 @@ DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
   Held.Release();
   return Result;
 }
-
-// A path as a user or a module hands it to the IDE, with every '/' made a '\':
-// Windows takes either as a separator, and the full names it reports carry
-// '\' only. "C:\Work/App.dproj" => "C:\Work\App.dproj"
-String WindowsSeparators(String Path);
 
 // The started IDE, for the platform's change observers (plain callbacks).
 TStandInState* ActiveState();
