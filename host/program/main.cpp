@@ -217,7 +217,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!Arguments.empty() && !Arguments[0].empty()) {
+  // A wrapper that runs the program (under Wine, say) names itself, so that
+  // the hint is a command that works as pasted.
+  if (const char* Wrapper = std::getenv("VELMORAN_INVOKED_AS"); Wrapper && *Wrapper) {
+    GInvoked = Wrapper;
+  } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
   if (*Init) {
