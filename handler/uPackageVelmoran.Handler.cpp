@@ -359,23 +359,10 @@ void TPackageHandler::DropRestored() {
 }
 
 void TPackageHandler::ConfigChanged() {
-  const TPassScope Scope(*this);
-  // What the handler loaded for this project stays its own to unload, and so do
-  // the newly required packages the IDE does not list yet. A required package
-  // the IDE lists already was installed by the user: counting it as ours would
-  // unload it, and take it out of Known Packages, when the project is left.
-  TPackageList NewlyRequired;
-  {
-    TStringList Required;
-    AppendNames(FRequiredEntries, Required);
-    NewlyRequired.AddPackages(Required);
-  }
-  RemoveLoadedPackages(&NewlyRequired);
-  TPackageList Loaded;
-  Loaded.AddPackages(FLastRequired);
-  Loaded.AddPackages(NewlyRequired);
-  FLastRequired = Loaded.GetCommaText();
-  KeepWriteBack(FRestoreList.get(), FLastRequired);
+  // What counts as loaded for this project stays what the handler loaded. A
+  // newly required package is loaded, and counted, at the next switch; counted
+  // now, one the user installs meanwhile would be unloaded, and taken out of
+  // Known Packages, when the project is left.
   GetVelmoranConfig()->SaveToFile();
 }
 

@@ -55,7 +55,8 @@ class TPackageHandler : public TObject {
   // Undoes what was done for the active project; FileName is not used.
   void HandleProjectClose(const String& FileName);
   // After the options dialog stored DefaultPath, ListRequired and ListForbidden:
-  // saves the settings; they take effect at the next switch.
+  // saves the settings; they take effect at the next switch. What counts as
+  // loaded for the project (LastRequired) stays what the handler loaded.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
   // the IDE's Known Packages key and deletes the ones loaded only for it; then

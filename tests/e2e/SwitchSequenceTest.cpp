@@ -1,5 +1,5 @@
 // Sessions whose outcome must not depend on the way there: a folder whose
-// name holds a comma.
+// name holds a comma, a package the user installs after the dialog named it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,4 +61,26 @@ TEST_F(SwitchSequenceTest, AForbiddenPackageInAFolderWithACommaOrABlankIsUnloade
     // The next case starts from the machine as it was.
     ASSERT_EQ(RunScript("unload \"" + File + "\"\nquit\n").Status, 0);
   }
+}
+
+// The dialog names a package the user has not installed; the user then
+// installs it. The add-in loaded nothing, so nothing of it is the add-in's to
+// take away when the project is left.
+TEST_F(SwitchSequenceTest, APackageTheUserInstallsAfterTheDialogRequiredItStaysInstalled) {
+  const std::string Folder = "C:\\Components\\Tessera Reports\\Bpl";
+  TProgramResult Run =
+      RunScript("open Tools\\Tools.dproj\ninvoke \"Package Velmoran\"\nset Required " + Reports +
+                "\nok\nenv \"PATH=" + Folder +
+                ";C:\\Windows\\System32;C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\"\n"
+                "load \"" +
+                Reports + "\"\nclose Tools\\Tools.dproj\npackages\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  ASSERT_NE(OutputOf(Run.Out, "load \"" + Reports + "\"").find("loaded " + Reports),
+            std::string::npos)
+      << Run.Out;
+  EXPECT_NE(OutputOf(Run.Out, "packages").find(Reports + "\n"), std::string::npos) << Run.Out;
+  EXPECT_EQ(Run.Out.find("unload " + Reports), std::string::npos) << Run.Out;
+  const auto Known = KnownPackagesOnDisk();
+  ASSERT_FALSE(Known.empty());
+  EXPECT_EQ(Known.back(), std::make_pair(Reports, std::string("Tessera Reports 3 Designers")));
 }
