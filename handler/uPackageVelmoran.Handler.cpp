@@ -418,7 +418,7 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
         // The IDE finds a package's runtime requirements along PATH only. A
         // name with no file there has none to find: its folder would only
         // stand in front of the folders the user's installs are found in.
-        if (HasDirectory(Name) && FileExists(Name)) EnsurePath(ExtractFileDir(Name));
+        if (NamesExistingFile(Name)) EnsurePath(ExtractFileDir(Name));
         OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
       } catch (const Exception&) {
         // One package that fails to load must not keep the others out.
