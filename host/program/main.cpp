@@ -17,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "AddinVersion.h"
 #include "DemoMachine.h"
 #include "IniText.h"
 #include "Interruption.h"
@@ -39,12 +40,18 @@ int Complain(const String& Message) {
 
 // DIR as the system's shell reads it back, so a printed command can be pasted:
 // a POSIX shell, or on Windows the console's, which only double quotes bind.
+// Hints are typed into a POSIX shell when a wrapper script named itself (the
+// Windows program run under Wine from Linux), else into the system's own.
+bool GPosixShell = false;
+
 String ShellWord(const String& Word) {
 #ifdef _WIN32
   const String ConsoleSafe =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@,\\";
-  if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
-  if (Word.find('"') == String::npos) return '"' + Word + '"';
+  if (!GPosixShell) {
+    if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
+    if (Word.find('"') == String::npos) return '"' + Word + '"';
+  }
 #endif
   const String Safe = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
   if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
@@ -127,6 +134,16 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
+// The add-in's version is the program's: the IDE here is only its bed.
+int PrintVersion() {
+  const String Module = AddinModulePath();
+  const String Version = AddinVersion(Module);
+  if (Version.empty()) return Complain("the add-in " + Module + " is missing or has no version");
+  std::cout << "velmoran-ide with the PackageVelmoran add-in V" << Version << " (" << Module
+            << ")\n";
+  return 0;
+}
+
 int MakeMachine(const String& Dir, bool Empty = false) {
   try {
     if (Empty) {
@@ -161,6 +178,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   App.add_option("--script", Script, "Read the session's commands from FILE instead of the prompt")
       ->type_name("FILE");
+  bool ShowVersion = false;
+  App.add_flag("--version", ShowVersion, "Print the version of the add-in this program runs");
   App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
   // VELMORAN_GUI=1 in the environment makes the window the default.
   const char* GuiSetting = std::getenv("VELMORAN_GUI");
@@ -196,6 +215,7 @@ int main(int argc, char** argv) {
     return Code == 0 ? 0 : 2;
   }
 
+  if (ShowVersion) return PrintVersion();
   if (*Demo || *Init) {
     if (App.count("--root") > 0 || !Script.empty()) {
       std::cerr << "velmoran-ide: --root and --script do not go with demo or init; the machine "
@@ -203,7 +223,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!Arguments.empty() && !Arguments[0].empty()) {
+  // A wrapper that runs the program (under Wine, say) names itself, so that
+  // the hint is a command that works as pasted.
+  if (const char* Wrapper = std::getenv("VELMORAN_INVOKED_AS"); Wrapper && *Wrapper) {
+    GInvoked = Wrapper;
+    GPosixShell = true;
+  } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
   if (*Init) {
