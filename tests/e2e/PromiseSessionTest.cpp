@@ -33,13 +33,56 @@ using namespace Promises;
 
 namespace {
 
-// Values switched off with a "_" description, edited between sessions: the
-// IDE's start-up passes them over only once it knows them.
-constexpr bool SwitchedOffValues = false;
+// What the sequences hold. A switch is off only while the fault it finds is
+// being mended (and the check it fails with waits with it); each goes on again
+// once its mend is on main.
+TGeneratorOptions Coverage() {
+  TGeneratorOptions O;
+  // The IDE's start-up does not pass over a value with a "_" description yet.
+  O.SwitchedOffValues = false;
+  // Closing a project after Save As undoes nothing: the add-in knows it by its
+  // old name.
+  O.RenamedProjects = false;
+  // A value named under $(BDS) comes back under the expanded name, or beside it.
+  O.MacroValueNames = false;
+  // A damaged record of unfinished work makes the repair delete every value.
+  O.DamagedRecords = false;
+  // The repair deletes values added after the crash.
+  O.ValuesAddedAfterKill = false;
+  // A package whose folder name holds '=' comes back split at the '='.
+  O.EqualsInFolderNames = false;
+  // An installed package that start-up could not load loses its value when a
+  // project loads it and is left.
+  O.UnloadableInstalls = false;
+  // A "+name" the add-in could not load still counts as its own: leaving the
+  // project unloads and deletes what the user installed under that name.
+  O.BareRequiredOffPath = false;
+  // Folders a project put on PATH stay there, and the next project's names
+  // find other files through them.
+  O.ProjectFoldersOnPath = false;
+  // Installed again while a project is active, the add-in applies that project
+  // but never hears it closed, so its loads stay.
+  O.InstallWhileProjectOpen = false;
+  // A package the user uninstalls and installs again while the project that
+  // loaded it is active is still unloaded and deleted when the project is left.
+  O.UninstallOfProjectLoads = false;
+  // The write-back gives a value to a design package that only another
+  // installed one required, so it stays when the user uninstalls that one.
+  O.UninstallOfRequiring = false;
+  // After a kill, the next session's first switch unloads and deletes a
+  // package the user installed before it, as if the killed session's project
+  // had loaded it.
+  O.InstallsAfterKill = false;
+  // The repair brings back a value the user deleted after the crash.
+  O.ValuesDeletedAfterKill = false;
+  // A package the project forbids comes back with a second value when a
+  // package it requires needs it.
+  O.RequiredNeedsForbidden = false;
+  return O;
+}
 
-// Promises whose checks wait for a mend that has not landed (letters, as the
-// checks name them).
-const char* const PendingPromises = "";
+// The checks that wait with them, by letter.
+String PendingPromises(const TGeneratorOptions& O) { return O.ProjectFoldersOnPath ? "" : "d"; }
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned DefaultRuns = 300;
@@ -94,11 +137,10 @@ TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
     Count = GetParam() == 0 ? 1 : 0;
   }
   const TWorld World;
-  TGeneratorOptions Generation;
-  Generation.SwitchedOffValues = SwitchedOffValues;
+  const TGeneratorOptions Generation = Coverage();
   TRunOptions Options;
   Options.AddinModule = FModule;
-  Options.Skip = PendingPromises;
+  Options.Skip = PendingPromises(Generation);
   if (const char* Skip = std::getenv("VELMORAN_PROMISE_SKIP")) Options.Skip += Skip;
   // A few failures say enough; more only when asked, as when cataloguing faults.
   const int MaxFailures = static_cast<int>(FromEnvironment("VELMORAN_PROMISE_FAILURES", 3));

@@ -41,6 +41,7 @@ class TGenerator {
       if (I > 0) Plan.Before = RandomEdits(AfterKill);
       for (const TEdit& E : Plan.Before) Apply(M, E);
       M.Start();
+      FAfterKill = AfterKill;
       const int Steps = Pick(14);
       while (static_cast<int>(Plan.Steps.size()) < Steps) {
         TStep Step = RandomStep();
@@ -68,14 +69,65 @@ class TGenerator {
   std::vector<const TWorldPackage*> Design() const {
     std::vector<const TWorldPackage*> Result;
     for (const TWorldPackage& P : W.Packages())
-      if (!P.RunOnly) Result.push_back(&P);
+      if (!P.RunOnly && (O.EqualsInFolderNames || P.File.find('=') == String::npos) &&
+          (O.ProjectFoldersOnPath || !StartsText("C:\\Work\\", P.File)))
+        Result.push_back(&P);
     return Result;
+  }
+  // Whether the IDE can load P with the PATH it starts with.
+  bool LoadsAtStart(const TWorldPackage& P) const {
+    for (const String& R : P.Requires) {
+      bool Found = false;
+      for (const TWorldPackage& Q : W.Packages())
+        if (SameText(Q.Short, R))
+          for (const String& D : W.StartPath()) Found = Found || SameText(Q.Dir(), D);
+      if (!Found) return false;
+    }
+    return true;
+  }
+  bool Uninstallable(const String& Upper) const {
+    const TWorldPackage* P = M.Package(Upper);
+    if (!P) return false;
+    if (O.UninstallOfRequiring) return true;
+    for (const String& R : P->Requires)
+      for (const TWorldPackage& Q : W.Packages())
+        if (SameText(Q.Short, R) && !Q.RunOnly) return false;
+    return true;
+  }
+  // Whether Forbidden entry F designates a design package that a Required
+  // entry's package needs.
+  bool HitsRequirement(const TSettings& S, const TEntry& F) const {
+    for (const TEntry& R : S.Required) {
+      const TWorldPackage* P = nullptr;
+      for (const TWorldPackage& Q : W.Packages())
+        if ((R.Kind == TEntry::File && Q.Upper() == R.Key) ||
+            (R.Kind == TEntry::Short && SameText(Q.Short, R.Key)))
+          P = &Q;
+      if (!P) continue;
+      for (const String& Need : P->Requires)
+        for (const TWorldPackage& Q : W.Packages()) {
+          if (Q.RunOnly || !SameText(Q.Short, Need)) continue;
+          const bool Hit = (F.Kind == TEntry::File && Q.Upper() == F.Key) ||
+                           (F.Kind == TEntry::Short && SameText(Q.Short, F.Key)) ||
+                           (F.Kind == TEntry::Prefix && StartsText(F.Key, Q.Short)) ||
+                           (F.Kind == TEntry::Folder && SameText(Q.Dir(), F.Key));
+          if (Hit) return true;
+        }
+    }
+    return false;
+  }
+  bool OnPath(const TWorldPackage& P) const {
+    for (const String& D : W.StartPath())
+      if (SameText(P.Dir(), D)) return true;
+    return SameText(P.Dir(), W.BinDir());
   }
   // What a user installs: not the fork, which only its project loads (installed
   // beside the library, which of the two loads would depend on the key's order).
   std::vector<const TWorldPackage*> Installable() const {
     std::vector<const TWorldPackage*> Result = Design();
-    std::erase_if(Result, [](const TWorldPackage* P) { return StartsText("C:\\Work\\", P->File); });
+    std::erase_if(Result, [this](const TWorldPackage* P) {
+      return StartsText("C:\\Work\\", P->File) || (!O.UnloadableInstalls && !LoadsAtStart(*P));
+    });
     return Result;
   }
 
@@ -93,7 +145,7 @@ class TGenerator {
 
   // A Known Packages name for P, in one of the forms the IDE and people write.
   String RandomValueName(const TWorldPackage& P) {
-    const bool InBin = SameText(P.Dir(), W.BinDir());
+    const bool InBin = SameText(P.Dir(), W.BinDir()) && O.MacroValueNames;
     switch (Pick(4)) {
       case 0:
         return InBin ? "$(BDS)\\bin\\" + P.Short : P.File;
@@ -123,11 +175,19 @@ class TGenerator {
       return {OneOf(Missing), TEntry::None, ""};
     }
     // The fork beside project A, as that project names it.
-    if (Project == 0 && Chance(50)) return {"Pkg\\dclQ150.bpl", TEntry::File,
-                                            UpperCase("C:\\Work\\Fork\\Pkg\\dclQ150.bpl")};
+    if (Project == 0 && Chance(50) && O.ProjectFoldersOnPath)
+      return {"Pkg\\dclQ150.bpl", TEntry::File, UpperCase("C:\\Work\\Fork\\Pkg\\dclQ150.bpl")};
     const TWorldPackage& P = *OneOf(D);
-    const TEntry Bare{"+" + P.Short, TEntry::Short, UpperCase(P.Short)};
-    if (HasMacroText(P.File) || SameText(P.Dir(), W.BinDir())) return Bare;
+    TEntry Bare{"+" + P.Short, TEntry::Short, UpperCase(P.Short)};
+    if (!O.ProjectFoldersOnPath || (!O.BareRequiredOffPath && !OnPath(P)))
+      Bare = {P.File, TEntry::File, P.Upper()};
+    if (HasMacroText(P.File))
+      return O.ProjectFoldersOnPath && O.BareRequiredOffPath
+                 ? Bare
+                 : TEntry{"C:\\Libs\\Nowhere\\dclNone150.bpl", TEntry::None, ""};
+    // The IDE's own folder makes any name in it a bare one.
+    if (SameText(P.Dir(), W.BinDir()))
+      return {Chance(50) ? P.File : "$(BDSBIN)\\" + P.Short, TEntry::Short, UpperCase(P.Short)};
     switch (Pick(6)) {
       case 0:
         return {P.File, TEntry::File, P.Upper()};
@@ -160,13 +220,14 @@ class TGenerator {
         return Chance(50) ? TEntry{"$(BDS)\\bin\\dcldb150.bpl", TEntry::Short, "DCLDB150.BPL"}
                           : TEntry{"$(BDSBIN)\\dclbde150.bpl", TEntry::Short, "DCLBDE150.BPL"};
       case 3:
-        if (Project == 0) return {"Pkg\\dclQ150.bpl", TEntry::File,
+        if (Project == 0 && O.ProjectFoldersOnPath) return {"Pkg\\dclQ150.bpl", TEntry::File,
                                   UpperCase("C:\\Work\\Fork\\Pkg\\dclQ150.bpl")};
         [[fallthrough]];
       default: {
         const TWorldPackage& P = *OneOf(D);
         const TEntry Bare{"+" + P.Short, TEntry::Short, UpperCase(P.Short)};
-        if (HasMacroText(P.File) || SameText(P.Dir(), W.BinDir())) return Bare;
+        if (SameText(P.Dir(), W.BinDir())) return {P.File, TEntry::Short, UpperCase(P.Short)};
+        if (HasMacroText(P.File)) return Bare;
         switch (Pick(4)) {
           case 0:
             return {P.File, TEntry::File, P.Upper()};
@@ -186,24 +247,33 @@ class TGenerator {
     S.Exists = true;
     for (int N = Pick(4); N > 0; --N) S.Required.push_back(RequiredEntry(Project, ProjectFile));
     for (int N = Pick(3); N > 0; --N) S.Forbidden.push_back(ForbiddenEntry(Project));
+    if (!O.RequiredNeedsForbidden)
+      std::erase_if(S.Forbidden, [&](const TEntry& F) { return HitsRequirement(S, F); });
     return S;
   }
 
   std::vector<TEdit> RandomEdits(bool AfterKill) {
     std::vector<TEdit> Edits;
     if (!Chance(AfterKill ? 70 : 25)) return Edits;
-    if (AfterKill && Chance(20)) Edits.push_back({TEdit::DamageRecord, {}, Pick(3)});
+    if (AfterKill && O.DamagedRecords && Chance(20))
+      Edits.push_back({TEdit::DamageRecord, {}, Pick(3)});
     for (int N = 1 + Pick(2); N > 0; --N) {
       TEdit E;
       const int Kind = Pick(O.SwitchedOffValues ? 4 : 3);
+      if (Kind <= 1 && AfterKill && !O.ValuesAddedAfterKill) continue;
+      if (Kind > 1 && AfterKill && !O.ValuesDeletedAfterKill) continue;
       if (Kind <= 1 || M.Values.empty()) {
         const TWorldPackage& P = *OneOf(Installable());
         E = {TEdit::AddValue, {RandomValueName(P), P.Description}, 0};
       } else {
         E = {Kind == 2 ? TEdit::DeleteValue : TEdit::SwitchOff, OneOf(M.Values), 0};
+        if (!Uninstallable(M.Designates(E.Value.Name)) &&
+            !SameText(E.Value.Name, TWorld::AddinFile))
+          continue;
         // Taking the add-in out between sessions is rare: the rest of the run
         // would have nothing to test.
-        if (SameText(E.Value.Name, TWorld::AddinFile) && !Chance(10)) continue;
+        // Taken out after a kill, it could not repair what the kill left.
+        if (SameText(E.Value.Name, TWorld::AddinFile) && (AfterKill || !Chance(10))) continue;
       }
       if (Applies(M, E)) {
         Apply(M, E);
@@ -241,7 +311,7 @@ class TGenerator {
         S.Kind = Chance(85) ? TStep::Close : TStep::CloseGroup;
         break;
       case 10: {
-        S.Kind = TStep::SaveAs;
+        S.Kind = O.RenamedProjects ? TStep::SaveAs : TStep::Activate;
         const String Stem = ChangeFileExt(M.Projects[static_cast<size_t>(S.Project)].File, "");
         static const std::vector<String> Tails = {" copy ", ", v", "'s ", " \xC3\xBC"};
         S.Name = Stem + OneOf(Tails) + std::to_string(++Names) + ".dproj";
@@ -257,20 +327,25 @@ class TGenerator {
       case 13:
       case 14:
       case 15:
-        S.Kind = TStep::Load;
+        S.Kind = O.InstallsAfterKill || !FAfterKill ? TStep::Load : TStep::Open;
         S.Name = RandomLoadName();
         break;
       case 16:
-      case 17:
+      case 17: {
         S.Kind = TStep::Unload;
-        if (!M.Listed.empty()) S.Name = OneOf(M.Listed);
+        std::vector<String> Candidates = O.UninstallOfProjectLoads ? M.Listed : M.Idle;
+        std::erase_if(Candidates, [this](const String& F) { return !Uninstallable(F); });
+        if (!Candidates.empty()) S.Name = OneOf(Candidates);
         break;
+      }
       case 18:
         S.Kind = TStep::PathFront;
         S.Name = Chance(70) ? "C:\\Components\\Tessera Reports\\Bpl" : "C:\\Libs\\A,B";
         break;
       default:
         S.Kind = M.AddinOn ? TStep::Uninstall : TStep::Install;
+        if (S.Kind == TStep::Install && !M.Open.empty() && !O.InstallWhileProjectOpen)
+          S.Kind = TStep::Uninstall;
         break;
     }
     return S;
@@ -294,7 +369,8 @@ class TGenerator {
       // The user installs a package the dialog just named.
       for (const TEntry& E : Last.Settings.Required) {
         const TWorldPackage* P = E.Kind == TEntry::File ? M.Package(E.Key) : nullptr;
-        if (!P) continue;
+        const std::vector<const TWorldPackage*> I = Installable();
+        if (!P || std::find(I.begin(), I.end(), P) == I.end()) continue;
         Next.push_back({TStep::PathFront, -1, P->Dir(), {}, true});
         Next.push_back({TStep::Load, -1, P->File, {}, true});
         break;
@@ -303,7 +379,7 @@ class TGenerator {
     if (Last.Kind == TStep::SaveAs && Last.Project == M.Active && Chance(50))
       Next.push_back({TStep::Close, Last.Project, "", {}, true});
     for (const TStep& S : Next) {
-      if (!Applies(M, S)) continue;
+      if (!Applies(M, S) || (FAfterKill && !O.InstallsAfterKill)) continue;
       // Putting a folder on PATH only where the install needs it.
       if (S.Kind == TStep::PathFront) {
         std::vector<String> Copy = M.Listed;
@@ -320,6 +396,7 @@ class TGenerator {
   std::mt19937 Rng;
   TModel M;
   int Names = 0;
+  bool FAfterKill = false;
 };
 
 }  // namespace

@@ -168,8 +168,18 @@ class TRun {
   void Edit(size_t Number, const std::vector<TEdit>& Edits) {
     if (Edits.empty()) return;
     std::vector<Registry::TKey> Keys = ReadSavedRegistry(O.Root);
+    const auto InKey = [&Keys](const String& Name) {
+      for (const Registry::TKey& K : Keys)
+        if (SameText(K.Path, KnownKey))
+          for (const Registry::TValue& V : K.Values)
+            if (SameText(V.Name, Name)) return true;
+      return false;
+    };
     for (const TEdit& E : Edits) {
       if (!Applies(M, E)) continue;
+      // A value a killed session's unloads took away is not there to delete.
+      if ((E.Kind == TEdit::DeleteValue || E.Kind == TEdit::SwitchOff) && !InKey(E.Value.Name))
+        continue;
       Apply(M, E);
       FReplay += "  # before session " + std::to_string(Number + 1) + ": " + Describe(E) + "\n";
       if (E.Kind == TEdit::DamageRecord) {

@@ -76,11 +76,21 @@ bool Applies(const TModel& M, const TStep& S) {
             return Q && (Q == P || SameText(Q->Short, P->Short) || SameText(Q->Name, P->Name));
           }))
         return false;
-      return M.Load(Copy, S.Name, M.LivePath()).has_value();
+      const auto Loaded = M.Load(Copy, S.Name, M.LivePath());
+      // What it needs must not be a file an installed value names while a
+      // project keeps it unloaded: the IDE would give it a second value.
+      return Loaded && std::none_of(Loaded->begin(), Loaded->end(), [&](const TModel::TLoaded& L) {
+               return std::any_of(M.Values.begin(), M.Values.end(), [&](const TValue& V) {
+                 return M.Designates(V.Name) == L.Upper;
+               });
+             });
     }
     case TStep::Unload: {
       const String Upper = UpperCase(S.Name);
+      // Not what an installed package a project keeps unloaded needs: it would
+      // come back with it.
       return Listed(M, Upper) && !M.RequiredByListed(M.Listed, Upper) &&
+             !M.RequiredByListed(M.Idle, Upper) &&
              Upper != UpperCase(TWorld::AddinFile) && M.Package(Upper) &&
              !M.Package(Upper)->RunOnly && !M.Package(Upper)->IDE;
     }
