@@ -43,8 +43,9 @@ TGeneratorOptions Coverage() {
   // Closing a project after Save As undoes nothing: the add-in knows it by its
   // old name.
   O.RenamedProjects = false;
-  // A value named under $(BDS) comes back under the expanded name, or beside it.
-  O.MacroValueNames = false;
+  // A value named under $(BDS), or in another letter case than its file, comes
+  // back under the name the IDE lists the file by, or beside it.
+  O.ValueNamesUnlikeFiles = false;
   // A damaged record of unfinished work makes the repair delete every value.
   O.DamagedRecords = false;
   // The repair deletes values added after the crash.
@@ -75,6 +76,9 @@ TGeneratorOptions Coverage() {
   O.InstallsAfterKill = false;
   // The repair brings back a value the user deleted after the crash.
   O.ValuesDeletedAfterKill = false;
+  // Leaving a project whose required package a user's install needs, for one
+  // that forbids it, unloads in an order that leaves that package loaded.
+  O.InstallsOnProjectLoads = false;
   // A package the project forbids comes back with a second value when a
   // package it requires needs it.
   O.RequiredNeedsForbidden = false;

@@ -96,7 +96,7 @@ class TGenerator {
   }
   // Whether Forbidden entry F designates a design package that a Required
   // entry's package needs.
-  bool HitsRequirement(const TSettings& S, const TEntry& F) const {
+  bool HitsRequirement(const TSettings& S, const TEntry& F, bool Itself = false) const {
     for (const TEntry& R : S.Required) {
       const TWorldPackage* P = nullptr;
       for (const TWorldPackage& Q : W.Packages())
@@ -104,7 +104,9 @@ class TGenerator {
             (R.Kind == TEntry::Short && SameText(Q.Short, R.Key)))
           P = &Q;
       if (!P) continue;
-      for (const String& Need : P->Requires)
+      std::vector<String> Needs = P->Requires;
+      if (Itself) Needs = {P->Short};
+      for (const String& Need : Needs)
         for (const TWorldPackage& Q : W.Packages()) {
           if (Q.RunOnly || !SameText(Q.Short, Need)) continue;
           const bool Hit = (F.Kind == TEntry::File && Q.Upper() == F.Key) ||
@@ -114,6 +116,17 @@ class TGenerator {
           if (Hit) return true;
         }
     }
+    return false;
+  }
+  // Whether installing Name needs a package listed only for the active project.
+  bool NeedsProjectLoad(const String& Name) const {
+    const TWorldPackage* P = W.FindFile(Name);
+    if (!P) return false;
+    for (const String& R : P->Requires)
+      for (const String& L : M.Listed)
+        if (SameText(M.Package(L)->Short, R) &&
+            std::find(M.Idle.begin(), M.Idle.end(), L) == M.Idle.end())
+          return true;
     return false;
   }
   bool OnPath(const TWorldPackage& P) const {
@@ -145,7 +158,8 @@ class TGenerator {
 
   // A Known Packages name for P, in one of the forms the IDE and people write.
   String RandomValueName(const TWorldPackage& P) {
-    const bool InBin = SameText(P.Dir(), W.BinDir()) && O.MacroValueNames;
+    const bool InBin = SameText(P.Dir(), W.BinDir());
+    if (!O.ValueNamesUnlikeFiles) return P.File;
     switch (Pick(4)) {
       case 0:
         return InBin ? "$(BDS)\\bin\\" + P.Short : P.File;
@@ -247,8 +261,11 @@ class TGenerator {
     S.Exists = true;
     for (int N = Pick(4); N > 0; --N) S.Required.push_back(RequiredEntry(Project, ProjectFile));
     for (int N = Pick(3); N > 0; --N) S.Forbidden.push_back(ForbiddenEntry(Project));
-    if (!O.RequiredNeedsForbidden)
-      std::erase_if(S.Forbidden, [&](const TEntry& F) { return HitsRequirement(S, F); });
+    // A package both forbidden and required stays; what becomes of the
+    // packages that need it is promised nowhere, so no settings ask.
+    std::erase_if(S.Forbidden, [&](const TEntry& F) {
+      return HitsRequirement(S, F, true) || (!O.RequiredNeedsForbidden && HitsRequirement(S, F));
+    });
     return S;
   }
 
@@ -329,6 +346,7 @@ class TGenerator {
       case 15:
         S.Kind = O.InstallsAfterKill || !FAfterKill ? TStep::Load : TStep::Open;
         S.Name = RandomLoadName();
+        if (!O.InstallsOnProjectLoads && NeedsProjectLoad(S.Name)) S.Kind = TStep::Open;
         break;
       case 16:
       case 17: {
@@ -355,7 +373,8 @@ class TGenerator {
     const TWorldPackage& P = *OneOf(Installable());
     switch (Pick(3)) {
       case 0:
-        return AsciiLower(P.File);
+        if (O.ValueNamesUnlikeFiles) return AsciiLower(P.File);
+        return P.File;
       default:
         return P.File;
     }
@@ -372,6 +391,7 @@ class TGenerator {
         const std::vector<const TWorldPackage*> I = Installable();
         if (!P || std::find(I.begin(), I.end(), P) == I.end()) continue;
         Next.push_back({TStep::PathFront, -1, P->Dir(), {}, true});
+        if (!O.InstallsOnProjectLoads && NeedsProjectLoad(P->File)) break;
         Next.push_back({TStep::Load, -1, P->File, {}, true});
         break;
       }

@@ -15,7 +15,8 @@ namespace Promises {
 struct TGeneratorOptions {
   bool SwitchedOffValues = true;       // values given a "_" description between sessions
   bool RenamedProjects = true;         // save-as
-  bool MacroValueNames = true;         // Known Packages names under $(BDS) and $(BDSBIN)
+  bool ValueNamesUnlikeFiles = true;   // Known Packages names under $(BDS) and $(BDSBIN),
+                                       // or in another letter case than the file
   bool DamagedRecords = true;          // the add-in's record damaged between sessions
   bool ValuesAddedAfterKill = true;    // values added between a kill and the next start
   bool EqualsInFolderNames = true;     // a package in a folder whose name holds '='
@@ -29,6 +30,7 @@ struct TGeneratorOptions {
                                         // design package, whose value the write-back made
   bool InstallsAfterKill = true;        // the user installs in the session after a kill
   bool ValuesDeletedAfterKill = true;   // values deleted between a kill and the next start
+  bool InstallsOnProjectLoads = true;   // installing what needs a package a project loaded
   bool RequiredNeedsForbidden = true;   // a project requires a package that needs one it
                                         // forbids
 };

@@ -178,6 +178,15 @@ void TModel::Activate(int Project) {
   Front.clear();
   if (!AddinOn) return;
   const TSettings& S = Projects[static_cast<size_t>(Project)].Settings;
+  // What the project requires stays, and so do the packages that would go
+  // only on its account: by full name, or by a bare name the package of that
+  // short name.
+  const auto Required = [&S, this](const String& F) {
+    return std::any_of(S.Required.begin(), S.Required.end(), [&](const TEntry& E) {
+      return (E.Kind == TEntry::File && E.Key == F) ||
+             (E.Kind == TEntry::Short && SameText(Package(F)->Short, E.Key));
+    });
+  };
   std::vector<String> Unload;
   for (const TEntry& E : S.Forbidden) {
     for (const String& L : std::vector<String>(Listed)) {
@@ -201,23 +210,11 @@ void TModel::Activate(int Project) {
           break;
       }
       if (!Hit) continue;
-      AddDependants(Listed, L, Unload);
+      if (!Required(L)) AddDependants(Listed, L, Unload);
       if (E.Kind == TEntry::File || E.Kind == TEntry::Short) break;
     }
   }
-  // What the project requires stays, and so does what that needs: by full
-  // name, or by a bare name the package of that short name.
-  std::erase_if(Unload, [&S](const String& F) {
-    return std::any_of(S.Required.begin(), S.Required.end(),
-                       [&F](const TEntry& E) { return E.Kind == TEntry::File && E.Key == F; });
-  });
-  for (const TEntry& E : S.Required) {
-    if (E.Kind != TEntry::Short) continue;
-    const auto It = std::find_if(Unload.begin(), Unload.end(), [&](const String& F) {
-      return SameText(Package(F)->Short, E.Key);
-    });
-    if (It != Unload.end()) Unload.erase(It);
-  }
+  std::erase_if(Unload, Required);
   for (const String& F : Unload) {
     if (RequiredByListed(Listed, F)) continue;
     std::erase(Listed, F);

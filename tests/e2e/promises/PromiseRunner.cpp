@@ -180,6 +180,8 @@ class TRun {
       // A value a killed session's unloads took away is not there to delete.
       if ((E.Kind == TEdit::DeleteValue || E.Kind == TEdit::SwitchOff) && !InKey(E.Value.Name))
         continue;
+      // Nor is a second value added for a file one already names.
+      if (E.Kind == TEdit::AddValue && NamedInKey(Keys, M.Designates(E.Value.Name))) continue;
       Apply(M, E);
       FReplay += "  # before session " + std::to_string(Number + 1) + ": " + Describe(E) + "\n";
       if (E.Kind == TEdit::DamageRecord) {
@@ -210,6 +212,14 @@ class TRun {
       WriteHostBytes(O.ReplayDir + "/" + Name, Bytes);
       FRunScript += "cp \"$R/" + Name + "\" \"$1/HKCU.reg\" && rm -f \"$1/HKCU.reg.log\"\n";
     }
+  }
+
+  bool NamedInKey(const std::vector<Registry::TKey>& Keys, const String& Upper) const {
+    for (const Registry::TKey& K : Keys)
+      if (SameText(K.Path, KnownKey))
+        for (const Registry::TValue& V : K.Values)
+          if (!Upper.empty() && M.Designates(V.Name) == Upper) return true;
+    return false;
   }
 
   static void Damage(std::vector<Registry::TKey>& Keys, int Form) {
