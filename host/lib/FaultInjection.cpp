@@ -250,7 +250,8 @@ TFaultSettings ReadFaultSettings(const String& IniHostPath) {
       F.KnownPackagesMissing = Flag(Ini, E);
     } else if (SameText(E.Name, "KillAtCall")) {
       const String Count = Trim(E.Value);
-      if (Count.empty() || Count.size() > 9 || Count.find_first_not_of("0123456789") != String::npos)
+      if (Count.empty() || Count.size() > 9 ||
+          Count.find_first_not_of("0123456789") != String::npos)
         Ini.Fail(E.Line, "KillAtCall: give the number of a call, 1 or more");
       F.KillAtCall = std::stoi(Count);
     } else {

@@ -88,18 +88,20 @@ TGeneratorOptions Coverage() {
 // The checks that wait with them, by letter.
 String PendingPromises(const TGeneratorOptions& O) { return O.ProjectFoldersOnPath ? "" : "d"; }
 
+// A sequence costs about 8 ms of CPU here (its kills included), several
+// times that under the sanitizers; the ranges let CTest spread them.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned DefaultRuns = 300;
+constexpr unsigned DefaultRuns = 800;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned DefaultRuns = 300;
+constexpr unsigned DefaultRuns = 800;
 #else
-constexpr unsigned DefaultRuns = 3000;
+constexpr unsigned DefaultRuns = 8000;
 #endif
 #else
-constexpr unsigned DefaultRuns = 3000;
+constexpr unsigned DefaultRuns = 8000;
 #endif
-constexpr unsigned Ranges = 10;
+constexpr unsigned Ranges = 16;
 
 unsigned FromEnvironment(const char* Name, unsigned Default) {
   const char* Text = std::getenv(Name);
@@ -163,8 +165,8 @@ TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
     TRunOptions Replay = Options;
     Replay.ReplayDir = FTemp->File("replay-" + std::to_string(Seed));
     const TOutcome Shrunk = RunSequence(World, Short, Replay);
-    ADD_FAILURE() << "seed " << Seed << " (alone: VELMORAN_PROMISE_SEED=" << Seed << "): "
-                  << Shrunk.Failure << "\n  shrunk to:\n"
+    ADD_FAILURE() << "seed " << Seed << " (alone: VELMORAN_PROMISE_SEED=" << Seed
+                  << "): " << Shrunk.Failure << "\n  shrunk to:\n"
                   << Shrunk.Replay << "  before shrinking: " << Outcome.Failure;
   }
 }

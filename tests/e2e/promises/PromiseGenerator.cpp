@@ -183,9 +183,9 @@ class TGenerator {
   TEntry RequiredEntry(int Project, const String& ProjectFile) {
     const std::vector<const TWorldPackage*> D = Design();
     if (Chance(12)) {
-      static const std::vector<String> Missing = {"C:\\Libs\\Nowhere\\dclNone150.bpl",
-                                                  "\\Bpl\\dclGhost150.bpl",
-                                                  "C:\\Libs\\$(NOPE)\\%ALSOUNDEF%\\dclGhost150.bpl"};
+      static const std::vector<String> Missing = {
+          "C:\\Libs\\Nowhere\\dclNone150.bpl", "\\Bpl\\dclGhost150.bpl",
+          "C:\\Libs\\$(NOPE)\\%ALSOUNDEF%\\dclGhost150.bpl"};
       return {OneOf(Missing), TEntry::None, ""};
     }
     // The fork beside project A, as that project names it.
@@ -234,8 +234,8 @@ class TGenerator {
         return Chance(50) ? TEntry{"$(BDS)\\bin\\dcldb150.bpl", TEntry::Short, "DCLDB150.BPL"}
                           : TEntry{"$(BDSBIN)\\dclbde150.bpl", TEntry::Short, "DCLBDE150.BPL"};
       case 3:
-        if (Project == 0 && O.ProjectFoldersOnPath) return {"Pkg\\dclQ150.bpl", TEntry::File,
-                                  UpperCase("C:\\Work\\Fork\\Pkg\\dclQ150.bpl")};
+        if (Project == 0 && O.ProjectFoldersOnPath)
+          return {"Pkg\\dclQ150.bpl", TEntry::File, UpperCase("C:\\Work\\Fork\\Pkg\\dclQ150.bpl")};
         [[fallthrough]];
       default: {
         const TWorldPackage& P = *OneOf(D);

@@ -13,17 +13,17 @@ namespace Promises {
 // What sequences may hold. Each switch is on unless a fault it finds is still
 // being mended; the test says which.
 struct TGeneratorOptions {
-  bool SwitchedOffValues = true;       // values given a "_" description between sessions
-  bool RenamedProjects = true;         // save-as
-  bool ValueNamesUnlikeFiles = true;   // Known Packages names under $(BDS) and $(BDSBIN),
-                                       // or in another letter case than the file
-  bool DamagedRecords = true;          // the add-in's record damaged between sessions
-  bool ValuesAddedAfterKill = true;    // values added between a kill and the next start
-  bool EqualsInFolderNames = true;     // a package in a folder whose name holds '='
-  bool UnloadableInstalls = true;      // installed packages start-up cannot load (PATH)
-  bool BareRequiredOffPath = true;     // "+name" Required entries that no folder on PATH holds
-  bool ProjectFoldersOnPath = true;    // bare names and the fork, which a folder left
-                                       // on PATH by another project turns into another file
+  bool SwitchedOffValues = true;        // values given a "_" description between sessions
+  bool RenamedProjects = true;          // save-as
+  bool ValueNamesUnlikeFiles = true;    // Known Packages names under $(BDS) and $(BDSBIN),
+                                        // or in another letter case than the file
+  bool DamagedRecords = true;           // the add-in's record damaged between sessions
+  bool ValuesAddedAfterKill = true;     // values added between a kill and the next start
+  bool EqualsInFolderNames = true;      // a package in a folder whose name holds '='
+  bool UnloadableInstalls = true;       // installed packages start-up cannot load (PATH)
+  bool BareRequiredOffPath = true;      // "+name" Required entries that no folder on PATH holds
+  bool ProjectFoldersOnPath = true;     // bare names and the fork, which a folder left
+                                        // on PATH by another project turns into another file
   bool InstallWhileProjectOpen = true;  // the add-in installed again with a project active
   bool UninstallOfProjectLoads = true;  // the user uninstalls what a project loaded
   bool UninstallOfRequiring = true;     // uninstalling a package that requires another

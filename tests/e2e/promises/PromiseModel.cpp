@@ -25,8 +25,13 @@ const TWorldPackage& CorePackage(int I) {
     C.push_back({Bin + "vcl150.bpl", "vcl150.bpl", "vcl", "", true, true, {}});
     C.push_back({Bin + "designide150.bpl", "designide150.bpl", "designide", "", true, true, {}});
     // Its description is the module's own, as the IDE reads it from the package.
-    C.push_back({TWorld::AddinFile, "PackageVelmoran.bpl", "PackageVelmoran",
-                 "Package Velmoran supporting project specific design packages", false, false, {}});
+    C.push_back({TWorld::AddinFile,
+                 "PackageVelmoran.bpl",
+                 "PackageVelmoran",
+                 "Package Velmoran supporting project specific design packages",
+                 false,
+                 false,
+                 {}});
     return C;
   }();
   return Core[static_cast<size_t>(I)];

@@ -62,9 +62,9 @@ class TModel {
 
   // The running session.
   bool AddinOn = true;
-  std::vector<int> Open;    // indexes into Projects, in open order
+  std::vector<int> Open;  // indexes into Projects, in open order
   bool GroupOpen = false;
-  int Active = -1;          // index into Projects, -1 for none
+  int Active = -1;             // index into Projects, -1 for none
   std::vector<String> Idle;    // listed while no project is active (upper-case files)
   std::vector<String> Listed;  // listed now
   std::vector<String> Base;    // PATH without what a project put in front

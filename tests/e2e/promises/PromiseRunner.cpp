@@ -111,10 +111,11 @@ class TRun {
       fs::create_directories(PathFromUtf8(O.ReplayDir));
       fs::copy(PathFromUtf8(O.Root), PathFromUtf8(O.ReplayDir + "/machine"),
                fs::copy_options::recursive);
-      FRunScript = "#!/bin/sh\n# Replays a failing promise sequence on a fresh copy of its machine:\n"
-                   "#   sh run.sh DIR   (velmoran-ide on PATH, or VELMORAN_IDE=its file)\n"
-                   "R=$(dirname \"$0\"); IDE=${VELMORAN_IDE:-velmoran-ide}\n"
-                   "rm -rf \"$1\" && cp -r \"$R/machine\" \"$1\" || exit 2\n";
+      FRunScript =
+          "#!/bin/sh\n# Replays a failing promise sequence on a fresh copy of its machine:\n"
+          "#   sh run.sh DIR   (velmoran-ide on PATH, or VELMORAN_IDE=its file)\n"
+          "R=$(dirname \"$0\"); IDE=${VELMORAN_IDE:-velmoran-ide}\n"
+          "rm -rf \"$1\" && cp -r \"$R/machine\" \"$1\" || exit 2\n";
     }
     bool LastKilled = false;
     for (size_t I = 0; I < S.Sessions.size() && FFailure.empty(); ++I) {
@@ -193,9 +194,8 @@ class TRun {
         if (E.Kind == TEdit::AddValue) {
           K.Values.push_back({E.Value.Name, E.Value.Data, true, ""});
         } else if (E.Kind == TEdit::DeleteValue) {
-          std::erase_if(K.Values, [&](const Registry::TValue& V) {
-            return SameText(V.Name, E.Value.Name);
-          });
+          std::erase_if(K.Values,
+                        [&](const Registry::TValue& V) { return SameText(V.Name, E.Value.Name); });
         } else {
           for (Registry::TValue& V : K.Values)
             if (SameText(V.Name, E.Value.Name) && (V.Data.empty() || V.Data[0] != '_'))
@@ -297,8 +297,7 @@ class TRun {
     int Status = 0;
     waitpid(Child, &Status, 0);
     SetFaults(O.Root, {});
-    if (!O.ReplayDir.empty())
-      FRunScript += "cp \"$R/machine/ide.ini\" \"$1/ide.ini\"\n";
+    if (!O.ReplayDir.empty()) FRunScript += "cp \"$R/machine/ide.ini\" \"$1/ide.ini\"\n";
 
     // The model takes the steps the copy finished.
     long Done = -1;
@@ -323,8 +322,8 @@ class TRun {
     if (Ended) {
       M.Quit();
       const String Wrong = CheckKnownAtRest(M, SavedKnownPackages(O.Root));
-      if (!Wrong.empty()) Fail(Wrong + "\n    (after the quit of session " +
-                               std::to_string(Number + 1) + ")");
+      if (!Wrong.empty())
+        Fail(Wrong + "\n    (after the quit of session " + std::to_string(Number + 1) + ")");
       Script(Number, Plan, false);
       return false;
     }
@@ -409,8 +408,9 @@ class TRun {
     Apply(M, W, Step);
     FReplay += "  # the step the kill cut short, finished by hand: " + Written + " written\n";
     if (!O.ReplayDir.empty())
-      FRunScript += "# (the step the kill cut short is finished by hand in the next start's "
-                    "files; see the test's report)\n";
+      FRunScript +=
+          "# (the step the kill cut short is finished by hand in the next start's "
+          "files; see the test's report)\n";
   }
 
   void Report(int Fd, const String& Line) {

@@ -44,7 +44,8 @@ class TShrinker {
     for (const TSettings& P : S.Settings) N += P.Required.size() + P.Forbidden.size();
     for (const TSessionPlan& P : S.Sessions) {
       N += P.KillAt > 0 ? 1 : 0;
-      for (const TStep& Step : P.Steps) N += Step.Settings.Required.size() + Step.Settings.Forbidden.size();
+      for (const TStep& Step : P.Steps)
+        N += Step.Settings.Required.size() + Step.Settings.Forbidden.size();
     }
     return N;
   }

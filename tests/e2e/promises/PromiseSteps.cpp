@@ -80,9 +80,8 @@ bool Applies(const TModel& M, const TStep& S) {
       // What it needs must not be a file an installed value names while a
       // project keeps it unloaded: the IDE would give it a second value.
       return Loaded && std::none_of(Loaded->begin(), Loaded->end(), [&](const TModel::TLoaded& L) {
-               return std::any_of(M.Values.begin(), M.Values.end(), [&](const TValue& V) {
-                 return M.Designates(V.Name) == L.Upper;
-               });
+               return std::any_of(M.Values.begin(), M.Values.end(),
+                                  [&](const TValue& V) { return M.Designates(V.Name) == L.Upper; });
              });
     }
     case TStep::Unload: {
@@ -90,9 +89,8 @@ bool Applies(const TModel& M, const TStep& S) {
       // Not what an installed package a project keeps unloaded needs: it would
       // come back with it.
       return Listed(M, Upper) && !M.RequiredByListed(M.Listed, Upper) &&
-             !M.RequiredByListed(M.Idle, Upper) &&
-             Upper != UpperCase(TWorld::AddinFile) && M.Package(Upper) &&
-             !M.Package(Upper)->RunOnly && !M.Package(Upper)->IDE;
+             !M.RequiredByListed(M.Idle, Upper) && Upper != UpperCase(TWorld::AddinFile) &&
+             M.Package(Upper) && !M.Package(Upper)->RunOnly && !M.Package(Upper)->IDE;
     }
     case TStep::PathFront:
       return true;
@@ -122,7 +120,8 @@ std::vector<String> LinesOf(const TModel& M, const TWorld& W, const TStep& S) {
     case TStep::SaveAs:
       return {"save-as " + Word(Project) + " " + Word(S.Name)};
     case TStep::Dialog:
-      return {"invoke \"Package Velmoran\"", "set Required " + Word(JoinEntries(S.Settings.Required)),
+      return {"invoke \"Package Velmoran\"",
+              "set Required " + Word(JoinEntries(S.Settings.Required)),
               "set Forbidden " + Word(JoinEntries(S.Settings.Forbidden)), S.Ok ? "ok" : "cancel"};
     case TStep::Load:
       return {"load " + Word(S.Name)};
@@ -267,8 +266,7 @@ String Describe(const TEdit& E) {
     case TEdit::SwitchOff:
       return "Known Packages: value \"" + E.Value.Name + "\" switched off (\"_\" before its data)";
     case TEdit::DamageRecord:
-      return "the add-in's record of unfinished work damaged (form " + std::to_string(E.Form) +
-             ")";
+      return "the add-in's record of unfinished work damaged (form " + std::to_string(E.Form) + ")";
   }
   return "";
 }

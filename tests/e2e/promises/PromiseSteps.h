@@ -51,8 +51,8 @@ struct TSessionPlan {
 };
 
 struct TSequence {
-  std::vector<TValue> Values;        // Known Packages at the first start, in key order
-  std::vector<TSettings> Settings;   // each project's settings at the first start
+  std::vector<TValue> Values;       // Known Packages at the first start, in key order
+  std::vector<TSettings> Settings;  // each project's settings at the first start
   std::vector<TSessionPlan> Sessions;
   size_t StepCount() const;
 };

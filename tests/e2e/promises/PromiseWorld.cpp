@@ -37,12 +37,27 @@ TWorld::TWorld()
   Ide("dcldb150.bpl", "dcldb", "Embarcadero Database Components");
   Ide("dclbde150.bpl", "dclbde", "Embarcadero BDE DB Components");
   Add({String(Q) + "\\dclQ150.bpl", "dclQ150.bpl", "dclQ", "Q Components", false, false, {}});
-  Add({String(Q) + "\\dclQX150.bpl", "dclQX150.bpl", "dclQX", "Q Extras", false, false,
+  Add({String(Q) + "\\dclQX150.bpl",
+       "dclQX150.bpl",
+       "dclQX",
+       "Q Extras",
+       false,
+       false,
        {"dclQ150.bpl"}});
-  Add({String(Tessera) + "\\TesseraReportsR3_150.bpl", "TesseraReportsR3_150.bpl",
-       "TesseraReportsR3", "Tessera Reports Runtime", true, false, {}});
-  Add({String(Tessera) + "\\dclTesseraReports3_150.bpl", "dclTesseraReports3_150.bpl",
-       "dclTesseraReports3", "Tessera Reports 3", false, false, {"TesseraReportsR3_150.bpl"}});
+  Add({String(Tessera) + "\\TesseraReportsR3_150.bpl",
+       "TesseraReportsR3_150.bpl",
+       "TesseraReportsR3",
+       "Tessera Reports Runtime",
+       true,
+       false,
+       {}});
+  Add({String(Tessera) + "\\dclTesseraReports3_150.bpl",
+       "dclTesseraReports3_150.bpl",
+       "dclTesseraReports3",
+       "Tessera Reports 3",
+       false,
+       false,
+       {"TesseraReportsR3_150.bpl"}});
   struct TOdd {
     String Dir;
     const char* Short;
@@ -53,8 +68,14 @@ TWorld::TWorld()
            TOdd{"C:\\Libs\\A,B", "dclComma150.bpl", "dclComma", "Comma, Components"},
            TOdd{"C:\\Libs\\Semi;Colon", "dclSemi150.bpl", "dclSemi", "Semi; Colon Tools"},
            TOdd{"C:\\Libs\\O'Brien=Tools", "dclOBrien150.bpl", "dclOBrien", "O'Brien = Tools"},
-           TOdd{"C:\\Libs\\\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x9Cnits", "dcl\xC5\x81\xC3\xB3" "d\xC5\xBA" "150.bpl",
-                "dclLodz", "\xC5\x81\xC3\xB3" "d\xC5\xBA Komponenty"},
+           TOdd{"C:\\Libs\\\xC5\x81\xC3\xB3"
+                "d\xC5\xBA \xC3\x9Cnits",
+                "dcl\xC5\x81\xC3\xB3"
+                "d\xC5\xBA"
+                "150.bpl",
+                "dclLodz",
+                "\xC5\x81\xC3\xB3"
+                "d\xC5\xBA Komponenty"},
            TOdd{"C:\\Libs\\100% Pure", "dclPure150.bpl", "dclPure", "100% Pure"},
            TOdd{"C:\\Libs\\Cost $(x", "dclCost150.bpl", "dclCost", "Cost $(x Components"},
            TOdd{LongFolder(), "dclLong150.bpl", "dclLong", "Long Folder Components"},
@@ -62,12 +83,18 @@ TWorld::TWorld()
     Add({O.Dir + "\\" + O.Short, O.Short, O.Name, O.Description, false, false, {}});
   }
   // A private fork of a library package, beside the project that needs it.
-  Add({"C:\\Work\\Fork\\Pkg\\dclQ150.bpl", "dclQ150.bpl", "dclQ", "Q Components (fork)", false,
-       false, {}});
+  Add({"C:\\Work\\Fork\\Pkg\\dclQ150.bpl",
+       "dclQ150.bpl",
+       "dclQ",
+       "Q Components (fork)",
+       false,
+       false,
+       {}});
 
   for (const char* File : {"C:\\Work\\Fork\\A.dproj", "C:\\Work\\My App, v2\\App.dproj",
                            "C:\\Work\\Tools\\Tools.dproj",
-                           "C:\\Work\\\xC3\x9Cn\xC3\xAF" "code; Ltd\\U.dproj",
+                           "C:\\Work\\\xC3\x9Cn\xC3\xAF"
+                           "code; Ltd\\U.dproj",
                            "C:\\Work\\O'Neil=1\\B.dproj"})
     FProjects.push_back({File});
   FGroup = "C:\\Work\\All.groupproj";

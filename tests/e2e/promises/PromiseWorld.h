@@ -20,9 +20,9 @@ struct TWorldPackage {
   String Name;   // the package name
   String Description;
   bool RunOnly = false;
-  bool IDE = false;               // excluded from wildcards
-  std::vector<String> Requires;   // short names beyond the core packages
-  String Upper() const;           // the file, upper case: how the checks compare files
+  bool IDE = false;              // excluded from wildcards
+  std::vector<String> Requires;  // short names beyond the core packages
+  String Upper() const;          // the file, upper case: how the checks compare files
   String Dir() const;
 };
 
