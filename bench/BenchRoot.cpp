@@ -70,8 +70,8 @@ std::vector<Registry::TValue> WritePackages(TMachineBuilder& M, int Packages, TL
   return Known;
 }
 
-void WriteProject(TMachineBuilder& M, const String& Project, char Forbid, char ByName,
-                  int Packages, TLayout Layout) {
+void WriteProject(TMachineBuilder& M, const String& Project, char Forbid, char ByName, int Packages,
+                  TLayout Layout) {
   M.AddProject(Project);
   String Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n";
   for (int K = 1; K <= 5; ++K) {
@@ -112,8 +112,7 @@ const char* LayoutName(TLayout Layout) {
   return Layout == TLayout::OneFolder ? "one-folder" : "folder-per-library";
 }
 
-void MakeBenchRoot(const String& HostDir, int Packages, const String& AddinModule,
-                   TLayout Layout) {
+void MakeBenchRoot(const String& HostDir, int Packages, const String& AddinModule, TLayout Layout) {
   std::error_code Ignored;
   fs::remove_all(HostDir, Ignored);
   TMachineBuilder M(HostDir);

@@ -11,8 +11,9 @@
 int main(int argc, char** argv) {
   BenchRoot::TLayout Layout = BenchRoot::TLayout::OneFolder;
   if ((argc != 4 && argc != 5) || (argc == 5 && !BenchRoot::LayoutFromName(argv[4], Layout))) {
-    std::fprintf(stderr,
-                 "usage: bench_make_root PACKAGES DIR ADDIN_MODULE [one-folder|folder-per-library]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_make_root PACKAGES DIR ADDIN_MODULE [one-folder|folder-per-library]\n");
     return 2;
   }
   try {

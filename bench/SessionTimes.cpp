@@ -65,9 +65,12 @@ bool RunOnce(char** Command, std::vector<std::pair<std::string, double>>& Phases
       std::string Line = Pending.substr(0, End);
       Pending.erase(0, End + 1);
       if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-      if (StartsWith(Line, "# the IDE starts on ")) Begin("start-up", At);
-      else if (StartsWith(Line, "velmoran> ")) Begin(Line.substr(10), At);
-      else if (StartsWith(Line, "# end of input")) Begin("quit", At);
+      if (StartsWith(Line, "# the IDE starts on "))
+        Begin("start-up", At);
+      else if (StartsWith(Line, "velmoran> "))
+        Begin(Line.substr(10), At);
+      else if (StartsWith(Line, "# end of input"))
+        Begin("quit", At);
     }
   }
   ::close(Pipe[0]);
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
   std::printf("%-40s %10s %10s %10s   (N = %d)\n", "phase", "median ms", "least", "greatest",
               Repeats);
   for (const TPhase& P : Table) {
-    const auto [Least, Greatest] = std::minmax_element(P.Milliseconds.begin(), P.Milliseconds.end());
+    const auto [Least, Greatest] =
+        std::minmax_element(P.Milliseconds.begin(), P.Milliseconds.end());
     std::printf("%-40s %10.1f %10.1f %10.1f\n", P.Name.c_str(), Median(P.Milliseconds), *Least,
                 *Greatest);
   }
