@@ -1,5 +1,7 @@
 // The directory stamp and listing of the indexes on POSIX (the rule is in
 // System.SysUtils.DirectoryIndex.h).
+#include "System.SysUtils.DirectoryIndex.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -11,8 +13,6 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
-
-#include "System.SysUtils.DirectoryIndex.h"
 
 namespace FileLayer {
 

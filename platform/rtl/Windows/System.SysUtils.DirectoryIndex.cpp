@@ -3,6 +3,7 @@
 // of the system's reports a change only to a thread that waits for it, so
 // each look-up asks for the directory's stamp instead (one call).
 #include "System.SysUtils.DirectoryIndex.h"
+
 #include "System.SysUtils.Files.Internal.h"
 #include "WindowsSupport.h"
 
