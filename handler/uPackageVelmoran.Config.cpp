@@ -1,7 +1,10 @@
 #include "uPackageVelmoran.Config.h"
 
+#include <utility>
+
 #include "System.IniFiles.h"
 #include "System.SysUtils.Encoding.h"
+#include "System.SysUtils.Files.h"
 #include "System.SysUtils.h"
 
 namespace {
@@ -20,16 +23,54 @@ void AddSection(String& Text, const char* Name, const TStrings& Entries) {
   Text += "\r\n";
 }
 
-// In the ANSI code page, as the file has always been written, unless that
-// would change what the user typed: a character the code page lacks would
-// come back as '?', a different name, and a wildcard in a Forbidden entry.
-// Then UTF-8 with a byte-order mark, which every reader of the file takes.
-TBytes EncodeSettings(const String& Text) {
+bool HasNonAscii(const TBytes& Data) {
+  for (uint8_t Byte : Data)
+    if (Byte >= 0x80) return true;
+  return false;
+}
+
+String DecodeSettings(const TBytes& Data, TVelmoranConfig::TFileEncoding& AEncoding) {
+  size_t BomLength = 0;
+  AEncoding.New = false;
+  AEncoding.Encoding = DetectBom(Data, BomLength);
+  AEncoding.Bom = BomLength > 0;
+  // Today's editors save UTF-8 without a mark; read in the code page,
+  // "Bücher" would become "BÃ¼cher" and name no package.
+  if (!AEncoding.Bom && IsValidUtf8(Data) && HasNonAscii(Data))
+    AEncoding.Encoding = TTextEncoding::Utf8;
+  return DecodeAs(Data, BomLength, AEncoding.Encoding);
+}
+
+TBytes Utf8Bytes(const String& Text, bool ABom) {
+  TBytes Bytes;
+  if (ABom) Bytes = {0xEF, 0xBB, 0xBF};
+  Bytes.insert(Bytes.end(), Text.begin(), Text.end());
+  return Bytes;
+}
+
+// In the encoding the file was read in. A file read in the ANSI code page (or
+// a new one) stays so unless that would change what the user typed: a
+// character the code page lacks would come back as '?', a different name, and
+// a wildcard in a Forbidden entry. Then UTF-8 with a byte-order mark, which
+// every reader of the file takes.
+TBytes EncodeSettings(const String& Text, TVelmoranConfig::TFileEncoding& AEncoding) {
+  switch (AEncoding.Encoding) {
+    case TTextEncoding::Utf8:
+      return Utf8Bytes(Text, AEncoding.Bom);
+    case TTextEncoding::Utf16LE:
+      return EncodeUtf16LEWithBom(Text);
+    case TTextEncoding::Utf16BE: {
+      TBytes Bytes = EncodeUtf16LEWithBom(Text);
+      for (size_t I = 0; I + 1 < Bytes.size(); I += 2) std::swap(Bytes[I], Bytes[I + 1]);
+      return Bytes;
+    }
+    case TTextEncoding::Ansi:
+      break;
+  }
   TBytes Ansi = EncodeAnsi(Text);
   if (DecodeAs(Ansi, 0, TTextEncoding::Ansi) == Text) return Ansi;
-  TBytes Utf8 = {0xEF, 0xBB, 0xBF};
-  Utf8.insert(Utf8.end(), Text.begin(), Text.end());
-  return Utf8;
+  AEncoding = {TTextEncoding::Utf8, true, false};
+  return Utf8Bytes(Text, true);
 }
 
 }  // namespace
@@ -50,7 +91,11 @@ String TVelmoranConfig::SettingsFileName(const String& AFileName) {
 void TVelmoranConfig::LoadFromFile(const String& AFileName) {
   // Everything is read into locals first, so a file that cannot be read leaves
   // the object exactly as it was.
-  const TMemIniFile Ini(SettingsFileName(AFileName));
+  TFileEncoding Encoding;
+  TMemIniFile Ini;
+  TBytes Data;
+  if (TryReadAllBytes(SettingsFileName(AFileName), Data))
+    Ini.SetText(DecodeSettings(Data, Encoding));
   const String DefaultPath = Ini.ReadString(SectionSettings, KeyDefaultPath, "");
   TStringList Required;
   TStringList Forbidden;
@@ -61,6 +106,7 @@ void TVelmoranConfig::LoadFromFile(const String& AFileName) {
   FListRequired->Assign(Required);
   FListForbidden->Assign(Forbidden);
   FFileName = AFileName;
+  FFileEncoding = Encoding;
 }
 
 void TVelmoranConfig::SaveToFile(const String& AFileName) {
@@ -74,8 +120,10 @@ void TVelmoranConfig::SaveToFile(const String& AFileName) {
   // The file is replaced by a rename, never truncated in place: a crash or a
   // full disk halfway through a save must not cost the user the settings they
   // already had.
-  WriteAllBytesAtomic(SettingsFileName(AFileName), EncodeSettings(Text));
+  TFileEncoding Encoding = FFileEncoding;
+  WriteAllBytesAtomic(SettingsFileName(AFileName), EncodeSettings(Text, Encoding));
   FFileName = AFileName;
+  FFileEncoding = Encoding;
 }
 
 void TVelmoranConfig::SaveToFile() {

@@ -99,7 +99,7 @@ done < <(git ls-files -- '*CMakeLists.txt' '*.cmake' |
 # outside the project (ICU, GoogleTest, Qt, ...).
 target_folder() {
   case "$1" in
-    platform_rtl) echo "platform/rtl" ;;
+    platform_rtl | platform_win32) echo "platform/rtl" ;;
     # The runtime package carries the rtl and the winapi objects both.
     rtl150 | platform_winapi) echo "platform/winapi" ;;
     vcl150) echo "platform/vcl" ;;

@@ -1,6 +1,6 @@
 // The system-independent part of the line readers: script and piped input,
 // and the quoting of completion candidates. The prompt is the system's:
-// readline in LineReader.cpp, the console in Windows/LineReader.cpp.
+// readline in Unix/LineReader.cpp, the console in Windows/LineReader.cpp.
 #include <istream>
 #include <ostream>
 

@@ -230,6 +230,13 @@ TEST_F(ConfigTest, ReadsHandEditedFiles) {
       {"UTF-16 LE mark", Utf16LE("[Required]\r\n\xC3\xA9"), "", {"\xC3\xA9"}, {}},
       {"UTF-16 BE mark", Utf16BE("[Required]\nx\n"), "", {"x"}, {}},
       {"ANSI without a mark", "[Required]\r\n\xE9t\xE9\r\n", "", {"\xC3\xA9t\xC3\xA9"}, {}},
+      {"UTF-8 without a mark, as today's editors save it",
+       "[Settings]\nDefaultPath=C:\\Components\\B\xC3\xBC"
+       "cher\n",
+       "C:\\Components\\B\xC3\xBC"
+       "cher",
+       {},
+       {}},
       {"invalid UTF-8 after a mark", Bom8 + "[Required]\r\na\xFF\r\n", "", {"a\xEF\xBF\xBD"}, {}},
       {"odd UTF-16 byte count", Utf16LE("[Required]\na") + "b", "", {"a\xEF\xBF\xBD"}, {}},
       {"NUL bytes", String("[Required]\0\r\n\0a\0b\0\r\n", 19), "", {String("a\0b", 3)}, {}},
@@ -245,15 +252,62 @@ TEST_F(ConfigTest, ReadsHandEditedFiles) {
 }
 
 // A save rewrites the file whole even when the settings read from it are the
-// same: what the reader passed over (comments, other sections and keys, blanks,
-// another encoding) must not linger in the file.
+// same: what the reader passed over (comments, other sections and keys,
+// blanks) must not linger in the file. Its encoding stays.
 TEST_F(ConfigTest, SavingAHandEditedFileKeepsNothingButTheSettings) {
   Put("\xEF\xBB\xBF; mine\r\n[Other]\r\nk=v\r\n[settings]\r\nName=x\r\n defaultpath = p \r\n"
       "[required]\r\n  a \r\n\r\n; note\r\n");
   TVelmoranConfig Config;
   Config.LoadFromFile(Project);
   Config.SaveToFile();
-  EXPECT_EQ(Get(), "[Settings]\r\nDefaultPath=p\r\n\r\n[Required]\r\na\r\n\r\n[Forbidden]\r\n\r\n");
+  EXPECT_EQ(
+      Get(),
+      "\xEF\xBB\xBF[Settings]\r\nDefaultPath=p\r\n\r\n[Required]\r\na\r\n\r\n[Forbidden]\r\n\r\n");
+}
+
+// A teammate on another code page must read the names the file was written
+// with: a file is written back in the encoding it was read in, whatever its
+// text now holds.
+TEST_F(ConfigTest, ASaveKeepsTheEncodingTheFileWasReadIn) {
+  const String Umlaut =
+      "B\xC3\xBC"
+      "cher.bpl";
+  const String Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n" + Umlaut +
+                      "\r\nx.bpl\r\n\r\n[Forbidden]\r\n\r\n";
+  const String Bom8 = "\xEF\xBB\xBF";
+  struct {
+    const char* Name;
+    String File;  // as read
+    String Saved;
+  } Cases[] = {
+      {"UTF-8 with a mark, text the code page holds", Bom8 + "[Required]\r\n" + Umlaut,
+       Bom8 + Text},
+      {"UTF-8 with a mark, ASCII only", Bom8 + "[Required]\r\na.bpl", Bom8 + Text},
+      {"UTF-8 without a mark", "[Required]\n" + Umlaut, Text},
+      {"UTF-16 LE", Utf16LE("[Required]\r\n" + Umlaut), Utf16LE(Text)},
+      {"UTF-16 BE", Utf16BE("[Required]\r\n" + Umlaut), Utf16BE(Text)},
+      {"ANSI",
+       "[Required]\r\nB\xFC"
+       "cher.bpl",
+       "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\nB\xFC"
+       "cher.bpl\r\nx.bpl\r\n\r\n"
+       "[Forbidden]\r\n\r\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Put(Case.File);
+    TVelmoranConfig Config;
+    Config.LoadFromFile(Project);
+    Config.GetListRequired()->Clear();
+    Config.GetListRequired()->Add(Umlaut);
+    Config.GetListRequired()->Add("x.bpl");
+    Config.SaveToFile();
+    EXPECT_EQ(Get(), Case.Saved);
+    // And read back as it was written, by this reader as by any other.
+    TVelmoranConfig Again;
+    Again.LoadFromFile(Project);
+    EXPECT_EQ(Again.GetListRequired()->ToVector(), (Lines{Umlaut, "x.bpl"}));
+  }
 }
 
 TEST_F(ConfigTest, AHugeLineIsReadWhole) {
