@@ -82,7 +82,7 @@ std::string Utf16(const std::string& Utf8Text, bool Mark) {
 class RegistryExportTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& Name, const std::string& Bytes) {
-    const std::string Path = (Temp / Name).string();
+    std::string Path = (Temp / Name).string();
     WriteHostFile(Path, Bytes);
     return Path;
   }
