@@ -201,6 +201,8 @@ void TPackageHandler::CheckLastUnloaded() {
       }
       if (!FLastRequired.empty()) {
         for (const String& Piece : SplitString(FLastRequired, ',')) {
+          // A value the user had before the load is not the IDE's for it.
+          if (IsUserValue(AnsiDequotedStr(Piece))) continue;
           try {
             Registry.DeleteValue(AnsiDequotedStr(Piece));
           } catch (const Exception&) {

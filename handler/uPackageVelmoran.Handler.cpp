@@ -228,6 +228,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // runtime-only packages are unloaded too but never remembered for reloading.
   TPackageList WorkList;
   WorkList.AddPackages(FLastRequired);
+  UnloadRequired(&WorkList);
+  WorkList.Clear();
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -254,6 +256,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     Loading.AddPackages(WorkList);
     KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
   }
+  if (WorkList.GetCount() > 0) NoteValuesBeforeLoads();
   const String Loaded = LoadRequired(&WorkList);
 
   // Only now: an error above leaves the previous project's record intact, so a
@@ -348,7 +351,7 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   // packages loaded for the project.
   TPackageList List;
   List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(&List);
   FLastRequired.clear();
 
   List.Clear();
