@@ -199,15 +199,16 @@ void TPackageHandler::CheckLastUnloaded() {
       for (int I = 0; I < FRestoreList->GetCount(); ++I) {
         Registry.WriteString(FRestoreList->GetName(I), FRestoreList->GetValueFromIndex(I));
       }
-      if (!FLastRequired.empty()) {
-        for (const String& Piece : SplitString(FLastRequired, ',')) {
-          // A value the user had before the load is not the IDE's for it.
-          if (IsUserValue(AnsiDequotedStr(Piece))) continue;
-          try {
-            Registry.DeleteValue(AnsiDequotedStr(Piece));
-          } catch (const Exception&) {
-            // A value that cannot be deleted is left as it stands.
-          }
+      // Read as it was written: a name in quotes may hold a comma.
+      TStringList Loaded;
+      Loaded.SetCommaText(FLastRequired);
+      for (const String& Name : Loaded) {
+        // A value the user had before the load is not the IDE's for it.
+        if (IsUserValue(Name)) continue;
+        try {
+          Registry.DeleteValue(Name);
+        } catch (const Exception&) {
+          // A value that cannot be deleted is left as it stands.
         }
       }
     }
