@@ -27,11 +27,6 @@ const char* const KnownKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
 const std::string ReportsValue = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
 const std::string ReportsOff = "_Tessera Reports 3 Designers";
 
-TValues Sorted(TValues Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values;
-}
-
 // The values naming the switched-off file, exactly as written, and the rest
 // as the packages they designate (a value of another package that a project
 // forbade may come back under its expanded name).
