@@ -8,6 +8,7 @@
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "uPackageVelmoran.Handler.h"
+#include "uPackageVelmoran.Utils.h"
 
 namespace {
 
@@ -41,11 +42,13 @@ bool TPackageHandler::IsUserValue(const String& AName) const {
   return false;
 }
 
-void TPackageHandler::UnloadRequired(const TStrings* APackageNames) {
-  if (APackageNames->GetCount() == 0) return;
+void TPackageHandler::UnloadRequired(const String& APackageNames) {
+  TPackageList Packages;
+  Packages.AddPackages(APackageNames);
+  if (Packages.GetCount() == 0) return;
   const std::vector<std::pair<String, String>> Before =
       FValuesBeforeLoads.empty() ? std::vector<std::pair<String, String>>() : ReadKnownValues();
-  DisablePackages(APackageNames);
+  DisablePackages(&Packages);
   if (Before.empty()) return;
   TStringList Now;
   for (const auto& [Name, Data] : ReadKnownValues()) Now.Add(Name);

@@ -137,9 +137,9 @@ class TPackageHandler : public TObject {
   // switched off, or whose file start-up missed), not the IDE's for the load.
   void NoteValuesBeforeLoads();
   bool IsUserValue(const String& AName) const;
-  // Unloads packages loaded for the project being left, and writes back the
-  // user's values that the IDE deleted with them.
-  void UnloadRequired(const TStrings* APackageNames);
+  // Unloads the packages loaded for the project being left (comma text), and
+  // writes back the user's values that the IDE deleted with them.
+  void UnloadRequired(const String& APackageNames);
   // Appends the name=description lines of AFrom whose name ATo lacks; with
   // AUnlistedOnly, only those of packages the IDE does not list.
   void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);

@@ -207,7 +207,7 @@ class TStandInIDE {
   std::vector<TPackageRecord> Packages() const;
   std::vector<std::pair<String, String>> KnownPackages() const;  // key order
   std::vector<TKnownPackageRecord> KnownPackagesListing() const;
-  std::vector<TMenuEntry> ProjectMenu();                         // runs the update handlers first
+  std::vector<TMenuEntry> ProjectMenu();  // runs the update handlers first
   std::vector<TAboutEntry> AboutEntries() const;
   std::vector<TSplashEntry> SplashEntries() const;
   TCustomImageList* ImageList() const;
