@@ -1,5 +1,6 @@
 #include "OpenProjects.h"
 
+#include "GroupFile.h"
 #include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
@@ -12,9 +13,12 @@ void CheckExists(const String& FileName) {
     throw EIDECommandError("Cannot open " + FileName + ": the file does not exist.");
 }
 
+// C++ projects open as Delphi ones do; which of them the add-in watches is
+// the add-in's own business.
 void CheckProjectFile(const String& FileName) {
-  if (!SameText(ExtractFileExt(FileName), ".dproj"))
-    throw EIDECommandError(FileName + " is not a project file (.dproj).");
+  const String Ext = ExtractFileExt(FileName);
+  if (!SameText(Ext, ".dproj") && !SameText(Ext, ".cbproj"))
+    throw EIDECommandError(FileName + " is not a project file (.dproj or .cbproj).");
 }
 
 }  // namespace
@@ -103,8 +107,10 @@ void TOpenProjects::Open(const String& FileName) {
 void TOpenProjects::OpenGroup(const String& FileName) {
   String Name = FullName(FileName);
   CheckExists(Name);
-  // The whole group is checked before anything is closed or announced.
-  std::vector<String> Members = ReadGroupFile(Name);
+  // The whole group is read before anything is closed or announced.
+  const TGroupFile Group = ReadGroupFile(Name);
+  for (const String& Note : Group.Notes) FState.ShowConsole(Note);
+  const std::vector<String>& Members = Group.Projects;
   FState.NotifyIDE(ofnFileOpening, Name);
   CloseAll();
   FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));

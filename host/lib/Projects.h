@@ -62,10 +62,3 @@ class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
   DelphiInterface<IOTAProject> GetProjects(int Index) override;
   DelphiInterface<IOTAProject> GetActiveProject() override;
 };
-
-// Reads a .groupproj: one project path a line, relative to the group's own
-// directory unless absolute; blank lines and ';' or '#' lines are skipped.
-// Raises EIDECommandError naming the file and line for a line that is no
-// usable path, a project that does not exist, a project listed twice or the
-// group listing itself or anything but a .dproj. A '/' separates as '\' does.
-std::vector<String> ReadGroupFile(const String& GroupFileName);

@@ -72,7 +72,8 @@ void TSession::AddCommands() {
     FCommands.Add({std::move(Name), std::move(Arguments), std::move(Help), Min, Max,
                    std::move(Kinds), std::move(Handler)});
   };
-  Add("open", "PATH", "open a project (.dproj) or group (.groupproj), closing the open ones", 1, 1,
+  Add("open", "PATH",
+      "open a project (.dproj, .cbproj) or group (.groupproj), closing the open ones", 1, 1,
       {K::ProjectOrGroup}, [this](const TArguments& A) { FIDE.Open(A[0]); });
   Add("add", "PATH", "add a project to the open ones and make it active", 1, 1, {K::Project},
       [this](const TArguments& A) { FIDE.Add(A[0]); });

@@ -130,8 +130,7 @@ TEST(XmlDocumentTest, DocumentTypesAndDeepNestingAreRefused) {
       "<?xml version=\"1.0\"?>\n<!DOCTYPE p [\n<!ENTITY a \"aaaaaaaaaa\">\n"
       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n<p>&c;&c;&c;</p>";
-  const String External =
-      "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><p>&x;</p>";
+  const String External = "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><p>&x;</p>";
   const String Public = "<!DOCTYPE p PUBLIC \"-//x//y\" \"http://x.invalid/p.dtd\"><p/>";
   for (const String& Text : {Laughs, External, Public}) {
     SCOPED_TRACE(Text);

@@ -1,6 +1,8 @@
 // libexpat. It never reads an external entity unless asked to (no handler is
 // set, parameter entities are never parsed), and a document type declaration
 // stops it at once, so the internal subset's entities never exist either.
+#include "XmlDocument.h"
+
 #include <expat.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <new>
 
 #include "System.SysUtils.Strings.h"
-#include "XmlDocument.h"
 
 namespace {
 

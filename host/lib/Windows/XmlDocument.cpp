@@ -2,12 +2,13 @@
 // library, so the function is taken from the system directory's xmllite.dll,
 // never from beside the program. DTDs are prohibited and no resolver is set,
 // so nothing outside the file is read and no entity expands.
+#include "XmlDocument.h"
+
 #include <cstdio>
 #include <memory>
 #include <new>
 
 #include "System.SysUtils.Strings.h"
-#include "XmlDocument.h"
 #include "WindowsSupport.h"
 // Must follow windows.h.
 #include <shlwapi.h>
@@ -60,8 +61,7 @@ String Reason(HRESULT Code) {
     case WC_E_DTDPROHIBITED:
     case WC_E_DECLDOCTYPE:
       return "a document type declaration is not allowed";
-    default:
-    {
+    default: {
       char Hex[16];
       std::snprintf(Hex, sizeof Hex, "%08lX", static_cast<unsigned long>(Code));
       return String("not well-formed (XmlLite error 0x") + Hex + ")";
