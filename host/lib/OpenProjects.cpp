@@ -96,9 +96,10 @@ void TOpenProjects::Open(const String& FileName) {
     if (FActive != Open) SetActive(Open);
     return;
   }
+  TProjectFile Content = ReadProjectFile(Name);
   FState.NotifyIDE(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name, std::move(Content)));
   FProjects.push_back(P);
   FState.NotifyIDE(ofnFileOpened, Name);
   SetActive(P.get());
@@ -110,13 +111,22 @@ void TOpenProjects::OpenGroup(const String& FileName) {
   // The whole group is read before anything is closed or announced.
   const TGroupFile Group = ReadGroupFile(Name);
   for (const String& Note : Group.Notes) FState.ShowConsole(Note);
-  const std::vector<String>& Members = Group.Projects;
+  // A member the IDE cannot read is one more that the group opens without.
+  std::vector<std::pair<String, TProjectFile>> Members;
+  for (const String& Member : Group.Projects) {
+    try {
+      Members.emplace_back(Member, ReadProjectFile(Member));
+    } catch (const EIDECommandError& E) {
+      FState.ShowConsole(E.GetMessage() + "; the group opens without it.");
+    }
+  }
   FState.NotifyIDE(ofnFileOpening, Name);
   CloseAll();
   FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));
-  for (const String& Member : Members) {
+  for (auto& [Member, Content] : Members) {
     FState.NotifyIDE(ofnFileOpening, Member);
-    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member)));
+    FProjects.push_back(
+        DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member, std::move(Content))));
     FState.NotifyIDE(ofnFileOpened, Member);
   }
   FState.NotifyIDE(ofnFileOpened, Name);
@@ -128,8 +138,9 @@ void TOpenProjects::Add(const String& FileName) {
   CheckProjectFile(Name);
   CheckExists(Name);
   if (Find(Name)) throw EIDECommandError(Name + " is already open.");
+  TProjectFile Content = ReadProjectFile(Name);
   FState.NotifyIDE(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name, std::move(Content)));
   FProjects.push_back(P);
   FState.NotifyIDE(ofnFileOpened, Name);
   SetActive(P.get());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NotifierTable.h"
+#include "ProjectFile.h"
 #include "ToolsAPI.h"
 
 class TStandInState;
@@ -50,9 +51,15 @@ class TIDEModule : public TInterfacedObject, public virtual IOTAModule {
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>> FNotifiers;
 };
 
+// A project keeps what the IDE read from its file when it opened it.
 class TProjectModule : public TIDEModule, public virtual IOTAProject {
  public:
-  using TIDEModule::TIDEModule;
+  TProjectModule(TStandInState* AState, const String& AFileName, TProjectFile AContent = {})
+      : TIDEModule(AState, AFileName), FContent(std::move(AContent)) {}
+  const TProjectFile& Content() const { return FContent; }
+
+ private:
+  TProjectFile FContent;
 };
 
 class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {

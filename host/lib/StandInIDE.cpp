@@ -115,6 +115,11 @@ String TStandInIDE::ActiveProject() const {
   return Active ? Active->FileName() : String();
 }
 
+std::vector<TExcludedPackage> TStandInIDE::ExcludedPackages(const String& Project) const {
+  const TProjectModule* P = FState->Projects.Find(ExpandFileName(WindowsSeparators(Project)));
+  return P ? P->Content().ExcludedPackages : std::vector<TExcludedPackage>();
+}
+
 String TStandInIDE::OpenGroup() const {
   TProjectGroup* Group = FState->Projects.Group();
   return Group ? Group->FileName() : String();
