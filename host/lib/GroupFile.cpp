@@ -2,7 +2,8 @@
 
 #include "IniText.h"
 #include "MSBuildFile.h"
-#include "StandInState.h"
+#include "IDEFileName.h"
+#include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "IDEConfig.h"
-#include "StandInState.h"
+#include "IDEFileName.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -65,7 +65,7 @@ void TKnownPackages::ResolveValue(TValue& Value) const {
   Value.IdentityState = 0;
   Value.FileName.clear();
   Value.FileKey.clear();
-  String Expanded = WindowsSeparators(AnsiDequotedStr(Trim(ExpandEnvironment(Value.Name))));
+  String Expanded = IDEFileName(ExpandEnvironment(Value.Name));
   if (Expanded.empty()) return;
   // A bare name stands for the file start-up loads for it, so unloading that
   // file must take the value away too, or the package comes back next time.

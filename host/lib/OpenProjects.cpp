@@ -1,6 +1,7 @@
 #include "OpenProjects.h"
 
 #include "GroupFile.h"
+#include "IDEFileName.h"
 #include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
@@ -21,18 +22,8 @@ void CheckProjectFile(const String& FileName) {
     throw EIDECommandError(FileName + " is not a project file (.dproj or .cbproj).");
 }
 
-}  // namespace
-
-String WindowsSeparators(String Path) {
-  for (char& C : Path)
-    if (C == '/') C = '\\';
-  return Path;
-}
-
-namespace {
-
 String FullName(const String& FileName) {
-  String Name = WindowsSeparators(AnsiDequotedStr(Trim(FileName)));
+  String Name = IDEFileName(FileName);
   if (Name.empty()) throw EIDECommandError("No file name was given.");
   return ExpandFileName(Name);
 }
