@@ -1,8 +1,8 @@
 #include "GroupFile.h"
 
+#include "IDEFileName.h"
 #include "IniText.h"
 #include "MSBuildFile.h"
-#include "IDEFileName.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
