@@ -135,8 +135,9 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
   } Cases[] = {
       {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); },
        "Junk.groupproj(2): '<?>' is not a file name"},
+      {[&] { IDE().Open("C:\\Work\\Broken.groupproj"); }, "Broken.groupproj(3,"},
       {[&] { IDE().Open("C:\\Work\\Broken.groupproj"); },
-       "Broken.groupproj(3,3): this is not well-formed XML (mismatched tag)"},
+       "this is not well-formed XML (mismatched tag)"},
       {[&] { IDE().Open("C:\\Work\\Other.groupproj"); },
        "Other.groupproj(1): <ProjectGroup> is no project group"},
       {[&] { IDE().Open("C:\\Work\\None.dproj"); }, "does not exist"},

@@ -85,8 +85,11 @@ TEST_F(TProjectFileTest, AProjectThatIsNotWellFormedIsRefusedWithThePlace) {
     IDE().Open("C:\\Work\\Torn.dproj");
     ADD_FAILURE() << "opened";
   } catch (const EIDECommandError& E) {
-    EXPECT_THAT(E.GetMessage(), ::testing::StartsWith("C:\\Work\\Torn.dproj(3,"));
-    EXPECT_THAT(E.GetMessage(), ::testing::HasSubstr("this is not well-formed XML"));
+    // The line is the parser's: where the input ends, or (Wine's XmlLite) the
+    // last element it read.
+    EXPECT_THAT(E.GetMessage(), ::testing::StartsWith("C:\\Work\\Torn.dproj("));
+    EXPECT_THAT(E.GetMessage(),
+                ::testing::EndsWith("): this is not well-formed XML (no element found)"));
   }
   EXPECT_EQ(IDE().ActiveProject(), "");
   // In a group, it is one member the group opens without.
