@@ -49,13 +49,15 @@ class TPackageHandler : public TObject {
   // FileName: the project file (not its settings file) that has become active.
   // In one pass: unloads what the previous project required and what this one
   // forbids (dependants first), reloads what the previous project unloaded
-  // (taking out again whatever of it this project forbids as well), and loads
-  // what this project requires that the IDE does not list.
+  // (taking out again whatever of it this project forbids as well), takes off
+  // PATH the folders it put there for the previous project, and loads what
+  // this project requires that the IDE does not list.
   void HandleProjectChange(const String& FileName);
   // Undoes what was done for the active project; FileName is not used.
   void HandleProjectClose(const String& FileName);
   // After the options dialog stored DefaultPath, ListRequired and ListForbidden:
-  // saves the settings; they take effect at the next switch.
+  // saves the settings; they take effect at the next switch. What counts as
+  // loaded for the project (LastRequired) stays what the handler loaded.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
   // the IDE's Known Packages key and deletes the ones loaded only for it; then
@@ -145,6 +147,8 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Tells the user what a repair did, and keeps that until the next orderly end.
+  void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
   // loaded for a project.
   void Repair(const TStrings& ARestore, TPackageList& ALoaded);
@@ -164,6 +168,8 @@ class TPackageHandler : public TObject {
   // Appends the IDE's packages AForbidden designates, each after its dependants.
   void ResolveLoadedPackages(const std::vector<TPackageEntry>& AForbidden, TStrings* AList);
   void EnsurePath(const String& ADirectory);
+  // Takes off PATH the folders EnsurePath put there since the last call.
+  void TakeOffPath();
 
   // Dependants and the two filters.
   struct TWalk {
@@ -215,6 +221,10 @@ class TPackageHandler : public TObject {
   // The wildcards of the last resolution in this operation, tested by every
   // pass after it.
   std::vector<TPackageEntry> FPassWildcards;
+  // The folders EnsurePath put in front of PATH for the active project (and
+  // for undoing the one before it), to be taken off when it is left. PATH
+  // lives and dies with the IDE process, so no record of them is kept.
+  std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
   // What a repair took out of Known Packages as loaded only for a project;
