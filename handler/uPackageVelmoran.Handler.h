@@ -155,6 +155,8 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Tells the user what a repair did, and keeps that until the next orderly end.
+  void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
   // loaded for a project.
   void Repair(const TStrings& ARestore, TPackageList& ALoaded);

@@ -121,6 +121,11 @@ String TStandInIDE::ActiveProject() const {
   return Active ? Active->FileName() : String();
 }
 
+std::vector<TExcludedPackage> TStandInIDE::ExcludedPackages(const String& Project) const {
+  const TProjectModule* P = FState->Projects.Find(ExpandFileName(IDEFileName(Project)));
+  return P ? P->Content().ExcludedPackages : std::vector<TExcludedPackage>();
+}
+
 String TStandInIDE::OpenGroup() const {
   TProjectGroup* Group = FState->Projects.Group();
   return Group ? Group->FileName() : String();

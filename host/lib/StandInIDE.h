@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+#include "ProjectFile.h"
 #include "System.Classes.h"
 #include "System.SysUtils.Exceptions.h"
 #include "ToolsAPI.h"
@@ -215,6 +216,9 @@ class TStandInIDE {
   std::vector<String> OpenProjects() const;  // in open order
   String ActiveProject() const;              // "" when none
   String OpenGroup() const;                  // "" when none
+  // What an open project's options exclude, as its file says; empty for a
+  // project that is not open.
+  std::vector<TExcludedPackage> ExcludedPackages(const String& Project) const;
 
   // Every state-changing host call so far, in order (cleared by Start).
   const std::vector<TTraceEvent>& Trace() const;

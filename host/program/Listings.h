@@ -7,6 +7,7 @@
 //                     required by: vcl150.bpl, designide150.bpl
 //   known         $(BDS)\bin\dclstd150.bpl=Embarcadero Standard Components
 //   menu          [x] Package Velmoran  (PackageVelmoranItem)
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +25,9 @@ String FormatEnvironment(const std::vector<std::pair<String, String>>& Block);
 String FormatMenu(const std::vector<TMenuEntry>& Entries);
 String FormatAboutEntries(const std::vector<TAboutEntry>& Entries);
 String FormatSplashEntries(const std::vector<TSplashEntry>& Entries);
-String FormatProjects(const std::vector<String>& Projects, const String& Active,
-                      const String& Group);
+// "group G", then each project a line, "* " marking the active one; with
+// Exclusions (projects -l), below each project what its options exclude:
+//   "      excludes $(BDSBIN)\dcldb150.bpl (Embarcadero Database Components)"
+String FormatProjects(
+    const std::vector<String>& Projects, const String& Active, const String& Group,
+    const std::function<std::vector<TExcludedPackage>(const String&)>& Exclusions = nullptr);
