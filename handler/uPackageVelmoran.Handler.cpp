@@ -215,8 +215,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
+  UnloadRequired(FLastRequired);
   TPackageList WorkList;
-  WorkList.AddPackages(FLastRequired);
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -266,6 +266,7 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
+  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -338,12 +339,10 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
-  TPackageList List;
-  List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(FLastRequired);
   FLastRequired.clear();
 
-  List.Clear();
+  TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
   EnablePackages(&List);
