@@ -114,14 +114,13 @@ TIndex* CurrentIndex(const String& HostDir, bool ReadReports = true) {
   if (ReadReports) ApplyReportedChanges();
   auto It = Map.find(HostDir);
   if (It != Map.end() && It->second.Watched) return &It->second;
-  if (It != Map.end()) {
-    TDirectoryStamp Now;
-    if (!StampDirectory(HostDir, Now)) {
-      Map.erase(It);
-      return nullptr;
-    }
-    if (It->second.Settled && It->second.Stamp == Now) return &It->second;
+  // A directory that is not there is asked again at each use, never listed.
+  TDirectoryStamp Now;
+  if (!StampDirectory(HostDir, Now)) {
+    if (It != Map.end()) Map.erase(It);
+    return nullptr;
   }
+  if (It != Map.end() && It->second.Settled && It->second.Stamp == Now) return &It->second;
   std::vector<String> Names;
   TIndex Fresh;
   // Watched from before the listing: a change while it is read is reported.

@@ -52,6 +52,7 @@ TEST_P(DirectoryIndexTest, AMissingNameCostsNoListingPerLookUp) {
   // until a listing can tell a later change from it: past that here.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(Found("pkg0.BPL"));  // the indexes are made
+  ASSERT_TRUE(Held("pkg0.BPL"));
   const uint64_t Before = FileLayer::DirectoryListings();
   for (int I = 0; I < 200; ++I) {
     SCOPED_TRACE(I);
