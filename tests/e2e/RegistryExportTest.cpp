@@ -199,7 +199,7 @@ TEST_F(RegistryExportTest, NoNameInTheExportWritesOutsideTheMachine) {
   std::string Z = "Z:" + Outside + "/PackageVelmoran.bpl";
   for (char& C : Z)
     if (C == '/') C = '\\';
-  auto Escaped = [](std::string Name) {
+  auto Escaped = [](const std::string& Name) {
     std::string Out;
     for (char C : Name) Out += C == '\\' ? std::string("\\\\") : std::string(1, C);
     return Out;
