@@ -66,8 +66,11 @@ TEST_F(DemoMachineTest, PlanNamesTheUnloadsAndLoadsTheSwitchThenMakes) {
     for (const std::string& Move : Made)
       if (At < Planned.size() && Move == Planned[At]) ++At;
     EXPECT_EQ(At, Planned.size()) << OutputOf(Run.Out, Plan) << OutputOf(Run.Out, Activate);
-    for (const std::string& Move : Made)
-      if (Move.rfind("unload ", 0) == 0) EXPECT_THAT(Planned, ::testing::Contains(Move));
+    for (const std::string& Move : Made) {
+      if (Move.rfind("unload ", 0) == 0) {
+        EXPECT_THAT(Planned, ::testing::Contains(Move));
+      }
+    }
   }
 }
 
