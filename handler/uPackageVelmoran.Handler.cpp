@@ -238,6 +238,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
+  RestoreKnownValuesBeforeLoad(&WorkList);
   EnablePackages(&WorkList);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
@@ -260,6 +261,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // later switch or close still undoes it.
   FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -354,9 +356,11 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   List.Clear();
   List.AddPackages(FLastUnloaded);
   List.Reverse();
+  RestoreKnownValuesBeforeLoad(&List);
   EnablePackages(&List);
   FLastUnloaded.clear();
   DropRestored();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -476,6 +480,9 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   }
   std::sort(Positions.begin(), Positions.end());
   Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  std::vector<String> Going;
+  for (int Position : Positions) Going.emplace_back(Index.Entry(Position).FileName);
+  KeepKnownValues(Going);
   std::unordered_map<String, int> Lines;
   for (int I = FRestoreList->GetCount() - 1; I >= 0; --I)
     Lines[UpperCase(FRestoreList->GetName(I))] = I;

@@ -28,6 +28,7 @@
 #include "uPackageVelmoran.ApiHelper.h"
 
 class TPackageList;
+class TRegistry;
 class TVelmoranConfig;
 namespace HandlerShared {
 class TPassIndex;
@@ -125,6 +126,24 @@ class TPackageHandler : public TObject {
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
+  // Keeps, for the packages at APackages (listed file names) that are about
+  // to be unloaded, the Known Packages values that name them: the IDE deletes
+  // those with the unload, and they go back as the key held them.
+  void KeepKnownValues(const std::vector<String>& APackages);
+  // Writes back the values of the restore lines (of only those named in
+  // AOnly, unless nil) whose file no value of the key names now; a line with
+  // no value kept is written as package file name = description, unless
+  // AOnly (the load about to follow writes it so itself).
+  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly);
+  // The same, before the restore lines' packages at APackages load again: the
+  // IDE then finds their values there and adds no second one.
+  void RestoreKnownValuesBeforeLoad(const TStrings* APackages);
+  // Forgets the kept values of packages that have no restore line any more.
+  void PruneKnownValues();
+  // The file a Known Packages value name stands for, upper-cased, as the IDE
+  // reads it at start-up: macros expanded, a bare name found in the IDE's
+  // directory or along PATH. "" when it names no file.
+  String KnownValueFile(const String& AValueName);
   // Appends the name=description lines of AFrom whose name ATo lacks; with
   // AUnlistedOnly, only those of packages the IDE does not list.
   void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
@@ -138,6 +157,9 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Whether the Known Packages value AName=AData is one the IDE wrote for the
+  // loads of ALoading (or for a requirement they brought in).
+  bool CameWithLoads(const String& AName, const String& AData, const std::vector<String>& ALoading);
   // The repair proper: ARestore as name=description lines, ALoaded the names
   // loaded for a project.
   void Repair(const TStrings& ARestore, TPackageList& ALoaded);
@@ -196,6 +218,15 @@ class TPackageHandler : public TObject {
   String FProjectDir;
   // name=value: package file name as the IDE lists it = its description.
   std::unique_ptr<TStringList> FRestoreList;
+  // The Known Packages values that named a package of the restore list when
+  // it was unloaded, in key order: what the write-back puts back, in the form
+  // and letter case the user's key held ($(BDS)\bin\x.bpl, a bare name).
+  struct TKnownValue {
+    String Package;  // the restore line's name
+    String Name;
+    String Data;
+  };
+  std::vector<TKnownValue> FRestoreValues;
   DelphiInterface<IServiceContainer> FServiceContainer;
   int FPassScopes = 0;
   std::unique_ptr<HandlerShared::TPassIndex> FPassIndex;
