@@ -316,7 +316,8 @@ void TPackageHandler::KeepKnownValues(const std::vector<String>& APackages) {
     if (Registry.OpenKeyReadOnly(KnownPackagesKey)) Values = ReadValues(Registry);
   }
   std::unordered_map<String, String> ByFile;  // upper-cased file => package
-  for (const String& Package : APackages) ByFile.emplace(UpperCase(ExpandFileName(Package)), Package);
+  for (const String& Package : APackages)
+    ByFile.emplace(UpperCase(ExpandFileName(Package)), Package);
   std::unordered_set<String> Packages;
   for (const String& Package : APackages) Packages.insert(UpperCase(Package));
   std::erase_if(FRestoreValues,
@@ -390,8 +391,7 @@ void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoa
                                     bool ALoading) {
   TStringList Known;
   if (ALoading) ReadKnownNames(Known);
-  const String Text =
-      FormatRecord(ARestore, FRestoreValues, ALoaded, ALoading ? &Known : nullptr);
+  const String Text = FormatRecord(ARestore, FRestoreValues, ALoaded, ALoading ? &Known : nullptr);
   if (Text == FWriteBackRecord) return;
   try {
     TRegistry Registry;
@@ -461,7 +461,7 @@ void TPackageHandler::RepairUnfinishedSession() {
 }
 
 bool TPackageHandler::CameWithLoads(const String& AName, const String& AData,
-                                   const std::vector<String>& ALoading) {
+                                    const std::vector<String>& ALoading) {
   // Only what the IDE writes for a load: the package's name as it lists it,
   // its description as data. A value edited since, or naming no package the
   // start-up loaded, is somebody else's.
