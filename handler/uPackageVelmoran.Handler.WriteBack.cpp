@@ -438,6 +438,7 @@ void TPackageHandler::RepairUnfinishedSession() {
   FWriteBackRecord = Text;
   TRecord Record;
   if (ParseRecord(Text, Record)) {
+    if (Record.HasBoundary || !Record.Known.empty()) LoadCutShort(Record.Loaded);
     AddLoadedValues(Record, [this, &Record](const String& AName, const String& AData) {
       return CameWithLoads(AName, AData, Record.Loaded);
     });
@@ -458,6 +459,23 @@ void TPackageHandler::RepairUnfinishedSession() {
     TStringList None;
     KeepWriteBack(&None, String());
   }
+}
+
+void TPackageHandler::LoadCutShort(const std::vector<String>& ALoading) {
+  // A load the kill cut short may have brought in requirements, with their
+  // values, and never got as far as listing the package that needs them: the
+  // requirements would then prove nothing. Loaded again now, it shows what it
+  // requires; the repair takes it out again with the rest of the loads.
+  TPackageList CutShort;
+  for (const String& Name : ALoading) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (!FindPackageInfo(Name, Info)) CutShort.Add(Name);
+  }
+  if (CutShort.GetCount() == 0) return;
+  EnablePackages(&CutShort);
+  // The packages' information tells whom they are required by as it stood
+  // when it was read: read it anew.
+  ForgetPassIndex();
 }
 
 bool TPackageHandler::CameWithLoads(const String& AName, const String& AData,

@@ -157,6 +157,8 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Loads again what a killed session was loading and the IDE does not list.
+  void LoadCutShort(const std::vector<String>& ALoading);
   // Whether the Known Packages value AName=AData is one the IDE wrote for the
   // loads of ALoading (or for a requirement they brought in).
   bool CameWithLoads(const String& AName, const String& AData, const std::vector<String>& ALoading);

@@ -105,13 +105,15 @@ TEST_F(TUnfinishedSessionTest, ASwitchKeepsTheRecordAndAnOrderlyWriteBackClearsI
 // added Widget before the next start. A value the key did not hold before
 // the loads goes only when it still holds what the IDE wrote for them or for
 // a requirement they brought in: Widget stays, and so does a value edited
-// since, or any value when the boundary says nothing sure.
+// since, or any value when the boundary says nothing sure. A load the kill
+// cut short, before AcmeDB itself was listed, still proves Acme its own.
 TEST_F(TUnfinishedSessionTest, AKilledLoadTakesOutOnlyTheValuesItsLoadsWrote) {
   struct TCase {
     const char* What;
     std::vector<String> Boundary;
     const char* AcmeData;
     bool AcmeTakenOut;
+    bool AcmeDBLoaded = true;
   } Cases[] = {
       {"count and last name",
        {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
@@ -137,6 +139,11 @@ TEST_F(TUnfinishedSessionTest, AKilledLoadTakesOutOnlyTheValuesItsLoadsWrote) {
        {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
        "Acme (switched off)",
        false},
+      {"AcmeDB's load cut short",
+       {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme Components",
+       true,
+       false},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
@@ -145,7 +152,7 @@ TEST_F(TUnfinishedSessionTest, AKilledLoadTakesOutOnlyTheValuesItsLoadsWrote) {
     Machine().RemoveKnownPackage(Acme);
     Machine().RemoveKnownPackage(AcmeDB);
     Machine().AddKnownPackage(Acme, Case.AcmeData);
-    Machine().AddKnownPackage(AcmeDB, "Acme Data Access");
+    if (Case.AcmeDBLoaded) Machine().AddKnownPackage(AcmeDB, "Acme Data Access");
     Machine().AddKnownPackage(Widget, "Widgets");
     std::vector<String> Lines = Case.Boundary;
     Lines.push_back(String("loaded|") + AcmeDB);
@@ -154,6 +161,7 @@ TEST_F(TUnfinishedSessionTest, AKilledLoadTakesOutOnlyTheValuesItsLoadsWrote) {
     StartIDE();
     String Data;
     EXPECT_FALSE(FindKnown(AcmeDB, Data));
+    EXPECT_FALSE(IsListed("dclAcmeDB150.bpl"));
     EXPECT_EQ(FindKnown(Acme, Data), !Case.AcmeTakenOut);
     EXPECT_TRUE(FindKnown(Widget, Data));
     EXPECT_TRUE(IsListed("dclWidget150.bpl"));
