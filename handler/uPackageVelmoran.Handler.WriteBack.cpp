@@ -249,13 +249,14 @@ void TPackageHandler::CheckLastUnloaded() {
     if (Registry.OpenKey(KnownPackagesKey, false)) {
       // Written first, deleted second: a package in both ends without a value.
       WriteBackKnownValues(Registry, nullptr);
-      if (!FLastRequired.empty()) {
-        for (const String& Piece : SplitString(FLastRequired, ',')) {
-          try {
-            Registry.DeleteValue(AnsiDequotedStr(Piece));
-          } catch (const Exception&) {
-            // A value that cannot be deleted is left as it stands.
-          }
+      // Read as it was written: a name in quotes may hold a comma.
+      TStringList Loaded;
+      Loaded.SetCommaText(FLastRequired);
+      for (const String& Name : Loaded) {
+        try {
+          Registry.DeleteValue(Name);
+        } catch (const Exception&) {
+          // A value that cannot be deleted is left as it stands.
         }
       }
     }

@@ -6,6 +6,7 @@
 // system's reason:
 //   Cannot write "ROOT/HKCU.reg.tmp": Is a directory
 #include "System.SysUtils.Files.h"
+#include "SystemHandle.h"
 
 namespace DurableFile {
 
@@ -33,12 +34,12 @@ class TAppendFile {
   // is a torn write that appending after would bury). A new file's directory
   // entry is synced.
   void Open(const String& HostPath, size_t KeepLength);
-  bool IsOpen() const { return FFd >= 0; }
+  bool IsOpen() const { return FFile != NoSystemHandle; }
   void Append(const String& Bytes);
   void Close();
 
  private:
-  int FFd = -1;
+  TSystemHandle FFile = NoSystemHandle;
   String FPath;
 };
 

@@ -11,7 +11,8 @@ bool HasDirectory(const String& Name) { return !ExtractFilePath(Name).empty(); }
 
 class TPlanner {
  public:
-  explicit TPlanner(const TStandInState& AState) : FState(AState) {}
+  TPlanner(const TPackageTable& ATable, const TPackageSearch& ASearch)
+      : FTable(ATable), FSearch(ASearch) {}
 
   void Plan(const String& File, const TFileIdentity& Identity) {
     TPlannedPackage P{File, Identity, {}};
@@ -33,11 +34,11 @@ class TPlanner {
 
  private:
   void CheckNotListed(const String& Short, const String& Name) const {
-    if (TLoadedPackage* Same = FState.Packages.FindByShortName(Short))
+    if (TLoadedPackage* Same = FTable.FindByShortName(Short))
       throw TPlanFailure{
           TLoadFailure::ShortNameListed,
           "A package named " + Short + " is already loaded from " + Same->FileName + "."};
-    if (TLoadedPackage* Listed = FState.Packages.FindByPackageName(Name))
+    if (TLoadedPackage* Listed = FTable.FindByPackageName(Name))
       throw TPlanFailure{TLoadFailure::PackageNameListed, "It contains the package " + Name +
                                                               ", which is already loaded from " +
                                                               Listed->FileName + "."};
@@ -46,7 +47,7 @@ class TPlanner {
   void PlanRequirement(const String& Required, const String& By) {
     const String ReqShort = ExtractFileName(Required);
     const String Key = UpperCase(ReqShort);
-    if (FState.Packages.FindByShortName(ReqShort) || FPlanned.count(Key)) return;
+    if (FTable.FindByShortName(ReqShort) || FPlanned.count(Key)) return;
     if (FOnStack.count(Key)) throw TPlanFailure{TLoadFailure::Cycle, CycleReason(ReqShort)};
     TFileIdentity Identity;
     String Found;
@@ -54,7 +55,7 @@ class TPlanner {
       Found = ExpandFileName(Required);
       if (!GetFileIdentity(Found, Identity) || !Identity.IsFile) Found.clear();
     } else {
-      Found = FState.SearchPackageFile(Required, &Identity);
+      Found = FSearch(Required, &Identity);
     }
     if (Found.empty())
       throw TPlanFailure{
@@ -71,7 +72,8 @@ class TPlanner {
     return "Its requirements form a cycle: " + Cycle + ReqShort + ".";
   }
 
-  const TStandInState& FState;
+  const TPackageTable& FTable;
+  const TPackageSearch& FSearch;
   std::vector<TPlannedPackage> FResult;
   std::vector<String> FStack;  // short file names being planned
   std::unordered_set<String> FOnStack;
@@ -80,9 +82,9 @@ class TPlanner {
 
 }  // namespace
 
-std::vector<TPlannedPackage> PlanLoad(const TStandInState& State, const String& FileName,
-                                      const TFileIdentity& Identity) {
-  TPlanner Planner(State);
+std::vector<TPlannedPackage> PlanLoad(const TPackageTable& Table, const TPackageSearch& Search,
+                                      const String& FileName, const TFileIdentity& Identity) {
+  TPlanner Planner(Table, Search);
   Planner.Plan(FileName, Identity);
   return Planner.Take();
 }

@@ -4,9 +4,11 @@
 // that a load that cannot succeed leaves the IDE as it was. The plan lists
 // requirements before what requires them; its cost is linear in what it
 // plans (each requirement is looked up once in the package list's indexes).
+#include <functional>
 #include <vector>
 
-#include "StandInState.h"
+#include "PackageTable.h"
+#include "StandInIDE.h"
 
 struct TPlannedPackage {
   String FileName;
@@ -20,6 +22,11 @@ struct TPlanFailure {
   String Reason;
 };
 
-// The files loading FileName (found, not listed) brings in, in load order.
-std::vector<TPlannedPackage> PlanLoad(const TStandInState& State, const String& FileName,
-                                      const TFileIdentity& Identity);
+// Finds a bare file name on the IDE's search path ("" when missing), giving
+// the file's identity.
+using TPackageSearch = std::function<String(const String& BareName, TFileIdentity* Identity)>;
+
+// The files loading FileName (found, not listed in Table) brings in, in load
+// order.
+std::vector<TPlannedPackage> PlanLoad(const TPackageTable& Table, const TPackageSearch& Search,
+                                      const String& FileName, const TFileIdentity& Identity);

@@ -1,10 +1,10 @@
-// The package list's load and unload rules. A load is planned whole (LoadPlan.h),
-// then every module is opened, and only then is anything listed and
-// registered, so a failing load leaves the list as it was.
+#include "PackageLoader.h"
+
 #include "FaultInjection.h"
 #include "IDEFileName.h"
 #include "LoadPlan.h"
-#include "StandInState.h"
+#include "ModuleLoader.h"
+#include "System.Classes.h"
 #include "System.SysUtils.Environment.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -31,14 +31,55 @@ String RefusalText(const TUnloadResult& R) {
 
 }  // namespace
 
-TLoadedPackage* TStandInState::FindListedFile(const String& FullName) const {
-  if (TLoadedPackage* P = Packages.FindByFile(FullName, nullptr)) return P;
-  TFileIdentity Identity;
-  return GetFileIdentity(FullName, Identity) ? Packages.FindByFile(FullName, &Identity) : nullptr;
+TPackageLoader::TPackageLoader(TPackageLoaderEvents& Events)
+    : FEvents(Events),
+      FKnown(FPackages, [this](const String& Name) { return SearchPackageFile(Name); }),
+      FCalls([this](const String& ClassName, const String& Message) {
+        FEvents.Error(ClassName, Message);
+      }) {}
+
+void TPackageLoader::SetOptions(const TIDEOptions& Options) {
+  FOptions = Options;
+  FPackages.SetQuoteFileNames(Options.QuoteFileNames);
+  FKnown.SetKeyPath(Options.RegistryKey + "\\Known Packages");
 }
 
-String TStandInState::SearchPackageFile(const String& BareName, TFileIdentity* Identity) const {
-  std::vector<String> Dirs{Options.BinDir};
+void TPackageLoader::StartUp() {
+  auto StartLoad = [this](const String& FileName) {
+    try {
+      LoadPackage(FileName, false);
+    } catch (const Exception& E) {
+      FEvents.Console(E.GetMessage());
+    }
+  };
+  TStringList Core;
+  Core.SetCommaText(FOptions.CorePackages);
+  for (int I = 0; I < Core.GetCount(); ++I)
+    if (!Core[I].empty()) StartLoad(Core[I]);
+  // A value a package loaded here takes away (an add-in repairing the key
+  // after a session that did not end in order) is not loaded after all.
+  for (const auto& [Name, Data] : FKnown.Values())
+    if (FKnown.Holds(Name)) StartLoad(ExpandEnvironment(Name));
+}
+
+void TPackageLoader::UnloadAll() {
+  // Dependants were loaded after what they require.
+  while (!FPackages.Empty()) {
+    std::unique_ptr<TLoadedPackage> P = FPackages.RemoveLast();
+    if (!P->Info.RunOnly) FEvents.Trace(TTraceKind::Unload, P->FileName, "", true);
+    if (P->Handle) Finalize(*P);
+  }
+  FCalls.Flush();
+}
+
+TLoadedPackage* TPackageLoader::FindListedFile(const String& FullName) const {
+  if (TLoadedPackage* P = FPackages.FindByFile(FullName, nullptr)) return P;
+  TFileIdentity Identity;
+  return GetFileIdentity(FullName, Identity) ? FPackages.FindByFile(FullName, &Identity) : nullptr;
+}
+
+String TPackageLoader::SearchPackageFile(const String& BareName, TFileIdentity* Identity) const {
+  std::vector<String> Dirs{FOptions.BinDir};
   for (const String& Dir : SplitString(GetEnvironmentVariable("PATH"), ';'))
     if (!Trim(Dir).empty()) Dirs.push_back(Trim(Dir));
   for (const String& Dir : Dirs) {
@@ -52,51 +93,62 @@ String TStandInState::SearchPackageFile(const String& BareName, TFileIdentity* I
   return "";
 }
 
-bool TStandInState::LoadPackage(const String& FileName, bool UpdateKnown) {
+String TPackageLoader::FindFile(const String& Name, TFileIdentity& Identity) const {
+  if (!HasDirectory(Name)) return SearchPackageFile(Name, &Identity);
+  String Full = ExpandFileName(Name);
+  return GetFileIdentity(Full, Identity) && Identity.IsFile ? Full : String();
+}
+
+void TPackageLoader::FailLoad(const String& Name, TLoadFailure Failure, const String& Reason) {
+  FLastLoad = {Failure, Reason};
+  String Message = "Can't load package " + Name + ".\n" + Reason;
+  FEvents.Trace(TTraceKind::Load, Name, Message, false);
+  throw EPackageError(Message);
+}
+
+bool TPackageLoader::AlreadyLoaded(const TLoadedPackage& Listed) {
+  FLastLoad = {};
+  FEvents.Trace(TTraceKind::Load, Listed.FileName, "already loaded", true);
+  return true;
+}
+
+bool TPackageLoader::LoadPackage(const String& FileName, bool UpdateKnown) {
   const String Name = IDEFileName(FileName);
-  auto Fail = [&](TLoadFailure Failure, const String& Reason) -> bool {
-    LastLoad = {Failure, Reason};
-    String Message = "Can't load package " + Name + ".\n" + Reason;
-    AddTrace(TTraceKind::Load, Name, Message, false);
-    throw EPackageError(Message);
-  };
-  auto AlreadyLoaded = [&](const TLoadedPackage& Listed) {
-    LastLoad = {};
-    AddTrace(TTraceKind::Load, Listed.FileName, "already loaded");
-    return true;
-  };
-  if (Name.empty()) return Fail(TLoadFailure::NoFileName, "No file name was given.");
+  if (Name.empty()) FailLoad(Name, TLoadFailure::NoFileName, "No file name was given.");
   // As the system loader does, a bare name already loaded is that module.
   if (!HasDirectory(Name))
-    if (TLoadedPackage* Listed = Packages.FindByShortName(Name)) return AlreadyLoaded(*Listed);
+    if (TLoadedPackage* Listed = FPackages.FindByShortName(Name)) return AlreadyLoaded(*Listed);
   TFileIdentity Identity;
-  String Full = HasDirectory(Name) ? ExpandFileName(Name) : SearchPackageFile(Name, &Identity);
-  if (HasDirectory(Name) && !(GetFileIdentity(Full, Identity) && Identity.IsFile)) Full.clear();
-  if (Full.empty()) return Fail(TLoadFailure::NotFound, "The specified module could not be found.");
-  if (TLoadedPackage* Listed = Packages.FindByFile(Full, &Identity)) return AlreadyLoaded(*Listed);
+  const String Full = FindFile(Name, Identity);
+  if (Full.empty())
+    FailLoad(Name, TLoadFailure::NotFound, "The specified module could not be found.");
+  if (TLoadedPackage* Listed = FPackages.FindByFile(Full, &Identity)) return AlreadyLoaded(*Listed);
   if (UpdateKnown && FaultFailsLoad(Full))
-    return Fail(TLoadFailure::InjectedFault, "The package refused to load (injected fault).");
+    FailLoad(Name, TLoadFailure::InjectedFault, "The package refused to load (injected fault).");
 
   std::vector<TPlannedPackage> Plan;
   try {
-    Plan = PlanLoad(*this, Full, Identity);
+    Plan = PlanLoad(
+        FPackages,
+        [this](const String& Bare, TFileIdentity* Id) { return SearchPackageFile(Bare, Id); }, Full,
+        Identity);
   } catch (const TPlanFailure& F) {
-    return Fail(F.Failure, F.Reason);
+    FailLoad(Name, F.Failure, F.Reason);
   }
   std::vector<std::unique_ptr<TLoadedPackage>> Opened;
   try {
     Opened = OpenPlanned(Plan);
   } catch (const EPackageError& E) {
-    return Fail(TLoadFailure::ModuleRefused, E.GetMessage());
+    FailLoad(Name, TLoadFailure::ModuleRefused, E.GetMessage());
   }
-  LastLoad = {};
+  FLastLoad = {};
   ListAndRegister(Opened, UpdateKnown);
   return true;
 }
 
 // Every module is opened before anything is listed, so a module the system
 // loader refuses still leaves the list untouched.
-std::vector<std::unique_ptr<TLoadedPackage>> TStandInState::OpenPlanned(
+std::vector<std::unique_ptr<TLoadedPackage>> TPackageLoader::OpenPlanned(
     std::vector<TPlannedPackage>& Plan) {
   std::vector<std::unique_ptr<TLoadedPackage>> Opened;
   for (TPlannedPackage& P : Plan) {
@@ -109,7 +161,7 @@ std::vector<std::unique_ptr<TLoadedPackage>> TStandInState::OpenPlanned(
       if (Package->Info.IsModule) OpenModule(*Package);
     } catch (const EPackageError&) {
       for (auto It = Opened.rbegin(); It != Opened.rend(); ++It)
-        if ((*It)->Handle) FinalizeModule(**It);
+        if ((*It)->Handle) Finalize(**It);
       throw;
     }
     Opened.push_back(std::move(Package));
@@ -117,51 +169,57 @@ std::vector<std::unique_ptr<TLoadedPackage>> TStandInState::OpenPlanned(
   return Opened;
 }
 
-void TStandInState::ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>& Opened,
-                                    bool UpdateKnown) {
+void TPackageLoader::ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>& Opened,
+                                     bool UpdateKnown) {
   std::vector<TLoadedPackage*> Added;
   for (auto& Package : Opened) {
     Added.push_back(Package.get());
-    Packages.Add(std::move(Package));
+    FPackages.Add(std::move(Package));
   }
   for (TLoadedPackage* Package : Added) {
-    AddTrace(TTraceKind::Load, Package->FileName, "");
+    FEvents.Trace(TTraceKind::Load, Package->FileName, "", true);
     // The package is loaded whether or not the registry takes note of it: a
     // refused write is shown, and the caller still learns that the load
     // succeeded and the module still gets registered.
     if (UpdateKnown && !Package->Info.RunOnly) {
       try {
-        Known.Add(*Package);
+        FKnown.Add(*Package);
       } catch (const Exception& E) {
-        ShowError(E.ClassName(), E.GetMessage());
+        FEvents.Error(E.ClassName(), E.GetMessage());
       }
     }
-    if (Package->Handle) RegisterModule(*Package);
+    if (Package->Handle) RegisterModule(*Package, FCalls);
   }
 }
 
-bool TStandInState::UnloadPackage(const String& FileName, bool UpdateKnown) {
+bool TPackageLoader::RefuseUnload(const String& Name, TUnloadRefusal Refusal, const String& By) {
+  FLastUnload = {Refusal, By};
+  FEvents.Trace(TTraceKind::Unload, Name, RefusalText(FLastUnload), false);
+  return false;
+}
+
+bool TPackageLoader::UnloadPackage(const String& FileName, bool UpdateKnown) {
   const String Name = IDEFileName(FileName);
-  auto Refuse = [&](TUnloadRefusal Refusal, const String& By = "") {
-    LastUnload = {Refusal, By};
-    AddTrace(TTraceKind::Unload, Name, RefusalText(LastUnload), false);
-    return false;
-  };
   TLoadedPackage* Package = nullptr;
   if (!Name.empty())
     Package =
-        HasDirectory(Name) ? FindListedFile(ExpandFileName(Name)) : Packages.FindByShortName(Name);
-  if (!Package) return Refuse(TUnloadRefusal::NotLoaded);
+        HasDirectory(Name) ? FindListedFile(ExpandFileName(Name)) : FPackages.FindByShortName(Name);
+  if (!Package) return RefuseUnload(Name, TUnloadRefusal::NotLoaded);
   if (UpdateKnown && FaultRefusesUnload(Package->FileName))
-    return Refuse(TUnloadRefusal::InjectedFault);
+    return RefuseUnload(Name, TUnloadRefusal::InjectedFault);
   if (!Package->RequiredBy.empty())
-    return Refuse(TUnloadRefusal::RequiredBy, Package->RequiredBy.front()->ListedName);
-  if (IsRunningCode(Package) || Package->Finalizing) return Refuse(TUnloadRefusal::RunningCode);
+    return RefuseUnload(Name, TUnloadRefusal::RequiredBy, Package->RequiredBy.front()->ListedName);
+  if (FCalls.IsRunning(Package) || Package->Finalizing)
+    return RefuseUnload(Name, TUnloadRefusal::RunningCode);
 
-  LastUnload = {};
-  std::unique_ptr<TLoadedPackage> Owned = Packages.Remove(Package);
-  if (UpdateKnown) Known.Remove(*Owned);
-  AddTrace(TTraceKind::Unload, Owned->FileName, "");
-  if (Owned->Handle) FinalizeModule(*Owned);
+  FLastUnload = {};
+  std::unique_ptr<TLoadedPackage> Owned = FPackages.Remove(Package);
+  if (UpdateKnown) FKnown.Remove(*Owned);
+  FEvents.Trace(TTraceKind::Unload, Owned->FileName, "", true);
+  if (Owned->Handle) Finalize(*Owned);
   return true;
+}
+
+void TPackageLoader::Finalize(TLoadedPackage& Package) {
+  FinalizeModule(Package, FCalls, [this](TLoadedPackage& Going) { FEvents.ModuleGoing(Going); });
 }

@@ -40,7 +40,7 @@ void TIDEModule::RemoveNotifier(int Index) {
   FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
     FState->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module,
-                            FState->Options.ReleaseNotifiersLater);
+                            FState->Options().ReleaseNotifiersLater);
 }
 
 void TIDEModule::Notify(const std::function<void(IOTAModuleNotifier&)>& Call) {

@@ -1,9 +1,10 @@
 #pragma once
 // One running IDE per machine root. Each IDE holds the whole registry in memory
 // and writes HKCU.reg whole, so a second one on the same root would put back
-// what the first had changed. The lock lives as long as the open descriptor:
+// what the first had changed. The lock lives as long as the open handle:
 // it goes with Release, or with the process however that ends.
 #include "System.SysUtils.Exceptions.h"
+#include "SystemHandle.h"
 
 class TRootLock {
  public:
@@ -18,5 +19,5 @@ class TRootLock {
   void Release();
 
  private:
-  int FHandle = -1;
+  TSystemHandle FHandle = NoSystemHandle;
 };

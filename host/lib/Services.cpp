@@ -44,7 +44,7 @@ void TIDEServices::RemoveNotifier(int Index) {
   if (Found) S.ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
-String TIDEServices::GetBaseRegistryKey() { return State().Options.RegistryKey; }
+String TIDEServices::GetBaseRegistryKey() { return State().Options().RegistryKey; }
 
 int TIDEServices::AddImages(TCustomImageList* AImages, const String& Ident) {
   return State().Menus.AddImages(AImages, Ident);
@@ -78,21 +78,21 @@ DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
   return DelphiInterface<IOTAProject>(S.Projects.Active());
 }
 
-int TIDEServices::GetPackageCount() { return static_cast<int>(State().Packages.Count()); }
+int TIDEServices::GetPackageCount() { return static_cast<int>(State().Loader.Packages().Count()); }
 
 DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
   TStandInState& S = State();
-  if (Index < 0 || Index >= static_cast<int>(S.Packages.Count()))
+  if (Index < 0 || Index >= static_cast<int>(S.Loader.Packages().Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAPackageInfo>(S.Packages.Reported(static_cast<size_t>(Index)));
+  return DelphiInterface<IOTAPackageInfo>(S.Loader.Packages().Reported(static_cast<size_t>(Index)));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {
-  return State().LoadPackage(FileName, true);
+  return State().Loader.LoadPackage(FileName, true);
 }
 
 bool TIDEServices::UnloadPackage(const String& FileName) {
-  return State().UnloadPackage(FileName, true);
+  return State().Loader.UnloadPackage(FileName, true);
 }
 
 int TIDEServices::AddPluginInfo(const String& ATitle, const String& ADescription, HBITMAP AImage,

@@ -13,7 +13,7 @@ namespace {
 TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
   if (!State || !State->Running) throw EIDECommandError("The IDE is not running.");
   // Files may have changed between two commands, never within one.
-  State->Known.CommandStarted();
+  State->Loader.Known().CommandStarted();
   return *State;
 }
 
@@ -38,7 +38,7 @@ void TStandInIDE::Start() {
 void TStandInIDE::Quit() { FState->Quit(); }
 
 void TStandInIDE::QuitAbandoningCalls() {
-  FState->Calls.Abandon();
+  FState->Loader.Calls().Abandon();
   FState->Quit();
 }
 
@@ -49,7 +49,7 @@ void TStandInIDE::Restart() {
 
 bool TStandInIDE::IsRunning() const { return FState->Running; }
 bool TStandInIDE::RegistryLeftUnsaved() const { return FState->RegistryStore.LeftUnsaved(); }
-const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options; }
+const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Options(); }
 
 void TStandInIDE::Open(const String& FileName) {
   TStandInState& S = Started(FState);
@@ -71,27 +71,27 @@ void TStandInIDE::Notify(int Code, const String& FileName) {
 void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).Menus.InvokeMenu(Caption); }
 
 bool TStandInIDE::LoadPackage(const String& FileName) {
-  return Started(FState).LoadPackage(FileName, true);
+  return Started(FState).Loader.LoadPackage(FileName, true);
 }
 bool TStandInIDE::UnloadPackage(const String& FileName) {
-  return Started(FState).UnloadPackage(FileName, true);
+  return Started(FState).Loader.UnloadPackage(FileName, true);
 }
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
   std::vector<TPackageRecord> Result;
-  Result.reserve(FState->Packages.Count());
-  for (size_t I = 0; I < FState->Packages.Count(); ++I)
-    Result.push_back(FState->Packages.Reported(I)->Record());
+  TPackageTable& Table = FState->Loader.Packages();
+  Result.reserve(Table.Count());
+  for (size_t I = 0; I < Table.Count(); ++I) Result.push_back(Table.Reported(I)->Record());
   return Result;
 }
 
 std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
   if (!FState->Running) return {};
-  return FState->KnownPackages();
+  return FState->Loader.Known().Values();
 }
 
-TLoadResult TStandInIDE::LastLoad() const { return FState->LastLoad; }
-TUnloadResult TStandInIDE::LastUnload() const { return FState->LastUnload; }
+TLoadResult TStandInIDE::LastLoad() const { return FState->Loader.LastLoad(); }
+TUnloadResult TStandInIDE::LastUnload() const { return FState->Loader.LastUnload(); }
 
 std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).Menus.ProjectMenu(); }
 

@@ -3,6 +3,7 @@
 
 #include "FaultInjection.h"
 #include "IDEConfig.h"
+#include "ModuleLoader.h"
 #include "Services.h"
 #include "System.Classes.h"
 #include "System.SysUtils.Encoding.h"
@@ -19,7 +20,7 @@ DelphiInterface<TSplashServices> GSplash;
 
 void OnEnvironmentChange(const String& Name, const String&, const String& NewValue) {
   if (!GActive) return;
-  GActive->Known.EnvironmentChanged();
+  GActive->Loader.Known().EnvironmentChanged();
   GActive->AddTrace(TTraceKind::Environment, Name, NewValue);
 }
 
@@ -29,10 +30,10 @@ void OnRegistryChange(Registry::TChange Change, const String& KeyPath, const Str
   // On disk before it is reported: a kill right after the report keeps it.
   GActive->RegistryStore.Record(Change, KeyPath, Name, Data);
   if (Change == Registry::TChange::WriteValue) {
-    GActive->Known.ValueWritten(KeyPath, Name, Data);
+    GActive->Loader.Known().ValueWritten(KeyPath, Name, Data);
     GActive->AddTrace(TTraceKind::RegistryWrite, KeyPath, Name + "=" + Data);
   } else if (Change == Registry::TChange::DeleteValue) {
-    GActive->Known.ValueDeleted(KeyPath, Name);
+    GActive->Loader.Known().ValueDeleted(KeyPath, Name);
     GActive->AddTrace(TTraceKind::RegistryDelete, KeyPath, Name);
   }
 }
@@ -94,21 +95,19 @@ void TStandInState::Start() {
     RootLock.Release();
     throw;
   }
-  Options = Config.Options;
-  Packages.SetQuoteFileNames(Options.QuoteFileNames);
+  Loader.SetOptions(Config.Options);
   try {
     GActive = this;
     ClearEnvironmentBlock();
     for (const auto& [Name, Value] : Config.Environment) SetEnvironmentVariable(Name, Value);
     SetMachineRoot(RootDir);
-    SetAnsiCodePage(Options.AnsiCodePage);
+    SetAnsiCodePage(Options().AnsiCodePage);
     RegistryStore.Load(RootDir, [this](const String& Line) { ShowConsole(Line); });
-    Known.SetKeyPath(KnownPackagesKey());
-    Known.HiveReplaced();
-    ActivateFaults(Faults, KnownPackagesKey());
-    SetCurrentDir(Options.CurrentDir);
-    IDENotifiers.Reset(Options.FirstNotifierIndex);
-    About.Reset(Options.FirstNotifierIndex);
+    Loader.Known().HiveReplaced();
+    ActivateFaults(Faults, Loader.Known().KeyPath());
+    SetCurrentDir(Options().CurrentDir);
+    IDENotifiers.Reset(Options().FirstNotifierIndex);
+    About.Reset(Options().FirstNotifierIndex);
     Menus.Build();
     Services = DelphiInterface<TIDEServices>(new TIDEServices(this));
     BorlandIDEServices = PublishedServices(Services.get());
@@ -126,24 +125,10 @@ void TStandInState::Start() {
   }
   Running = true;
 
-  auto StartLoad = [this](const String& FileName) {
-    try {
-      LoadPackage(FileName, false);
-    } catch (const Exception& E) {
-      ShowConsole(E.GetMessage());
-    }
-  };
-  TStringList Core;
-  Core.SetCommaText(Options.CorePackages);
-  for (int I = 0; I < Core.GetCount(); ++I)
-    if (!Core[I].empty()) StartLoad(Core[I]);
-  // A value a package loaded here takes away (an add-in repairing the key
-  // after a session that did not end in order) is not loaded after all.
-  for (const auto& [Name, Data] : KnownPackages())
-    if (Known.Holds(Name)) StartLoad(ExpandEnvironment(Name));
+  Loader.StartUp();
   ApplyFaultsAfterStartUp();
   // A fault may have put back a hive without the key, past the observers.
-  Known.HiveReplaced();
+  Loader.Known().HiveReplaced();
 }
 
 void TStandInState::Quit() {
@@ -153,19 +138,12 @@ void TStandInState::Quit() {
   } catch (const Exception& E) {
     ShowError(E.ClassName(), E.GetMessage());
   }
-  // Design packages go last loaded first; dependants were loaded after what
-  // they require, so nothing is unloaded from under a package still listed.
-  while (!Packages.Empty()) {
-    std::unique_ptr<TLoadedPackage> P = Packages.RemoveLast();
-    if (!P->Info.RunOnly) AddTrace(TTraceKind::Unload, P->FileName, "");
-    if (P->Handle) FinalizeModule(*P);
-  }
-  FlushReleases();
+  Loader.UnloadAll();
   // What test code or the user registered goes now; module registrations were
   // taken back (or reported) when their module went.
   for (auto& Entry : IDENotifiers.TakeAll())
     ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
-  About.Reset(Options.FirstNotifierIndex);
+  About.Reset(Options().FirstNotifierIndex);
   Splash.clear();
   Menus.Clear();
   RegistryStore.Close();
@@ -174,4 +152,32 @@ void TStandInState::Quit() {
   ClearGlobals();
   Running = false;
   RootLock.Release();
+}
+
+void TStandInState::ReportDangling(TLoadedPackage& Package) {
+  auto Report = [&](const String& What) {
+    ShowConsole("Dangling registration: " + What + " of " + Package.ShortFileName +
+                " is still registered after the package was unloaded.");
+  };
+  // Notifiers whose code is gone are never called or released again: even
+  // their destructor lives in the unloaded module.
+  for (auto& Entry : IDENotifiers.TakeModule(&Package)) {
+    Report("IDE notifier #" + IntToStr(Entry.Index));
+    Bury(std::move(Entry.Item));
+  }
+  for (const auto& P : Projects.Items())
+    for (auto& Entry : P->TakeModule(&Package)) {
+      Report("module notifier #" + IntToStr(Entry.Index) + " of " + P->FileName());
+      Bury(std::move(Entry.Item));
+    }
+  if (TProjectGroup* Group = Projects.Group())
+    for (auto& Entry : Group->TakeModule(&Package)) {
+      Report("module notifier #" + IntToStr(Entry.Index) + " of " + Group->FileName());
+      Bury(std::move(Entry.Item));
+    }
+  for (const auto& Entry : About.Entries())
+    if (Entry.Module == &Package) Report("About box entry #" + IntToStr(Entry.Index));
+  Menus.ForgetModule(&Package, Report, [](TMenuItem* Item) { Bury(Item); });
+  // The entries themselves are the IDE's copies and may stay on show.
+  About.ForgetModule(&Package);
 }

@@ -1,24 +1,20 @@
 #pragma once
 // A stand-in IDE while it runs, made of parts that each keep their own data:
-//   Packages  the package list and its indexes (PackageTable.h)
-//   Known     the Known Packages key and its upkeep (KnownPackages.h)
-//   Calls     calls into module code and deferred releases (ModuleCalls.h)
+//   Loader    the package list, Known Packages, calls into module code, the
+//             options, and every rule of a load and an unload (PackageLoader.h)
 //   Projects  open projects, the group, the project commands (OpenProjects.h)
 //   Menus     main menu, image list, inserted items (Menus.h)
-// and what joins them: start-up and shut-down, the trace and console, loading
-// and unloading (PackageLoader.cpp, LoadPlan.h, ModuleLoader.cpp), the IDE
-// notifiers, the registry store (RegistryStore.cpp) and the services.
+// and what joins them: start-up and shut-down, the trace and console, the IDE
+// notifiers, the registry store (RegistryStore.h) and the services.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "IDEFileName.h"
-#include "KnownPackages.h"
 #include "Menus.h"
-#include "ModuleCalls.h"
 #include "NotifierTable.h"
 #include "OpenProjects.h"
-#include "PackageTable.h"
+#include "PackageLoader.h"
 #include "Projects.h"
 #include "RegistryStore.h"
 #include "RootLock.h"
@@ -26,9 +22,8 @@
 #include "System.SysUtils.Files.h"
 
 class TIDEServices;
-struct TPlannedPackage;
 
-class TStandInState {
+class TStandInState final : private TPackageLoaderEvents {
  public:
   explicit TStandInState(const String& RootDir);
   ~TStandInState();
@@ -37,7 +32,6 @@ class TStandInState {
   void Start();
   void Quit();
   String RootDir;
-  TIDEOptions Options;
   bool Running = false;
   TRootLock RootLock;  // held from Start to the end of Quit
 
@@ -51,45 +45,16 @@ class TStandInState {
   std::vector<String> ConsoleLines;
   std::function<void(const String&)> ConsoleSink;
 
-  // --- calls into modules (ModuleCalls.h)
-  TModuleCalls Calls{
-      [this](const String& ClassName, const String& Message) { ShowError(ClassName, Message); }};
-  TLoadedPackage* CurrentModule() const { return Calls.Current(); }
-  bool IsRunningCode(const TLoadedPackage* Package) const { return Calls.IsRunning(Package); }
+  // --- packages, Known Packages, calls into modules (PackageLoader.h)
+  TPackageLoader Loader{*this};
+  const TIDEOptions& Options() const { return Loader.Options(); }
+  TLoadedPackage* CurrentModule() const { return Loader.Calls().Current(); }
   void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn) {
-    Calls.Call(Module, Fn);
+    Loader.Calls().Call(Module, Fn);
   }
   void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later) {
-    Calls.Release(std::move(Notifier), Module, Later);
+    Loader.Calls().Release(std::move(Notifier), Module, Later);
   }
-  void FlushReleases(TLoadedPackage* Module = nullptr) { Calls.Flush(Module); }
-
-  // --- packages (PackageLoader.cpp, LoadPlan.cpp, ModuleLoader.cpp)
-  // UpdateKnown: a load or unload asked for through the package services
-  // maintains Known Packages; the IDE's own start-up and shut-down do not.
-  bool LoadPackage(const String& FileName, bool UpdateKnown);
-  bool UnloadPackage(const String& FileName, bool UpdateKnown);
-  // The listed package a Windows file name (expanded) denotes, by name or as
-  // the same file.
-  TLoadedPackage* FindListedFile(const String& FullName) const;
-  // The first file of that name in BinDir or on PATH; "" when none. Identity,
-  // when given, receives the file's.
-  String SearchPackageFile(const String& BareName, TFileIdentity* Identity = nullptr) const;
-  void OpenModule(TLoadedPackage& Package);      // dlopen; raises EPackageError's reason
-  void RegisterModule(TLoadedPackage& Package);  // Register, errors shown
-  void FinalizeModule(TLoadedPackage& Package);  // Finalize, leftovers reported, dlclose
-  void ReportDangling(TLoadedPackage& Package);
-  // A load's steps after its plan: open every module, then list and register.
-  std::vector<std::unique_ptr<TLoadedPackage>> OpenPlanned(std::vector<TPlannedPackage>& Plan);
-  void ListAndRegister(std::vector<std::unique_ptr<TLoadedPackage>>& Opened, bool UpdateKnown);
-  TPackageTable Packages;
-  TLoadResult LastLoad;
-  TUnloadResult LastUnload;
-
-  // --- Known Packages (KnownPackages.cpp)
-  String KnownPackagesKey() const { return Options.RegistryKey + "\\Known Packages"; }
-  std::vector<std::pair<String, String>> KnownPackages() { return Known.Values(); }
-  TKnownPackages Known{Packages, [this](const String& Name) { return SearchPackageFile(Name); }};
 
   // --- registry persistence (RegistryStore.h)
   TRegistryStore RegistryStore;
@@ -97,7 +62,7 @@ class TStandInState {
   // --- IDE notifiers (OpenProjects.cpp)
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;
   void NotifyIDE(TOTAFileNotification Code, const String& FileName);
-  int FirstIndex() const { return Options.FirstNotifierIndex; }
+  int FirstIndex() const { return Options().FirstNotifierIndex; }
 
   // --- projects (OpenProjects.h)
   TOpenProjects Projects{*this};
@@ -110,6 +75,19 @@ class TStandInState {
   std::vector<TSplashEntry> Splash;
 
   DelphiInterface<TIDEServices> Services;
+
+ private:
+  // What the package loader reports.
+  void Trace(TTraceKind Kind, const String& Subject, const String& Detail, bool Ok) override {
+    AddTrace(Kind, Subject, Detail, Ok);
+  }
+  void Error(const String& ClassName, const String& Message) override {
+    ShowError(ClassName, Message);
+  }
+  void Console(const String& Line) override { ShowConsole(Line); }
+  void ModuleGoing(TLoadedPackage& Module) override { ReportDangling(Module); }
+  // Registrations left by a module that goes are reported and never called again.
+  void ReportDangling(TLoadedPackage& Package);
 };
 
 // The reference a registration held, as the notifier base the release works on;

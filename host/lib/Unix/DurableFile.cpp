@@ -140,21 +140,21 @@ void TAppendFile::Open(const String& HostPath, size_t KeepLength) {
     RaiseWriteError(HostPath, Error);
   }
   if (Created) SyncDirectoryOf(HostPath);
-  FFd = Fd;
+  FFile = Fd;
   FPath = HostPath;
 }
 
 void TAppendFile::Append(const String& Bytes) {
-  if (FFd < 0) RaiseWriteError(FPath, EBADF);
-  int Error = WriteAll(FFd, Bytes.data(), Bytes.size());
-  if (Error == 0 && ::fdatasync(FFd) != 0 && errno != EINVAL) Error = errno;
+  if (FFile == NoSystemHandle) RaiseWriteError(FPath, EBADF);
+  int Error = WriteAll(FFile, Bytes.data(), Bytes.size());
+  if (Error == 0 && ::fdatasync(FFile) != 0 && errno != EINVAL) Error = errno;
   if (Error != 0) RaiseWriteError(FPath, Error);
 }
 
 void TAppendFile::Close() {
-  if (FFd < 0) return;
-  ::close(FFd);
-  FFd = -1;
+  if (FFile == NoSystemHandle) return;
+  ::close(FFile);
+  FFile = NoSystemHandle;
 }
 
 }  // namespace DurableFile

@@ -25,7 +25,7 @@ void TRootLock::Acquire(const String& RootDir) {
 }
 
 void TRootLock::Release() {
-  if (FHandle < 0) return;
+  if (FHandle == NoSystemHandle) return;
   ::close(FHandle);
-  FHandle = -1;
+  FHandle = NoSystemHandle;
 }

@@ -35,10 +35,6 @@ DWORD AttributesOf(const String& HostPath) {
   return GetFileAttributesW(Win32::Widen(HostPath).c_str());
 }
 
-// Kernel handles keep to 32 significant bits, so the descriptor slot holds one.
-int ToSlot(HANDLE File) { return static_cast<int>(reinterpret_cast<intptr_t>(File)); }
-HANDLE FromSlot(int Slot) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(Slot)); }
-
 }  // namespace
 
 bool TryRead(const String& HostPath, TBytes& Data) {
@@ -117,13 +113,13 @@ void TAppendFile::Open(const String& HostPath, size_t KeepLength) {
     CloseHandle(File);
     RaiseWriteError(HostPath, Error);
   }
-  FFd = ToSlot(File);
+  FFile = File;
   FPath = HostPath;
 }
 
 void TAppendFile::Append(const String& Bytes) {
-  if (FFd < 0) RaiseWriteError(FPath, ERROR_INVALID_HANDLE);
-  HANDLE File = FromSlot(FFd);
+  if (FFile == NoSystemHandle) RaiseWriteError(FPath, ERROR_INVALID_HANDLE);
+  HANDLE File = FFile;
   LARGE_INTEGER Zero{};
   DWORD Error = SetFilePointerEx(File, Zero, nullptr, FILE_END) ? 0 : GetLastError();
   if (Error == 0) Error = WriteAll(File, Bytes.data(), Bytes.size());
@@ -132,9 +128,9 @@ void TAppendFile::Append(const String& Bytes) {
 }
 
 void TAppendFile::Close() {
-  if (FFd < 0) return;
-  CloseHandle(FromSlot(FFd));
-  FFd = -1;
+  if (FFile == NoSystemHandle) return;
+  CloseHandle(FFile);
+  FFile = NoSystemHandle;
 }
 
 }  // namespace DurableFile

@@ -40,12 +40,11 @@ void TRootLock::Acquire(const String& RootDir) {
                            "; quit that session first, or start this one on another machine "
                            "root.");
   }
-  // Kernel handles keep to 32 significant bits, so the descriptor slot holds one.
-  FHandle = static_cast<int>(reinterpret_cast<intptr_t>(Mutex));
+  FHandle = Mutex;
 }
 
 void TRootLock::Release() {
-  if (FHandle < 0) return;
-  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(FHandle)));
-  FHandle = -1;
+  if (FHandle == NoSystemHandle) return;
+  CloseHandle(FHandle);
+  FHandle = NoSystemHandle;
 }
