@@ -20,7 +20,8 @@
 //   "+dcl*"                                               => bare wildcard "dcl*"
 //   "..\Bpl\x.bpl"                                        => whole "C:\Work\Bpl\x.bpl"
 //   "D:/Lib/./x.bpl"                                      => whole "D:\Lib\x.bpl"
-//   "Pkg\dcl[a-c]*.bpl"                                   => whole wildcard, prefix "C:\Work\A\Pkg\dcl"
+//   "Pkg\dcl[a-c]*.bpl"                                   => whole wildcard, prefix
+//   "C:\Work\A\Pkg\dcl"
 //
 // Matching: a wildcard entry (one of "*?[" in its name) is a file mask
 // against the packages' file names: whole names when it has a directory,

@@ -118,6 +118,48 @@ String FormatRecord(const TStrings* ARestore, const std::vector<TKnownValue>& AV
   return Lines.GetCommaText();
 }
 
+// The first AFields - 1 fields of AText, split at '|', and the rest as the
+// last; false when it has fewer.
+bool SplitFields(const String& AText, size_t AFields, std::vector<String>& AResult) {
+  size_t From = 0;
+  for (size_t I = 1; I < AFields; ++I) {
+    const size_t Bar = AText.find('|', From);
+    if (Bar == String::npos) return false;
+    AResult.push_back(AText.substr(From, Bar - From));
+    From = Bar + 1;
+  }
+  AResult.push_back(AText.substr(From));
+  return true;
+}
+
+bool ParseLine(const String& ALine, TRecord& ARecord) {
+  std::vector<String> F;
+  if (!SplitFields(ALine, 2, F)) return false;
+  const String Kind = F[0];
+  const String Rest = F[1];
+  F.clear();
+  if (Kind == RestoreKind) {
+    if (!SplitFields(Rest, 2, F)) return false;
+    ARecord.Restore.emplace_back(F[0], F[1]);
+  } else if (Kind == ValueKind) {
+    if (!SplitFields(Rest, 3, F)) return false;
+    ARecord.Values.push_back({F[0], F[1], F[2]});
+  } else if (Kind == LoadedKind) {
+    ARecord.Loaded.push_back(Rest);
+  } else if (Kind == KnownKind && ARecord.HasBoundary) {
+    if (!SplitFields(Rest, 2, F) || F[0].empty() || F[0].size() > 9 ||
+        F[0].find_first_not_of("0123456789") != String::npos)
+      return false;
+    ARecord.KnownCount = std::stoul(F[0]);
+    ARecord.LastKnown = F[1];
+  } else if (Kind == KnownKind) {
+    ARecord.Known.push_back(Rest);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ParseRecord(const String& AText, TRecord& ARecord) {
   TStringList Lines;
   Lines.SetCommaText(AText);
@@ -125,37 +167,8 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
   if (Count < 2 || Lines.Get(Count - 1) != RecordEnd) return false;
   ARecord.HasBoundary = Lines.Get(0) == LoadingHeader;
   if (Lines.Get(0) != RecordHeader && !ARecord.HasBoundary) return false;
-  for (int I = 1; I < Count - 1; ++I) {
-    const String Line = Lines.Get(I);
-    const size_t Tab = Line.find('|');
-    if (Tab == String::npos) return false;
-    const String Kind = Line.substr(0, Tab);
-    String Rest = Line.substr(Tab + 1);
-    if (Kind == RestoreKind) {
-      const size_t Second = Rest.find('|');
-      if (Second == String::npos) return false;
-      ARecord.Restore.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
-    } else if (Kind == ValueKind) {
-      const size_t Second = Rest.find('|');
-      const size_t Third = Second == String::npos ? Second : Rest.find('|', Second + 1);
-      if (Third == String::npos) return false;
-      ARecord.Values.push_back({Rest.substr(0, Second), Rest.substr(Second + 1, Third - Second - 1),
-                                Rest.substr(Third + 1)});
-    } else if (Kind == LoadedKind) {
-      ARecord.Loaded.push_back(Rest);
-    } else if (Kind == KnownKind && ARecord.HasBoundary) {
-      const size_t Second = Rest.find('|');
-      if (Second == 0 || Second == String::npos || Rest.find_first_not_of("0123456789") != Second ||
-          Second > 9)
-        return false;
-      ARecord.KnownCount = std::stoul(Rest.substr(0, Second));
-      ARecord.LastKnown = Rest.substr(Second + 1);
-    } else if (Kind == KnownKind) {
-      ARecord.Known.push_back(Rest);
-    } else {
-      return false;
-    }
-  }
+  for (int I = 1; I < Count - 1; ++I)
+    if (!ParseLine(Lines.Get(I), ARecord)) return false;
   return true;
 }
 
@@ -198,8 +211,9 @@ void AddLoadedValues(TRecord& ARecord,
   for (size_t I = First; I < Values.size(); ++I) {
     const auto& [Name, Data] = Values[I];
     if (!ARecord.HasBoundary && Before.IndexOf(Name) >= 0) continue;
+    const String& Value = Name;
     const bool Restored = std::any_of(ARecord.Restore.begin(), ARecord.Restore.end(),
-                                      [&](const auto& R) { return SameText(R.first, Name); });
+                                      [&](const auto& R) { return SameText(R.first, Value); });
     if (!Restored && ACameWithLoads(Name, Data)) ARecord.Loaded.push_back(Name);
   }
 }

@@ -220,8 +220,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
-  RestoreKnownValuesBeforeLoad(&WorkList);
-  EnablePackages(&WorkList);
+  ReloadPackages(&WorkList);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
@@ -342,8 +341,7 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   List.Clear();
   List.AddPackages(FLastUnloaded);
   List.Reverse();
-  RestoreKnownValuesBeforeLoad(&List);
-  EnablePackages(&List);
+  ReloadPackages(&List);
   FLastUnloaded.clear();
   DropRestored();
   PruneKnownValues();
@@ -393,6 +391,11 @@ void TPackageHandler::ProjectRenamed(const String& OldName, const String& NewNam
 void TPackageHandler::UseSettingsOf(const String& FileName) {
   if (GetVelmoranConfig()->GetFileName() == FileName) return;
   LoadPackageOptions(FileName);
+}
+
+void TPackageHandler::ReloadPackages(const TStrings* APackageNames) {
+  RestoreKnownValuesBeforeLoad(APackageNames);
+  EnablePackages(APackageNames);
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
@@ -471,6 +474,7 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   std::sort(Positions.begin(), Positions.end());
   Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
   std::vector<String> Going;
+  Going.reserve(Positions.size());
   for (int Position : Positions) Going.emplace_back(Index.Entry(Position).FileName);
   KeepKnownValues(Going);
   std::unordered_map<String, int> Lines;

@@ -118,6 +118,9 @@ class TPackageHandler : public TObject {
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
+  // Loads again what was unloaded for a project, its Known Packages values
+  // back first.
+  void ReloadPackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
   // project's lines that are not in it.
