@@ -20,8 +20,7 @@
 //   "+dcl*"                                               => bare wildcard "dcl*"
 //   "..\Bpl\x.bpl"                                        => whole "C:\Work\Bpl\x.bpl"
 //   "D:/Lib/./x.bpl"                                      => whole "D:\Lib\x.bpl"
-//   "Pkg\dcl[a-c]*.bpl"                                   => whole wildcard, prefix
-//   "C:\Work\A\Pkg\dcl"
+//   "Pkg\dcl[a-c]*.bpl"       => whole wildcard, prefix "C:\Work\A\Pkg\dcl"
 //
 // Matching: a wildcard entry (one of "*?[" in its name) is a file mask
 // against the packages' file names: whole names when it has a directory,
@@ -110,6 +109,11 @@ bool MatchesEntry(const TPackageEntry& AEntry, const String& AFileName);
 // An entry that is no wildcard against a package's names.
 bool NamesPackage(const TPackageEntry& AEntry, const String& AFileName,
                   const String& AShortFileName);
+// A whole name with a file there: a load of anything else by that name finds
+// nothing, so only then is its folder worth a place on PATH. A bare name is
+// the IDE's to look for along its own paths.
+//   "C:\Lib\dclx.bpl" (there) => true ;  "C:\Lib\none.bpl", "\Bpl", "dclx.bpl" => false
+bool NamesExistingFile(const String& AName);
 // Raises EMaskException when a wildcard entry's mask is malformed, so that
 // an entry fails as soon as it is used, whether or not a name gets as far
 // as being matched against it.

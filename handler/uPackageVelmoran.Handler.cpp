@@ -54,6 +54,13 @@ void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequ
   AList.Assign(Kept);
 }
 
+// The resolved names of AEntries the list does not hold yet.
+void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
+  TStringList Names;
+  AppendNames(AEntries, Names);
+  AList.AddPackages(Names);
+}
+
 // Upper-cased names of a name=value list.
 std::unordered_set<String> NamesOf(const TStrings& AList) {
   std::unordered_set<String> Names;
@@ -208,8 +215,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
+  UnloadRequired(FLastRequired);
   TPackageList WorkList;
-  WorkList.AddPackages(FLastRequired);
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -225,14 +232,13 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
   if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
+  // The previous project is undone: the folders put on PATH for it go before
+  // this project's loads, which would otherwise find packages there first.
+  TakeOffPath();
 
   // Load what this project requires and the IDE does not list.
   WorkList.Clear();
-  {
-    TStringList Required;
-    AppendNames(FRequiredEntries, Required);
-    WorkList.AddPackages(Required);
-  }
+  AddEntryNames(WorkList, FRequiredEntries);
   RemoveLoadedPackages(&WorkList);
   if (WorkList.GetCount() > 0) {
     TPackageList Loading;
@@ -261,6 +267,7 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
+  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -278,19 +285,16 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
   // Listed after what they require, they go first.
   const std::unordered_set<String> Restore = NamesOf(*FRestoreList);
   TPackageList Loaded;
-  std::unordered_set<String> InLoaded;
   for (auto It = New.rbegin(); It != New.rend(); ++It) {
     const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
-    InLoaded.insert(String(Entry.Key));
   }
-  for (const String& Name : *AList) {
-    DelphiInterface<IOTAPackageInfo> Info;
-    if (!FindPackageInfo(Name, Info) && InLoaded.insert(UpperCase(Name)).second) Loaded.Add(Name);
-  }
+  // A name whose load failed is not among them: the handler never loaded it,
+  // so leaving the project must not unload it, nor delete its value, once the
+  // user has installed it meanwhile.
   return Loaded.GetCommaText();
 }
 
@@ -333,16 +337,15 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
-  TPackageList List;
-  List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(FLastRequired);
   FLastRequired.clear();
 
-  List.Clear();
+  TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
   ReloadPackages(&List);
   FLastUnloaded.clear();
+  TakeOffPath();
   DropRestored();
   PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
@@ -361,23 +364,10 @@ void TPackageHandler::DropRestored() {
 }
 
 void TPackageHandler::ConfigChanged() {
-  const TPassScope Scope(*this);
-  // What the handler loaded for this project stays its own to unload, and so do
-  // the newly required packages the IDE does not list yet. A required package
-  // the IDE lists already was installed by the user: counting it as ours would
-  // unload it, and take it out of Known Packages, when the project is left.
-  TPackageList NewlyRequired;
-  {
-    TStringList Required;
-    AppendNames(FRequiredEntries, Required);
-    NewlyRequired.AddPackages(Required);
-  }
-  RemoveLoadedPackages(&NewlyRequired);
-  TPackageList Loaded;
-  Loaded.AddPackages(FLastRequired);
-  Loaded.AddPackages(NewlyRequired);
-  FLastRequired = Loaded.GetCommaText();
-  KeepWriteBack(FRestoreList.get(), FLastRequired);
+  // What counts as loaded for this project stays what the handler loaded. A
+  // newly required package is loaded, and counted, at the next switch; counted
+  // now, one the user installs meanwhile would be unloaded, and taken out of
+  // Known Packages, when the project is left.
   GetVelmoranConfig()->SaveToFile();
 }
 
@@ -428,8 +418,10 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
   try {
     for (const String& Name : *APackageNames) {
       try {
-        // The IDE finds a package's runtime requirements along PATH only.
-        EnsurePath(ExtractFileDir(Name));
+        // The IDE finds a package's runtime requirements along PATH only. A
+        // name with no file there has none to find: its folder would only
+        // stand in front of the folders the user's installs are found in.
+        if (NamesExistingFile(Name)) EnsurePath(ExtractFileDir(Name));
         OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
       } catch (const Exception&) {
         // One package that fails to load must not keep the others out.
@@ -561,6 +553,27 @@ void TPackageHandler::EnsurePath(const String& ADirectory) {
     if (SameText(Piece, ADirectory)) return;
   }
   SetEnvironmentVar("PATH", ADirectory + ";" + Path);
+  FPathAdded.push_back(ADirectory);
+}
+
+void TPackageHandler::TakeOffPath() {
+  if (FPathAdded.empty()) return;
+  // Each folder once, where it stands now: what others put on PATH since,
+  // before it or after it, stays, and so does a folder they took off.
+  std::vector<String> Pieces = SplitString(GetEnvironmentVariable("PATH"), ';');
+  bool Changed = false;
+  for (const String& Folder : FPathAdded) {
+    const auto It = std::find_if(Pieces.begin(), Pieces.end(),
+                                 [&](const String& Piece) { return SameText(Piece, Folder); });
+    if (It == Pieces.end()) continue;
+    Pieces.erase(It);
+    Changed = true;
+  }
+  FPathAdded.clear();
+  if (!Changed) return;
+  String Path;
+  for (size_t I = 0; I < Pieces.size(); ++I) Path += (I == 0 ? "" : ";") + Pieces[I];
+  SetEnvironmentVar("PATH", Path);
 }
 
 // ---------------------------------------------------------------------------

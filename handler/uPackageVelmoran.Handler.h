@@ -50,13 +50,15 @@ class TPackageHandler : public TObject {
   // FileName: the project file (not its settings file) that has become active.
   // In one pass: unloads what the previous project required and what this one
   // forbids (dependants first), reloads what the previous project unloaded
-  // (taking out again whatever of it this project forbids as well), and loads
-  // what this project requires that the IDE does not list.
+  // (taking out again whatever of it this project forbids as well), takes off
+  // PATH the folders it put there for the previous project, and loads what
+  // this project requires that the IDE does not list.
   void HandleProjectChange(const String& FileName);
   // Undoes what was done for the active project; FileName is not used.
   void HandleProjectClose(const String& FileName);
   // After the options dialog stored DefaultPath, ListRequired and ListForbidden:
-  // saves the settings; they take effect at the next switch.
+  // saves the settings; they take effect at the next switch. What counts as
+  // loaded for the project (LastRequired) stays what the handler loaded.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
   // the IDE's Known Packages key and deletes the ones loaded only for it; then
@@ -131,8 +133,7 @@ class TPackageHandler : public TObject {
   // appends it to AUnloadList.
   void UnloadReturned(TPackageList* AUnloadList);
   // Loads AList (names as the settings give them) and gives back the design
-  // packages the IDE lists since, as it lists them, dependants first, then the
-  // names it does not list (failed loads), as given.
+  // packages the IDE lists since, as it lists them, dependants first.
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
@@ -154,6 +155,14 @@ class TPackageHandler : public TObject {
   // reads it at start-up: macros expanded, a bare name found in the IDE's
   // directory or along PATH. "" when it names no file.
   String KnownValueFile(const String& AValueName);
+  // The user's Known Packages values of the required packages about to be
+  // loaded: one that is there before the load is theirs (a package they
+  // switched off, or whose file start-up missed), not the IDE's for the load.
+  void NoteValuesBeforeLoads();
+  bool IsUserValue(const String& AName) const;
+  // Unloads the packages loaded for the project being left (comma text), and
+  // writes back the user's values that the IDE deleted with them.
+  void UnloadRequired(const String& APackageNames);
   // Appends the name=description lines of AFrom whose name ATo lacks; with
   // AUnlistedOnly, only those of packages the IDE does not list.
   void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
@@ -172,6 +181,8 @@ class TPackageHandler : public TObject {
   // Whether the Known Packages value AName=AData is one the IDE wrote for the
   // loads of ALoading (or for a requirement they brought in).
   bool CameWithLoads(const String& AName, const String& AData, const std::vector<String>& ALoading);
+  // Tells the user what a repair did, and keeps that until the next orderly end.
+  void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
   // loaded for a project.
   void Repair(const TStrings& ARestore, TPackageList& ALoaded);
@@ -191,6 +202,8 @@ class TPackageHandler : public TObject {
   // Appends the IDE's packages AForbidden designates, each after its dependants.
   void ResolveLoadedPackages(const std::vector<TPackageEntry>& AForbidden, TStrings* AList);
   void EnsurePath(const String& ADirectory);
+  // Takes off PATH the folders EnsurePath put there since the last call.
+  void TakeOffPath();
 
   // Dependants and the two filters.
   struct TWalk {
@@ -251,8 +264,14 @@ class TPackageHandler : public TObject {
   // The wildcards of the last resolution in this operation, tested by every
   // pass after it.
   std::vector<TPackageEntry> FPassWildcards;
+  // The folders EnsurePath put in front of PATH for the active project (and
+  // for undoing the one before it), to be taken off when it is left. PATH
+  // lives and dies with the IDE process, so no record of them is kept.
+  std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
+  // Known Packages (name, data) before the loads of FLastRequired.
+  std::vector<std::pair<String, String>> FValuesBeforeLoads;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;

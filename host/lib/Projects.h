@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NotifierTable.h"
+#include "ProjectFile.h"
 #include "ToolsAPI.h"
 
 class TStandInState;
@@ -50,9 +51,15 @@ class TIDEModule : public TInterfacedObject, public virtual IOTAModule {
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>> FNotifiers;
 };
 
+// A project keeps what the IDE read from its file when it opened it.
 class TProjectModule : public TIDEModule, public virtual IOTAProject {
  public:
-  using TIDEModule::TIDEModule;
+  TProjectModule(TStandInState* AState, const String& AFileName, TProjectFile AContent = {})
+      : TIDEModule(AState, AFileName), FContent(std::move(AContent)) {}
+  const TProjectFile& Content() const { return FContent; }
+
+ private:
+  TProjectFile FContent;
 };
 
 class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
@@ -62,10 +69,3 @@ class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
   DelphiInterface<IOTAProject> GetProjects(int Index) override;
   DelphiInterface<IOTAProject> GetActiveProject() override;
 };
-
-// Reads a .groupproj: one project path a line, relative to the group's own
-// directory unless absolute; blank lines and ';' or '#' lines are skipped.
-// Raises EIDECommandError naming the file and line for a line that is no
-// usable path, a project that does not exist, a project listed twice or the
-// group listing itself or anything but a .dproj. A '/' separates as '\' does.
-std::vector<String> ReadGroupFile(const String& GroupFileName);

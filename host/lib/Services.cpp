@@ -116,6 +116,10 @@ void TIDEServices::RemovePluginInfo(int Index) {
              Found);
 }
 
+void TIDEServices::AddTitleMessage(const String& MessageStr) {
+  State().ShowConsole("[Messages] " + MessageStr);
+}
+
 void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool, const String&,
                                       const String&) {
   if (!FState) throw EIDECommandError("The IDE has shut down.");

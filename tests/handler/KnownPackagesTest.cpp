@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TInstalledRequiredTest,
                                            "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0"
                                            "\\bin\\dclstd150.bpl"));
 
-TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
+TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheHandlerLoaded) {
   WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
@@ -63,8 +63,7 @@ TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
   EXPECT_THAT(PackageCalls(), IsEmpty());
   EXPECT_THAT(SplitComma(Handler().GetCurrentRequired()),
               ElementsAre("dclstd150.bpl", "C:\\Work\\A\\Bpl\\dclGadget150.bpl", Widget));
-  EXPECT_THAT(SplitComma(Handler().GetLastRequired()),
-              ElementsAre(Widget, "C:\\Work\\A\\Bpl\\dclGadget150.bpl"));
+  EXPECT_THAT(SplitComma(Handler().GetLastRequired()), ElementsAre(Widget));
   TVelmoranConfig Saved;
   Saved.LoadFromFile(ProjectA);
   EXPECT_EQ(Saved.GetDefaultPath(), "");
@@ -78,13 +77,13 @@ TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
   EXPECT_FALSE(IsListed("dclWidget150.bpl"));
 }
 
-TEST_F(TInstalledRequiredTest, ConfirmedDialogWithNothingListedCountsTheWholeRequiredList) {
+TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsNothingTheIDEDoesNotList) {
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
   TStringList Required{"+dclNew150.bpl", "Bpl\\dclGadget150.bpl"};
   Handler().SetListRequired(&Required);
   Handler().ConfigChanged();
-  EXPECT_EQ(Handler().GetLastRequired(), Handler().GetCurrentRequired());
+  EXPECT_EQ(Handler().GetLastRequired(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -127,20 +126,30 @@ TEST_F(TCheckLastUnloadedTest, PackageBothRestoredAndLoadedEndsWithoutValue) {
   EXPECT_TRUE(FindKnown(Acme, Data));
 }
 
-TEST_F(TCheckLastUnloadedTest, DeletesAQuotedNameUnquoted) {
-  const String Spaced = "C:\\My Packages\\dclSpace150.bpl";
-  Machine().AddPackage(Spaced, "dclSpace", "Spaced", false, false, {"rtl150.bpl"});
-  WriteSettings(ProjectA, "", {Spaced}, {});
+// Comma text quotes a name with a blank or a comma; read back, the quotes go
+// and the comma stays part of the name.
+class TQuotedLastRequiredTest : public THandlerTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TQuotedLastRequiredTest, IsDeletedUnquoted) {
+  const String Name = GetParam();
+  Machine().AddPackage(Name, ChangeFileExt(ExtractFileName(Name), ""), "Quoted", false, false,
+                       {"rtl150.bpl"});
+  WriteSettings(ProjectA, "", {Name}, {});
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
-  ASSERT_EQ(Handler().GetLastRequired(), "\"" + Spaced + "\"");
+  ASSERT_EQ(Handler().GetLastRequired(), "\"" + Name + "\"");
   String Data;
-  ASSERT_TRUE(FindKnown(Spaced, Data));
+  ASSERT_TRUE(FindKnown(Name, Data));
 
   Handler().CheckLastUnloaded();
 
-  EXPECT_FALSE(FindKnown(Spaced, Data));
+  EXPECT_FALSE(FindKnown(Name, Data));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, TQuotedLastRequiredTest,
+                         ::testing::Values("C:\\My Packages\\dclSpace150.bpl",
+                                           "C:\\Libs\\A,B\\dclComma150.bpl"));
 
 TEST_F(TCheckLastUnloadedTest, NothingToDoTouchesNothing) {
   StartIDE();
