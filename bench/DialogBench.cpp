@@ -19,7 +19,8 @@
 namespace {
 
 String MakeRoot() {
-  String Template = (std::filesystem::temp_directory_path() / "velmoran-dialogbench-XXXXXX").string();
+  String Template =
+      (std::filesystem::temp_directory_path() / "velmoran-dialogbench-XXXXXX").string();
   if (!mkdtemp(Template.data())) throw std::runtime_error("cannot make a temporary folder");
   BenchRoot::MakeBenchRoot(Template + "/root", 100, VELMORAN_ADDIN_MODULE);
   return Template;
