@@ -46,6 +46,11 @@ const char* const RestoreKind = "restore";
 // IDE lists.)
 const char* const ValueKind = "value";
 const char* const LoadedKind = "loaded";
+// A value the user had before the add-in loaded its package for the project
+// (switched off, or its file missed at start-up): the unload on leaving takes
+// it away, and it goes back as it was; it is never taken out.
+//   user|C:\Bpl\dclX.bpl|_X Components
+const char* const UserValueKind = "user";
 // While packages load: how many values Known Packages held before, and the
 // name of the last. A load brings in requirements the add-in cannot name in
 // advance; each gets a value, which the key keeps after those it held, so
@@ -59,8 +64,9 @@ struct TRecord {
   std::vector<std::pair<String, String>> Restore;  // file name, description
   std::vector<std::array<String, 3>> Values;       // package, value name, data
   std::vector<String> Loaded;
-  std::vector<String> Known;  // first form
-  bool HasBoundary = false;   // second form
+  std::vector<std::pair<String, String>> UserValues;  // value name, data
+  std::vector<String> Known;                          // first form
+  bool HasBoundary = false;                           // second form
   size_t KnownCount = 0;
   String LastKnown;
 };
@@ -89,7 +95,9 @@ std::vector<std::pair<String, String>> ReadValues(TRegistry& ARegistry) {
 
 template <class TKnownValue>
 String FormatRecord(const TStrings* ARestore, const std::vector<TKnownValue>& AValues,
-                    const String& ALoaded, const TStrings* AKnown) {
+                    const String& ALoaded,
+                    const std::vector<std::pair<String, String>>& AUserValues,
+                    const TStrings* AKnown) {
   TStringList Loaded;
   Loaded.SetCommaText(ALoaded);
   if (ARestore->GetCount() == 0 && Loaded.GetCount() == 0) return String();
@@ -109,6 +117,9 @@ String FormatRecord(const TStrings* ARestore, const std::vector<TKnownValue>& AV
       Lines.Add(String(ValueKind) + "|" + Value.Package + "|" + Value.Name + "|" + Value.Data);
   }
   for (const String& Name : Loaded) Lines.Add(String(LoadedKind) + "|" + AnsiDequotedStr(Name));
+  if (Loaded.GetCount() > 0)
+    for (const auto& [Name, Data] : AUserValues)
+      Lines.Add(String(UserValueKind) + "|" + Name + "|" + Data);
   if (AKnown) {
     const int Count = AKnown->GetCount();
     Lines.Add(String(KnownKind) + "|" + IntToStr(Count) + "|" +
@@ -144,6 +155,9 @@ bool ParseLine(const String& ALine, TRecord& ARecord) {
   } else if (Kind == ValueKind) {
     if (!SplitFields(Rest, 3, F)) return false;
     ARecord.Values.push_back({F[0], F[1], F[2]});
+  } else if (Kind == UserValueKind) {
+    if (!SplitFields(Rest, 2, F)) return false;
+    ARecord.UserValues.emplace_back(F[0], F[1]);
   } else if (Kind == LoadedKind) {
     ARecord.Loaded.push_back(Rest);
   } else if (Kind == KnownKind && ARecord.HasBoundary) {
@@ -275,6 +289,9 @@ void TPackageHandler::CheckLastUnloaded() {
           // A value that cannot be deleted is left as it stands.
         }
       }
+      // The user's values an unload of a killed session took away.
+      for (const auto& [Name, Data] : FUserValues)
+        if (!Registry.ValueExists(Name)) Registry.WriteString(Name, Data);
     }
     Registry.CloseKey();
   }
@@ -424,7 +441,8 @@ void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoa
                                     bool ALoading) {
   TStringList Known;
   if (ALoading) ReadKnownNames(Known);
-  const String Text = FormatRecord(ARestore, FRestoreValues, ALoaded, ALoading ? &Known : nullptr);
+  const String Text =
+      FormatRecord(ARestore, FRestoreValues, ALoaded, FUserValues, ALoading ? &Known : nullptr);
   if (Text == FWriteBackRecord) return;
   try {
     TRegistry Registry;
@@ -482,7 +500,9 @@ void TPackageHandler::RepairUnfinishedSession() {
       FRestoreValues.push_back({Package, Name, Data});
     TPackageList Loaded;
     for (const String& Name : Record.Loaded) Loaded.Add(Name);
+    FUserValues = Record.UserValues;
     Repair(Restore, Loaded);
+    FUserValues.clear();
     ReportRepair(DescribeRepair(Record));
   } else {
     // Not whole: no worse than no record at all.
