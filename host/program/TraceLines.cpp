@@ -34,7 +34,8 @@ String Summary(const String& Name, const String& Data) {
 String TraceLine(const TTraceEvent& Event, bool Full) {
   if (Full || Event.Kind != TTraceKind::RegistryWrite) return Event.ToString();
   const size_t Equals = Event.Detail.find('=');
-  if (Equals == String::npos || Event.Detail.compare(Equals + 1, strlen(RecordMark), RecordMark) != 0)
+  if (Equals == String::npos ||
+      Event.Detail.compare(Equals + 1, strlen(RecordMark), RecordMark) != 0)
     return Event.ToString();
   return "registry write " + Event.Subject + ": " +
          Summary(Event.Detail.substr(0, Equals), Event.Detail.substr(Equals + 1));
