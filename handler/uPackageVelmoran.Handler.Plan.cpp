@@ -140,11 +140,15 @@ void TPackageHandler::PlanForbidden(const std::vector<TPackageEntry>& AForbidden
     APlan.Steps.push_back({TPlannedAction::LoadBack, Name, LastUnloadedCause});
     for (TPlannedEntry& Entry : APlan.Entries) {
       if (Entry.Required || !DesignatesItself(Entry.Entry, Name)) continue;
+      Entry.Designates.push_back(Name);
       TPackageList One;
       One.Add(Name);
       RemoveRequired(One, ARequired);
-      if (One.GetCount() == 0) break;
-      Entry.Designates.push_back(Name);
+      if (One.GetCount() == 0) {
+        Entry.Warnings.push_back("designates " + Name +
+                                 ", which a Required entry names too: it stays loaded.");
+        break;
+      }
       Again.push_back(
           {TPlannedAction::Unload, Name, Named(Entry) + ", once it is back, with what needs it"});
       break;
@@ -160,22 +164,22 @@ void TPackageHandler::PlanRequired(const std::vector<TPackageEntry>& ARequired,
                                    TSwitchPlan& APlan) {
   // What the IDE lists once the unloads and reloads above are done.
   std::unordered_set<String> Going;
-  std::unordered_set<String> Coming;
+  std::unordered_map<String, String> Coming;  // upper-cased => as listed
   for (const TPlannedStep& Step : APlan.Steps) {
     const String Key = UpperCase(Step.Package);
     if (Step.Action == TPlannedAction::Unload) {
       Going.insert(Key);
       Coming.erase(Key);
     } else {
-      Coming.insert(Key);
+      Coming.emplace(Key, Step.Package);
       Going.erase(Key);
     }
   }
   auto ListedAfter = [&](const TPackageEntry& E) -> String {
-    for (const String& Name : Coming)
-      if (E.WholeName ? Name == UpperCase(E.Name)
-                      : UpperCase(ExtractFileName(Name)) == UpperCase(E.Name))
-        return E.Name;
+    for (const auto& [Key, Name] : Coming)
+      if (E.WholeName ? Key == UpperCase(E.Name)
+                      : UpperCase(ExtractFileName(Key)) == UpperCase(E.Name))
+        return Name;
     DelphiInterface<IOTAPackageInfo> Info;
     if (!FindPackageInfo(E.Name, Info)) return String();
     const String Listed = HandlerShared::ListedFileName(Info);
@@ -194,9 +198,8 @@ void TPackageHandler::PlanRequired(const std::vector<TPackageEntry>& ARequired,
       Entry.Designates.push_back(Listed);
     } else if (!E.Line.empty()) {
       if (E.WholeName ? !NamesExistingFile(E.Name) : !FoundOnSearchPath(E.Name, FBinDir))
-        Entry.Warnings.push_back(E.WholeName
-                                     ? "names no file: " + E.Name + " does not exist."
-                                     : "names no file in the IDE's folder or on PATH.");
+        Entry.Warnings.push_back(E.WholeName ? "names no file: " + E.Name + " does not exist."
+                                             : "names no file in the IDE's folder or on PATH.");
       if (Planned.insert(UpperCase(E.Name)).second)
         APlan.Steps.push_back({TPlannedAction::Load, E.Name, Named(Entry)});
     }
@@ -216,8 +219,8 @@ std::vector<String> DescribePlan(const TSwitchPlan& APlan) {
       if (Entry.Required != Required) continue;
       String Line = Named(Entry) + " => ";
       if (Entry.Entry.Wildcard)
-        Line += Entry.Entry.Name +
-                (Entry.Entry.WholeName ? " (a wildcard on whole names)" : " (a wildcard by file name)");
+        Line += Entry.Entry.Name + (Entry.Entry.WholeName ? " (a wildcard on whole names)"
+                                                          : " (a wildcard by file name)");
       else
         Line += Entry.Entry.Name;
       for (size_t I = 0; I < Entry.Designates.size(); ++I)

@@ -1,13 +1,14 @@
 // The dry run a tool of the IDE asks for: the handler works out the switch
 // and says it, without making it.
+#include "uPackageVelmoran.h"
+
 #include "uPackageVelmoran.Config.h"
 #include "uPackageVelmoran.Handler.Plan.h"
 #include "uPackageVelmoran.Handler.h"
-#include "uPackageVelmoran.h"
 
 void TPackageNotifier::DescribeProjectChange(const String& FileName, const String* ADefaultPath,
-                                             const TStrings* ARequired,
-                                             const TStrings* AForbidden, TStrings* ALines) {
+                                             const TStrings* ARequired, const TStrings* AForbidden,
+                                             TStrings* ALines) {
   std::unique_ptr<TVelmoranConfig> Edited;
   if (ARequired) {
     Edited = std::make_unique<TVelmoranConfig>();
@@ -16,7 +17,8 @@ void TPackageNotifier::DescribeProjectChange(const String& FileName, const Strin
     Edited->GetListRequired()->Assign(*ARequired);
     if (AForbidden) Edited->GetListForbidden()->Assign(*AForbidden);
   }
-  for (const String& Line : DescribePlan(FPackageHandler->PlanProjectChange(FileName, Edited.get())))
+  for (const String& Line :
+       DescribePlan(FPackageHandler->PlanProjectChange(FileName, Edited.get())))
     ALines->Add(Line);
 }
 

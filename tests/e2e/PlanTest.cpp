@@ -47,7 +47,8 @@ TEST_F(DemoMachineTest, PlanNamesTheUnloadsAndLoadsTheSwitchThenMakes) {
        "Inventory\\Inventory.dproj"},
       {"from a project without settings", "open Demo.groupproj\nadd Tools\\Tools.dproj\n",
        "Inventory\\Inventory.dproj"},
-      {"to a project without settings", "open Demo.groupproj\nadd Tools\\Tools.dproj\nactivate Inventory\\Inventory.dproj\n",
+      {"to a project without settings",
+       "open Demo.groupproj\nadd Tools\\Tools.dproj\nactivate Inventory\\Inventory.dproj\n",
        "Tools\\Tools.dproj"},
   };
   for (const auto& C : Cases) {
