@@ -203,6 +203,8 @@ void TPackageHandler::CheckLastUnloaded() {
       TStringList Loaded;
       Loaded.SetCommaText(FLastRequired);
       for (const String& Name : Loaded) {
+        // A value the user had before the load is not the IDE's for it.
+        if (IsUserValue(Name)) continue;
         try {
           Registry.DeleteValue(Name);
         } catch (const Exception&) {

@@ -215,8 +215,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
+  UnloadRequired(FLastRequired);
   TPackageList WorkList;
-  WorkList.AddPackages(FLastRequired);
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -266,6 +266,7 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
+  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -283,19 +284,16 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
   // Listed after what they require, they go first.
   const std::unordered_set<String> Restore = NamesOf(*FRestoreList);
   TPackageList Loaded;
-  std::unordered_set<String> InLoaded;
   for (auto It = New.rbegin(); It != New.rend(); ++It) {
     const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
-    InLoaded.insert(String(Entry.Key));
   }
-  for (const String& Name : *AList) {
-    DelphiInterface<IOTAPackageInfo> Info;
-    if (!FindPackageInfo(Name, Info) && InLoaded.insert(UpperCase(Name)).second) Loaded.Add(Name);
-  }
+  // A name whose load failed is not among them: the handler never loaded it,
+  // so leaving the project must not unload it, nor delete its value, once the
+  // user has installed it meanwhile.
   return Loaded.GetCommaText();
 }
 
@@ -338,12 +336,10 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
-  TPackageList List;
-  List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(FLastRequired);
   FLastRequired.clear();
 
-  List.Clear();
+  TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
   EnablePackages(&List);

@@ -90,6 +90,11 @@ std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
   return FState->Loader.Known().Values();
 }
 
+std::vector<TKnownPackageRecord> TStandInIDE::KnownPackagesListing() const {
+  if (!FState->Running) return {};
+  return FState->Loader.Known().Listing();
+}
+
 TLoadResult TStandInIDE::LastLoad() const { return FState->Loader.LastLoad(); }
 TUnloadResult TStandInIDE::LastUnload() const { return FState->Loader.LastUnload(); }
 

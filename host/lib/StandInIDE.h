@@ -54,6 +54,14 @@ struct TPackageRecord {
   bool IsModule = false;           // an ELF shared library, not a description
 };
 
+// One value of the Known Packages key, as `known` lists it.
+struct TKnownPackageRecord {
+  String Name;
+  String Data;
+  bool SwitchedOff = false;  // its data begins with "_": known, not loaded at start-up
+  bool FileFound = false;    // the file it names (macros expanded, a bare name searched) is there
+};
+
 // One line of the Project menu, depth-first; Depth 0 are the menu's own items.
 struct TMenuEntry {
   String Caption;
@@ -201,7 +209,8 @@ class TStandInIDE {
   // Listings.
   std::vector<TPackageRecord> Packages() const;
   std::vector<std::pair<String, String>> KnownPackages() const;  // key order
-  std::vector<TMenuEntry> ProjectMenu();                         // runs the update handlers first
+  std::vector<TKnownPackageRecord> KnownPackagesListing() const;
+  std::vector<TMenuEntry> ProjectMenu();  // runs the update handlers first
   std::vector<TAboutEntry> AboutEntries() const;
   std::vector<TSplashEntry> SplashEntries() const;
   TCustomImageList* ImageList() const;

@@ -67,6 +67,17 @@ String FormatKnownPackages(const std::vector<std::pair<String, String>>& Values)
   return Result;
 }
 
+String FormatKnownListing(const std::vector<TKnownPackageRecord>& Values) {
+  String Result;
+  for (const TKnownPackageRecord& V : Values) {
+    String Marks;
+    if (V.SwitchedOff) Marks = "switched off";
+    if (!V.FileFound) Marks += String(Marks.empty() ? "" : ", ") + "file not found";
+    Result += V.Name + "=" + V.Data + (Marks.empty() ? "" : "  [" + Marks + "]") + "\n";
+  }
+  return Result;
+}
+
 String FormatEnvironment(const std::vector<std::pair<String, String>>& Block) {
   return FormatKnownPackages(Block);
 }

@@ -16,6 +16,11 @@
 
 String FormatPackages(const std::vector<TPackageRecord>& Packages, bool Long);
 String FormatKnownPackages(const std::vector<std::pair<String, String>>& Values);
+// As `known` shows the key: name=data a line, and after the data of a value
+// the IDE does not load at start-up why not:
+//   C:\Comp\dclX.bpl=_X Components  [switched off]
+//   $(BDS)\bin\dclY.bpl=Y  [file not found]
+String FormatKnownListing(const std::vector<TKnownPackageRecord>& Values);
 String FormatEnvironment(const std::vector<std::pair<String, String>>& Block);
 String FormatMenu(const std::vector<TMenuEntry>& Entries);
 String FormatAboutEntries(const std::vector<TAboutEntry>& Entries);

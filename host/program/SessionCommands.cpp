@@ -96,7 +96,7 @@ void TSession::AddCommands() {
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},
       [this](const TArguments& A) { ListPackages(A); });
   Add("known", "", "list the Known Packages registry key", 0, 0, {},
-      [this](const TArguments&) { Show(FormatKnownPackages(FIDE.KnownPackages())); });
+      [this](const TArguments&) { Show(FormatKnownListing(FIDE.KnownPackagesListing())); });
   Add("env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0, 1,
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
