@@ -46,6 +46,7 @@ void TProjectPackages::Activate(const String& Project,
     if (Listed && !Listed->Info.RunOnly) Visit(Listed);
   }
   std::vector<String> Files;
+  Files.reserve(Order.size());
   for (const TLoadedPackage* P : Order) Files.push_back(P->FileName);
   for (const String& File : Files) {
     const bool Ok = FLoader.UnloadPackage(File, false);

@@ -56,18 +56,20 @@ TEST_F(TProjectPackagesTest, ExcludedPackagesGoWhileTheProjectIsActiveAndComeBac
   IDE().Open("C:\\Work\\Office.dproj");
   EXPECT_THAT(
       Steps(),
-      ElementsAre("ide: unload C:\\Acme\\Bpl\\dclAcmeDB150.bpl: ok (excluded by C:\\Work\\Office.dproj)",
-                  "ide: unload " + Bin + "dcldb150.bpl: ok (excluded by C:\\Work\\Office.dproj)",
-                  "ide: unload " + Bin + "dclstd150.bpl: ok (excluded by C:\\Work\\Office.dproj)"));
+      ElementsAre(
+          "ide: unload C:\\Acme\\Bpl\\dclAcmeDB150.bpl: ok (excluded by C:\\Work\\Office.dproj)",
+          "ide: unload " + Bin + "dcldb150.bpl: ok (excluded by C:\\Work\\Office.dproj)",
+          "ide: unload " + Bin + "dclstd150.bpl: ok (excluded by C:\\Work\\Office.dproj)"));
   EXPECT_THAT(Listed(), Not(Contains("dcldb150.bpl")));
   EXPECT_THAT(Listed(), Contains("AcmeR150.bpl"));
   EXPECT_EQ(KnownNames(), Known);
 
   IDE().Add("C:\\Work\\Plain.dproj");
-  EXPECT_THAT(Steps(),
-              ElementsAre("ide: load " + Bin + "dclstd150.bpl: ok (C:\\Work\\Office.dproj left)",
-                          "ide: load " + Bin + "dcldb150.bpl: ok (C:\\Work\\Office.dproj left)",
-                          "ide: load C:\\Acme\\Bpl\\dclAcmeDB150.bpl: ok (C:\\Work\\Office.dproj left)"));
+  EXPECT_THAT(
+      Steps(),
+      ElementsAre("ide: load " + Bin + "dclstd150.bpl: ok (C:\\Work\\Office.dproj left)",
+                  "ide: load " + Bin + "dcldb150.bpl: ok (C:\\Work\\Office.dproj left)",
+                  "ide: load C:\\Acme\\Bpl\\dclAcmeDB150.bpl: ok (C:\\Work\\Office.dproj left)"));
   EXPECT_EQ(KnownNames(), Known);
 
   // Closing the active project lifts its options once it is gone.
