@@ -244,6 +244,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     TPackageList Loading;
     Loading.AddPackages(FLastRequired);
     Loading.AddPackages(WorkList);
+    NoteValuesBeforeLoads(WorkList);
     KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
   }
   const String Loaded = LoadRequired(&WorkList);
@@ -266,7 +267,6 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
-  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -291,6 +291,7 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
   }
+  NoteUserValues(Loaded.GetCommaText());
   // A name whose load failed is not among them: the handler never loaded it,
   // so leaving the project must not unload it, nor delete its value, once the
   // user has installed it meanwhile.

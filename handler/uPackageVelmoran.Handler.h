@@ -136,7 +136,10 @@ class TPackageHandler : public TObject {
   // The user's Known Packages values of the required packages about to be
   // loaded: one that is there before the load is theirs (a package they
   // switched off, or whose file start-up missed), not the IDE's for the load.
-  void NoteValuesBeforeLoads();
+  void NoteValuesBeforeLoads(const TStrings& ALoading);
+  // After the loads: those of the values that name a package of ALoaded
+  // (comma text), kept in the record so that a repair gives them back too.
+  void NoteUserValues(const String& ALoaded);
   bool IsUserValue(const String& AName) const;
   // Unloads the packages loaded for the project being left (comma text), and
   // writes back the user's values that the IDE deleted with them.
@@ -234,8 +237,10 @@ class TPackageHandler : public TObject {
   std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
-  // Known Packages (name, data) before the loads of FLastRequired.
+  // Known Packages (name, data) before the loads of FLastRequired, and of
+  // those the values that name one of its packages.
   std::vector<std::pair<String, String>> FValuesBeforeLoads;
+  std::vector<std::pair<String, String>> FUserValues;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;

@@ -135,10 +135,10 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
-int MakeMachineFromRegistry(const String& Dir, const String& ExportFile) {
+int MakeMachineFromRegistry(const String& Dir, const String& ExportFile, int CodePage) {
   TExportedMachine Made;
   try {
-    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir);
+    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir, CodePage);
   } catch (const Exception& E) {
     return Complain(E.GetMessage());
   }
@@ -147,8 +147,10 @@ int MakeMachineFromRegistry(const String& Dir, const String& ExportFile) {
   std::cout << "Its Known Packages names " << Made.KnownPackages << " package"
             << (Made.KnownPackages == 1 ? "" : "s");
   if (Made.Missing > 0) {
-    std::cout << ", " << Made.Missing << " of them not on the machine: `known` marks them; copy "
-              << "or describe their files on the machine's drives.\n";
+    std::cout << ", " << (Made.KnownPackages == 1 ? "" : std::to_string(Made.Missing) + " of them ")
+              << "not on the machine: `known` marks " << (Made.Missing == 1 ? "it" : "them")
+              << "; copy or describe " << (Made.Missing == 1 ? "its file" : "their files")
+              << " on the machine's drives.\n";
   } else {
     std::cout << ", all of them on the machine.\n";
   }
@@ -231,6 +233,10 @@ int main(int argc, char** argv) {
   Init->add_option("--registry", InitRegistry,
                    "A bare machine whose registry is your regedit export of the IDE's key")
       ->type_name("EXPORT.reg");
+  int InitCodePage = 1252;
+  Init->add_option("--code-page", InitCodePage,
+                   "With --registry: your ANSI code page, which a REGEDIT4 export is written in")
+      ->capture_default_str();
   Init->fallthrough();
   App.require_subcommand(0, 1);
 
@@ -260,7 +266,8 @@ int main(int argc, char** argv) {
   } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
-  if (*Init && !InitRegistry.empty()) return MakeMachineFromRegistry(InitDir, InitRegistry);
+  if (*Init && !InitRegistry.empty())
+    return MakeMachineFromRegistry(InitDir, InitRegistry, InitCodePage);
   if (*Init) {
     int Status = MakeMachine(InitDir, InitEmpty);
     if (Status == 0) {
