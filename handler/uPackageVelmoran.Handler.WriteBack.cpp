@@ -39,8 +39,8 @@ const char* const LoadedKind = "loaded";
 // A value the user had before the add-in loaded its package for the project
 // (switched off, or its file missed at start-up): the unload on leaving takes
 // it away, and it goes back as it was; it is never taken out.
-//   value|C:\Bpl\dclX.bpl|_X Components
-const char* const ValueKind = "value";
+//   user|C:\Bpl\dclX.bpl|_X Components
+const char* const UserValueKind = "user";
 // While packages load: how many values Known Packages held before, and the
 // name of the last. A load brings in requirements the add-in cannot name in
 // advance; each gets a value, which the key keeps after those it held, so
@@ -53,9 +53,9 @@ const char* const KnownKind = "known";
 struct TRecord {
   std::vector<std::pair<String, String>> Restore;  // file name, description
   std::vector<String> Loaded;
-  std::vector<std::pair<String, String>> Values;  // value name, data
-  std::vector<String> Known;                      // first form
-  bool HasBoundary = false;                       // second form
+  std::vector<std::pair<String, String>> UserValues;  // value name, data
+  std::vector<String> Known;                          // first form
+  bool HasBoundary = false;                           // second form
   size_t KnownCount = 0;
   String LastKnown;
 };
@@ -81,7 +81,7 @@ String FormatRecord(const TStrings* ARestore, const String& ALoaded,
   for (const String& Name : Loaded) Lines.Add(String(LoadedKind) + "|" + AnsiDequotedStr(Name));
   if (Loaded.GetCount() > 0)
     for (const auto& [Name, Data] : AUserValues)
-      Lines.Add(String(ValueKind) + "|" + Name + "|" + Data);
+      Lines.Add(String(UserValueKind) + "|" + Name + "|" + Data);
   if (AKnown) {
     const int Count = AKnown->GetCount();
     Lines.Add(String(KnownKind) + "|" + IntToStr(Count) + "|" +
@@ -108,10 +108,10 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
       const size_t Second = Rest.find('|');
       if (Second == String::npos) return false;
       ARecord.Restore.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
-    } else if (Kind == ValueKind) {
+    } else if (Kind == UserValueKind) {
       const size_t Second = Rest.find('|');
       if (Second == String::npos) return false;
-      ARecord.Values.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
+      ARecord.UserValues.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
     } else if (Kind == LoadedKind) {
       ARecord.Loaded.push_back(Rest);
     } else if (Kind == KnownKind && ARecord.HasBoundary) {
@@ -310,7 +310,7 @@ void TPackageHandler::RepairUnfinishedSession() {
     for (const auto& [Name, Description] : Record.Restore) Restore.Add(Name + "=" + Description);
     TPackageList Loaded;
     for (const String& Name : Record.Loaded) Loaded.Add(Name);
-    FUserValues = Record.Values;
+    FUserValues = Record.UserValues;
     Repair(Restore, Loaded);
     FUserValues.clear();
     ReportRepair(DescribeRepair(Record));

@@ -18,6 +18,22 @@ using namespace HandlerShared;
 
 namespace {
 
+// The resolved names of AEntries the list does not hold yet.
+void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
+  TStringList Names;
+  AppendNames(AEntries, Names);
+  AList.AddPackages(Names);
+}
+
+// Upper-cased names of a name=value list.
+std::unordered_set<String> NamesOf(const TStrings& AList) {
+  std::unordered_set<String> Names;
+  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
+  return Names;
+}
+
+}  // namespace
+
 // Takes out of AList what the Required names designate: a name with a
 // directory as the whole string, a bare name (from "+name" or the IDE's own
 // directory) by the file-name part, as the IDE's package list is searched for
@@ -25,7 +41,8 @@ namespace {
 // through a bare name would be unloaded, loaded again and counted as the
 // handler's own, so that leaving the project unloads a package the user
 // installed.
-void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired) {
+void TPackageHandler::RemoveRequired(TPackageList& AList,
+                                     const std::vector<TPackageEntry>& ARequired) {
   TStringList Names;
   AppendNames(ARequired, Names);
   AList.RemovePackages(Names);
@@ -53,22 +70,6 @@ void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequ
     if (!Remove[I]) Kept.Add(AList.Get(I));
   AList.Assign(Kept);
 }
-
-// The resolved names of AEntries the list does not hold yet.
-void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
-  TStringList Names;
-  AppendNames(AEntries, Names);
-  AList.AddPackages(Names);
-}
-
-// Upper-cased names of a name=value list.
-std::unordered_set<String> NamesOf(const TStrings& AList) {
-  std::unordered_set<String> Names;
-  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
-  return Names;
-}
-
-}  // namespace
 
 const TPassIndex& TPackageHandler::PassIndex() {
   if (!FPassIndex) {

@@ -32,6 +32,7 @@
 
 class TPackageList;
 class TVelmoranConfig;
+struct TSwitchPlan;
 namespace HandlerShared {
 class TPassIndex;
 }
@@ -66,6 +67,10 @@ class TPackageHandler : public TObject {
   // The active project was saved under NewName: its settings, if they are the
   // ones held, are saved under the new name from now on.
   void ProjectRenamed(const String& OldName, const String& NewName);
+  // What HandleProjectChange(FileName) would do now, doing none of it; with
+  // ASettings instead of the project's settings file when given (the dialog's
+  // edits before OK). Raises only what reading the settings file raises.
+  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr);
   // Makes the settings held those of the project FileName: when the last load
   // was for another project (its own load failed), they are read again, and a
   // file that still cannot be read raises, so that nobody edits or saves
@@ -116,6 +121,14 @@ class TPackageHandler : public TObject {
   TEntryContext EntryContext();
 
   // The switch.
+  // Takes out of AList what the Required entries designate: a name with a
+  // directory as the whole string, a bare name by its file-name part, as the
+  // IDE's package list is searched for it.
+  static void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired);
+  // The dry run's two halves (uPackageVelmoran.Handler.Plan.cpp).
+  void PlanForbidden(const std::vector<TPackageEntry>& AForbidden,
+                     const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
