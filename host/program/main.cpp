@@ -190,6 +190,7 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 // of it is the right end.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+  TreatFileSizeLimitAsFailedWrite();
   const std::vector<String> Arguments = ProgramArguments(argc, argv);
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
