@@ -49,8 +49,12 @@ void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName)
   }
 }
 
+// The IDE applies the project's own package options before it says the
+// project is active, and lifts them once a closed project is gone
+// (ProjectPackages.h).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
+  FState.ProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
   FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
 }
 
@@ -65,6 +69,7 @@ void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
     }
   if (FActive == Project) {
     FActive = nullptr;
+    FState.ProjectPackages.Leave();
     if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }

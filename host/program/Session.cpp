@@ -127,7 +127,10 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
 void TSession::PrintTrace(const TTraceEvent& Event) {
   // Only what the add-in does is the story here; the IDE's own start-up and
   // shutdown loading would bury it. Errors reach the user through the console.
-  if (Event.Module.empty() || Event.Kind == TTraceKind::Error) {
+  // The IDE's own calls are not shown, but for its switch by a project's
+  // options, which belongs to the story of a switch.
+  if ((Event.Module.empty() && Event.Kind != TTraceKind::ProjectOptions) ||
+      Event.Kind == TTraceKind::Error) {
     return;
   }
   // Quiet keeps the story off the screen, not what went wrong: a load or an
