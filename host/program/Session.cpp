@@ -11,6 +11,7 @@
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
+#include "TraceLines.h"
 #ifdef VELMORAN_HAVE_WINDOW
 #include "Screenshot.h"
 #include "WindowDriver.h"
@@ -146,7 +147,7 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   }
   std::ostream& To = FOptions.Quiet ? FErr : FOut;
   FOut << std::flush;
-  To << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
+  To << "  " << Printable(TraceLine(Shown, FOptions.FullTrace)) << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {

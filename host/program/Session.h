@@ -22,9 +22,10 @@
 #include "StandInIDE.h"
 
 struct TSessionOptions {
-  bool Quiet = false;  // no trace of the add-in's calls
-  String InputName;    // "FILE" for a script, "" for a prompt or standard input
-  bool Gui = false;    // dialogs in a window when a display is at hand
+  bool Quiet = false;      // no trace of the add-in's calls
+  String InputName;        // "FILE" for a script, "" for a prompt or standard input
+  bool Gui = false;        // dialogs in a window when a display is at hand
+  bool FullTrace = false;  // the add-in's record in full, not as a count (TraceLines.h)
 };
 
 class TSession {

@@ -122,7 +122,8 @@ TEST_F(KnownValuesTest, AValueAProjectForbadeComesBackUnderItsOwnName) {
 // installer added a package before the next start. The repair takes out Grid
 // 4, which came with the loads, and leaves the installer's value.
 TEST_F(KnownValuesTest, TheRepairKeepsAValueAddedAfterTheKill) {
-  const TProgramResult Record = RunScript("open Inventory\\Inventory.dproj\nquit\n");
+  const TProgramResult Record =
+      RunScript("open Inventory\\Inventory.dproj\nquit\n", {"--trace", "full"});
   ASSERT_EQ(Record.Status, 0) << Record.Err;
   // The record as the session kept it before its loads.
   const std::string Marker = std::string(PendingValue) + "=\"PackageVelmoran 2\"";
