@@ -49,13 +49,18 @@ void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName)
   }
 }
 
-// The IDE applies the project's own package options before it says the
-// project is active, and lifts them once a closed project is gone
-// (ProjectPackages.h).
+// The IDE lifts the previous project's own package options, says the project
+// is active, then applies the project's options; a closed project's are
+// lifted once it is gone (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
-  FState.ProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
+  const bool Applied = !FState.ProjectPackages.Project().empty() &&
+                       SameText(FState.ProjectPackages.Project(), Project->FileName());
+  if (!Applied) FState.ProjectPackages.Leave();
   FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+  // A notifier may have closed or replaced the project meanwhile.
+  if (!Applied && FActive == Project)
+    FState.ProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
