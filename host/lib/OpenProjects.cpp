@@ -49,9 +49,18 @@ void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName)
   }
 }
 
+// The IDE lifts the previous project's own package options, says the project
+// is active, then applies the project's options; a closed project's are
+// lifted once it is gone (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
+  const bool Applied = !FState.ProjectPackages.Project().empty() &&
+                       SameText(FState.ProjectPackages.Project(), Project->FileName());
+  if (!Applied) FState.ProjectPackages.Leave();
   FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+  // A notifier may have closed or replaced the project meanwhile.
+  if (!Applied && FActive == Project)
+    FState.ProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
@@ -65,6 +74,7 @@ void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
     }
   if (FActive == Project) {
     FActive = nullptr;
+    FState.ProjectPackages.Leave();
     if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }

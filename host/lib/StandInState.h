@@ -15,6 +15,7 @@
 #include "NotifierTable.h"
 #include "OpenProjects.h"
 #include "PackageLoader.h"
+#include "ProjectPackages.h"
 #include "Projects.h"
 #include "RegistryStore.h"
 #include "RootLock.h"
@@ -64,8 +65,10 @@ class TStandInState final : private TPackageLoaderEvents {
   void NotifyIDE(TOTAFileNotification Code, const String& FileName);
   int FirstIndex() const { return Options().FirstNotifierIndex; }
 
-  // --- projects (OpenProjects.h)
+  // --- projects (OpenProjects.h) and the IDE's switch by their options
+  // (ProjectPackages.h)
   TOpenProjects Projects{*this};
+  TProjectPackages ProjectPackages{Loader, *this};
 
   // --- menus and images (Menus.h)
   TIDEMenus Menus{*this};

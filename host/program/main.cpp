@@ -91,7 +91,8 @@ String ReadScript(const String& Script, String& Text) {
 // pasted: from the same directory, or by name when it was found on PATH.
 String GInvoked = "velmoran-ide";
 
-int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
+int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui,
+               bool FullTrace = false) {
   std::error_code Error;
   if (!fs::is_regular_file(PathFromUtf8(Root) / "ide.ini", Error)) {
     return Complain(
@@ -106,6 +107,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   TSessionOptions Options;
   Options.Quiet = Quiet;
   Options.Gui = Gui;
+  Options.FullTrace = FullTrace;
 
   std::istringstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
@@ -209,6 +211,12 @@ int main(int argc, char** argv) {
   bool ShowVersion = false;
   App.add_flag("--version", ShowVersion, "Print the version of the add-in this program runs");
   App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
+  String Trace = "short";
+  App.add_option("--trace", Trace,
+                 "short: the add-in's record for a killed session as one counted line; full: "
+                 "its whole text")
+      ->check(CLI::IsMember({"short", "full"}))
+      ->capture_default_str();
   // VELMORAN_GUI=1 in the environment makes the window the default.
   const char* GuiSetting = std::getenv("VELMORAN_GUI");
   bool Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
@@ -292,11 +300,11 @@ int main(int argc, char** argv) {
       return Status;
     }
     std::cerr << "Demo machine: " << DemoDir << '\n';
-    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
+    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false, Trace == "full");
     std::cout << std::flush;
     std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
               << " --root " << ShellWord(DemoDir) << '\n';
     return Status;
   }
-  return RunSession(Root, Script, Quiet, Gui);
+  return RunSession(Root, Script, Quiet, Gui, Trace == "full");
 }
