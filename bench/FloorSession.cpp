@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
   for (int R = 0; R < std::atoi(argv[1]); ++R) {
     const auto Start = std::chrono::steady_clock::now();
     Files = StartUpFloor(argv[2]);
-    Ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    Ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
+                     .count());
   }
   std::sort(Ms.begin(), Ms.end());
   std::printf("floor %.1f ms (median of %zu; %zu package files read)\n", Ms[Ms.size() / 2],
