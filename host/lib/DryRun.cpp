@@ -47,6 +47,7 @@ void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
                        const std::vector<TExcludedPackage>& Excluded) {
   if (Plan.empty()) return;
   std::vector<String> Excludes;
+  Excludes.reserve(Excluded.size());
   for (const TExcludedPackage& E : Excluded) Excludes.push_back(ExcludedPackageFile(E.FileName));
   std::vector<String> Own;
   if (!SameText(Options.Project(), Project)) {
