@@ -220,43 +220,53 @@ void TPackageHandler::PlanRequired(const std::vector<TPackageEntry>& ARequired,
   }
 }
 
+namespace {
+
+// Required "Bpl\x.bpl" => C:\Work\Bpl\x.bpl: what it designates
+String DescribeEntry(const TPlannedEntry& AEntry) {
+  const TPackageEntry& E = AEntry.Entry;
+  String Line = Named(AEntry) + " => " + E.Name;
+  if (E.Wildcard)
+    Line += E.WholeName ? " (a wildcard on whole names)" : " (a wildcard by file name)";
+  for (size_t I = 0; I < AEntry.Designates.size(); ++I)
+    Line += (I == 0 ? ": " : ", ") + AEntry.Designates[I];
+  if (AEntry.Required && !AEntry.Designates.empty()) Line += " (loaded already)";
+  return Line;
+}
+
+String DescribeStep(const TPlannedStep& AStep) {
+  const char* Verb = AStep.Action == TPlannedAction::Unload     ? "unload "
+                     : AStep.Action == TPlannedAction::LoadBack ? "load back "
+                                                                : "load ";
+  return "  " + String(Verb) + AStep.Package + "  (" + AStep.Cause + ")";
+}
+
+// The entries of one list, in the order the settings file and the dialog
+// give them.
+std::vector<const TPlannedEntry*> EntriesOf(const TSwitchPlan& APlan, bool ARequired) {
+  std::vector<const TPlannedEntry*> Entries;
+  for (const TPlannedEntry& Entry : APlan.Entries)
+    if (Entry.Required == ARequired) Entries.push_back(&Entry);
+  return Entries;
+}
+
+}  // namespace
+
 std::vector<String> DescribePlan(const TSwitchPlan& APlan) {
   std::vector<String> Lines{"Plan for " + APlan.Project};
   if (!APlan.Error.empty()) {
     Lines.push_back("The switch would stop before it changes anything: " + APlan.Error);
     return Lines;
   }
-  // Required first, as the settings file and the dialog list them.
-  for (bool Required : {true, false}) {
-    for (const TPlannedEntry& Entry : APlan.Entries) {
-      if (Entry.Required != Required) continue;
-      String Line = Named(Entry) + " => ";
-      if (Entry.Entry.Wildcard)
-        Line += Entry.Entry.Name + (Entry.Entry.WholeName ? " (a wildcard on whole names)"
-                                                          : " (a wildcard by file name)");
-      else
-        Line += Entry.Entry.Name;
-      for (size_t I = 0; I < Entry.Designates.size(); ++I)
-        Line += (I == 0 ? ": " : ", ") + Entry.Designates[I];
-      if (Entry.Required && !Entry.Designates.empty()) Line += " (loaded already)";
-      Lines.push_back(Line);
-    }
-  }
-  if (APlan.Steps.empty()) {
-    Lines.push_back("The switch would load and unload nothing.");
-  } else {
-    Lines.push_back("The switch would:");
-    for (const TPlannedStep& Step : APlan.Steps) {
-      const char* Verb = Step.Action == TPlannedAction::Unload     ? "unload "
-                         : Step.Action == TPlannedAction::LoadBack ? "load back "
-                                                                   : "load ";
-      Lines.push_back("  " + String(Verb) + Step.Package + "  (" + Step.Cause + ")");
-    }
-  }
   for (bool Required : {true, false})
-    for (const TPlannedEntry& Entry : APlan.Entries)
-      if (Entry.Required == Required)
-        for (const String& Warning : Entry.Warnings)
-          Lines.push_back("Warning: " + Named(Entry) + " " + Warning);
+    for (const TPlannedEntry* Entry : EntriesOf(APlan, Required))
+      Lines.push_back(DescribeEntry(*Entry));
+  Lines.emplace_back(APlan.Steps.empty() ? "The switch would load and unload nothing."
+                                         : "The switch would:");
+  for (const TPlannedStep& Step : APlan.Steps) Lines.push_back(DescribeStep(Step));
+  for (bool Required : {true, false})
+    for (const TPlannedEntry* Entry : EntriesOf(APlan, Required))
+      for (const String& Warning : Entry->Warnings)
+        Lines.push_back("Warning: " + Named(*Entry) + " " + Warning);
   return Lines;
 }
