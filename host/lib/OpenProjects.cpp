@@ -1,7 +1,6 @@
 #include "OpenProjects.h"
 
 #include "IDEFileName.h"
-#include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -32,27 +31,14 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
   return nullptr;
 }
 
-void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName) {
-  const String Name = FileName;  // a notifier may rename or close what the reference names
-  for (int Index : IDENotifiers.Indexes()) {
-    auto* Entry = IDENotifiers.Find(Index);
-    if (!Entry) continue;
-    IOTAIDENotifier* Notifier = Entry->Item.get();
-    CallModule(Entry->Module, [&] {
-      bool Cancel = false;
-      Notifier->FileNotification(Code, Name, Cancel);
-    });
-  }
-}
-
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
-  FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+  FNotifiers.Notify(ofnActiveProjectChanged, Project->FileName());
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
-  FState.NotifyIDE(ofnFileClosing, Project->FileName());
+  FNotifiers.Notify(ofnFileClosing, Project->FileName());
   Project->Destroy();
   for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
     if (It->get() == Project) {
@@ -83,11 +69,11 @@ void TOpenProjects::Open(const String& FileName) {
     if (FActive != Open) SetActive(Open);
     return;
   }
-  FState.NotifyIDE(ofnFileOpening, Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
@@ -96,15 +82,15 @@ void TOpenProjects::OpenGroup(const String& FileName) {
   CheckExists(Name);
   // The whole group is checked before anything is closed or announced.
   std::vector<String> Members = ReadGroupFile(Name);
-  FState.NotifyIDE(ofnFileOpening, Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));
+  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FHost, this, Name));
   for (const String& Member : Members) {
-    FState.NotifyIDE(ofnFileOpening, Member);
-    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member)));
-    FState.NotifyIDE(ofnFileOpened, Member);
+    FNotifiers.Notify(ofnFileOpening, Member);
+    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FHost, Member)));
+    FNotifiers.Notify(ofnFileOpened, Member);
   }
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   if (!FProjects.empty()) SetActive(FProjects.front().get());
 }
 
@@ -113,10 +99,10 @@ void TOpenProjects::Add(const String& FileName) {
   CheckProjectFile(Name);
   CheckExists(Name);
   if (Find(Name)) throw EIDECommandError(Name + " is already open.");
-  FState.NotifyIDE(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  FNotifiers.Notify(ofnFileOpening, Name);
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
@@ -132,7 +118,7 @@ void TOpenProjects::Close(const String& FileName) {
   if (FGroup && SameText(FGroup->FileName(), Name)) {
     while (!FProjects.empty()) CloseProject(FProjects.front().get(), false);
     DelphiInterface<TProjectGroup> G = std::move(FGroup);
-    FState.NotifyIDE(ofnFileClosing, G->FileName());
+    FNotifiers.Notify(ofnFileClosing, G->FileName());
     G->Destroy();
     return;
   }
