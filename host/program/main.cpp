@@ -140,6 +140,84 @@ int MakeMachine(const String& Dir, bool Empty = false) {
   return 0;
 }
 
+// What the command line asked for.
+struct TCommandLine {
+  String Root = ".";
+  String Script;
+  bool Quiet = false;
+  bool Gui = false;
+  CLI::App* Demo = nullptr;
+  String DemoDir;
+  CLI::App* Init = nullptr;
+  String InitDir;
+  bool InitEmpty = false;
+};
+
+void DescribeOptions(CLI::App& App, TCommandLine& Line) {
+  App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
+  // One command line on every system: "/tmp/x" is a directory, never "/option".
+  App.allow_windows_style_options(false);
+  App.add_option("--root", Line.Root, "The machine root, the directory holding ide.ini")
+      ->capture_default_str();
+  App.add_option("--script", Line.Script,
+                 "Read the session's commands from FILE instead of the prompt")
+      ->type_name("FILE");
+  App.add_flag("-q,--quiet", Line.Quiet, "Do not print the changes the add-in makes to the IDE");
+  // VELMORAN_GUI=1 in the environment makes the window the default.
+  const char* GuiSetting = std::getenv("VELMORAN_GUI");
+  Line.Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
+  App.add_flag("--gui,!--no-gui", Line.Gui,
+               "Show dialogs in a window when a display is at hand (default with VELMORAN_GUI=1)");
+
+  Line.Demo = App.add_subcommand(
+      "demo",
+      "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
+      "session");
+  Line.Demo->add_option("DIR", Line.DemoDir, "A new or empty directory for the demo machine");
+  Line.Demo->fallthrough();
+
+  Line.Init = App.add_subcommand(
+      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
+  Line.Init->add_option("DIR", Line.InitDir, "A new or empty directory for the machine")
+      ->required();
+  Line.Init->add_flag("--empty", Line.InitEmpty,
+                      "Only the IDE's own packages and the add-in, for a machine of your own");
+  Line.Init->fallthrough();
+  App.require_subcommand(0, 1);
+}
+
+int RunInit(const TCommandLine& Line) {
+  int Status = MakeMachine(Line.InitDir, Line.InitEmpty);
+  if (Status == 0) {
+    std::cout << (Line.InitEmpty ? "Made a machine with only the IDE and the add-in in "
+                                 : "Made a demo machine in ")
+              << Line.InitDir << "; start a session on it with: " << GInvoked << " --root "
+              << ShellWord(Line.InitDir) << '\n';
+  }
+  return Status;
+}
+
+int RunDemo(const TCommandLine& Line) {
+  String DemoDir = Line.DemoDir;
+  if (DemoDir.empty()) {
+    try {
+      DemoDir = MakeTemporaryDirectory();
+    } catch (const Exception& E) {
+      return Complain(E.GetMessage());
+    }
+  }
+  int Status = MakeMachine(DemoDir);
+  if (Status != 0) {
+    return Status;
+  }
+  std::cerr << "Demo machine: " << DemoDir << '\n';
+  Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Line.Quiet, false);
+  std::cout << std::flush;
+  std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
+            << " --root " << ShellWord(DemoDir) << '\n';
+  return Status;
+}
+
 }  // namespace
 
 // What escapes here is a fault of the program itself, and the runtime's report
@@ -151,41 +229,8 @@ int main(int argc, char** argv) {
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
       "prompt, standard input or a script, on a simulated machine.",
       "velmoran-ide"};
-  App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
-  // One command line on every system: "/tmp/x" is a directory, never "/option".
-  App.allow_windows_style_options(false);
-  String Root = ".";
-  String Script;
-  bool Quiet = false;
-  App.add_option("--root", Root, "The machine root, the directory holding ide.ini")
-      ->capture_default_str();
-  App.add_option("--script", Script, "Read the session's commands from FILE instead of the prompt")
-      ->type_name("FILE");
-  App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
-  // VELMORAN_GUI=1 in the environment makes the window the default.
-  const char* GuiSetting = std::getenv("VELMORAN_GUI");
-  bool Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
-  App.add_flag("--gui,!--no-gui", Gui,
-               "Show dialogs in a window when a display is at hand (default with VELMORAN_GUI=1)");
-
-  String DemoDir;
-  CLI::App* Demo = App.add_subcommand(
-      "demo",
-      "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
-      "session");
-  Demo->add_option("DIR", DemoDir, "A new or empty directory for the demo machine");
-  Demo->fallthrough();
-
-  String InitDir;
-  bool InitEmpty = false;
-  CLI::App* Init = App.add_subcommand(
-      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
-  Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
-  Init->add_flag("--empty", InitEmpty,
-                 "Only the IDE's own packages and the add-in, for a machine of your own");
-  Init->fallthrough();
-  App.require_subcommand(0, 1);
-
+  TCommandLine Line;
+  DescribeOptions(App, Line);
   try {
     std::vector<const char*> Words;
     Words.reserve(Arguments.size());
@@ -196,8 +241,8 @@ int main(int argc, char** argv) {
     return Code == 0 ? 0 : 2;
   }
 
-  if (*Demo || *Init) {
-    if (App.count("--root") > 0 || !Script.empty()) {
+  if (*Line.Demo || *Line.Init) {
+    if (App.count("--root") > 0 || !Line.Script.empty()) {
       std::cerr << "velmoran-ide: --root and --script do not go with demo or init; the machine "
                    "is the directory given to them.\n";
       return 2;
@@ -206,34 +251,11 @@ int main(int argc, char** argv) {
   if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
-  if (*Init) {
-    int Status = MakeMachine(InitDir, InitEmpty);
-    if (Status == 0) {
-      std::cout << (InitEmpty ? "Made a machine with only the IDE and the add-in in "
-                              : "Made a demo machine in ")
-                << InitDir << "; start a session on it with: " << GInvoked << " --root "
-                << ShellWord(InitDir) << '\n';
-    }
-    return Status;
+  if (*Line.Init) {
+    return RunInit(Line);
   }
-  if (*Demo) {
-    if (DemoDir.empty()) {
-      try {
-        DemoDir = MakeTemporaryDirectory();
-      } catch (const Exception& E) {
-        return Complain(E.GetMessage());
-      }
-    }
-    int Status = MakeMachine(DemoDir);
-    if (Status != 0) {
-      return Status;
-    }
-    std::cerr << "Demo machine: " << DemoDir << '\n';
-    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
-    std::cout << std::flush;
-    std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
-              << " --root " << ShellWord(DemoDir) << '\n';
-    return Status;
+  if (*Line.Demo) {
+    return RunDemo(Line);
   }
-  return RunSession(Root, Script, Quiet, Gui);
+  return RunSession(Line.Root, Line.Script, Line.Quiet, Line.Gui);
 }
