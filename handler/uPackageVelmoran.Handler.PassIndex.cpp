@@ -5,29 +5,12 @@
 #include <functional>
 #include <utility>
 
-#include "System.Masks.h"
 #include "System.SysUtils.h"
 #include "uPackageVelmoran.Handler.Shared.h"
 
 namespace HandlerShared {
 
 namespace {
-
-const char* const WildcardChars = "*?[";
-
-// The text a mask starts with up to its first wildcard character: every name
-// the mask matches starts with it, in any letter case. It stops at the first
-// non-ASCII byte too, where the mask matcher and the text comparison could
-// disagree on malformed UTF-8.
-//   "dclGrid*.bpl" => "dclGrid" ;  "C:\\Lib\\[a-c]*" => "C:\\Lib\\"
-String LiteralPrefix(const String& AMask) {
-  size_t End = 0;
-  while (End < AMask.size() && static_cast<unsigned char>(AMask[End]) < 0x80 &&
-         std::strchr(WildcardChars, AMask[End]) == nullptr) {
-    ++End;
-  }
-  return AMask.substr(0, End);
-}
 
 // Where the file-name part of a name starts: after the last '\' or ':'.
 size_t FileNameStart(std::string_view AName) {
@@ -38,11 +21,6 @@ size_t FileNameStart(std::string_view AName) {
 }
 
 }  // namespace
-
-bool MatchesPackageMask(const String& AEntry, const String& AFileName) {
-  if (HasDirectory(AEntry)) return MatchesMask(AFileName, AEntry);
-  return MatchesMask(ExtractFileName(AFileName), ExtractFileName(AEntry));
-}
 
 void TPassIndex::TTable::Reserve(size_t ACount) {
   size_t Size = 16;
@@ -93,12 +71,9 @@ int TPassIndex::TTable::Find(std::string_view AKey, const std::vector<TEntry>& A
 }
 
 TPassIndex::TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
-                       const std::vector<String>& AWildcards, const TPassIndex* APrevious)
+                       const std::vector<TPackageEntry>& AWildcards, const TPassIndex* APrevious)
     : FWildcards(AWildcards), FMatched(AWildcards.size()) {
-  for (const String& Mask : FWildcards) {
-    FPrefixes.push_back(UpperCase(LiteralPrefix(Mask)));
-    FWholeName.push_back(HasDirectory(Mask));
-  }
+  for (const TPackageEntry& Entry : FWildcards) FPrefixes.push_back(UpperCase(Entry.Prefix));
   if (APrevious && APrevious->FWildcards != FWildcards) APrevious = nullptr;
   const int Count = AServices->GetPackageCount();
   FEntries.reserve(Count);
@@ -156,9 +131,9 @@ void TPassIndex::TestWildcards(TEntry& AEntry) {
     // Matching compiles the mask anew for every name; a name that does not
     // start with the mask's literal text cannot match and is passed over first.
     const std::string_view Text =
-        FWholeName[W] ? AEntry.Key : AEntry.Key.substr(FileNameStart(AEntry.Key));
+        FWildcards[W].WholeName ? AEntry.Key : AEntry.Key.substr(FileNameStart(AEntry.Key));
     if (Text.substr(0, FPrefixes[W].size()) != FPrefixes[W]) continue;
-    if (MatchesPackageMask(FWildcards[W], String(AEntry.FileName)))
+    if (MatchesEntry(FWildcards[W], String(AEntry.FileName)))
       AEntry.Matches.push_back(static_cast<int>(W));
   }
 }

@@ -16,6 +16,7 @@
 
 #include "System.Classes.h"
 #include "ToolsAPI.h"
+#include "uPackageVelmoran.Handler.Entries.h"
 
 namespace HandlerShared {
 
@@ -31,10 +32,11 @@ class TPassIndex {
     bool Gone = false;          // unloaded since the pass that read it
   };
 
-  // AWildcards: resolved Forbidden masks, each already known to be well formed.
-  // APrevious: an index of an earlier state of the list, for the same masks.
+  // AWildcards: resolved Forbidden wildcard entries, each mask already known
+  // to be well formed. APrevious: an index of an earlier state of the list,
+  // for the same entries.
   TPassIndex(const DelphiInterface<IOTAPackageServices>& AServices,
-             const std::vector<String>& AWildcards, const TPassIndex* APrevious);
+             const std::vector<TPackageEntry>& AWildcards, const TPassIndex* APrevious);
   TPassIndex(const TPassIndex&) = delete;
   TPassIndex& operator=(const TPassIndex&) = delete;
 
@@ -52,7 +54,7 @@ class TPassIndex {
   int PositionOf(const TEntry* AEntry) const { return static_cast<int>(AEntry - FEntries.data()); }
   // By an upper-cased file name.
   const TEntry* FindKey(std::string_view AKey) const;
-  const std::vector<String>& Wildcards() const { return FWildcards; }
+  const std::vector<TPackageEntry>& Wildcards() const { return FWildcards; }
   // The packages that match the wildcard at AWildcard, in list order; the
   // unloaded ones are still among them.
   const std::vector<int>& Matched(size_t AWildcard) const { return FMatched[AWildcard]; }
@@ -105,17 +107,12 @@ class TPassIndex {
   void TestWildcards(TEntry& AEntry);
 
   TText FText;
-  std::vector<String> FWildcards;
-  std::vector<String> FPrefixes;  // upper-cased literal text each mask starts with
-  std::vector<bool> FWholeName;   // the mask has a directory: whole file names
+  std::vector<TPackageEntry> FWildcards;
+  std::vector<String> FPrefixes;  // each entry's prefix, upper-cased
   std::vector<TEntry> FEntries;
   std::vector<std::vector<int>> FMatched;
   TTable FByFileName;
   TTable FByShortFileName;
 };
-
-// A resolved wildcard entry against a package's file name: the whole name when
-// the entry has a directory, else the file-name parts.
-bool MatchesPackageMask(const String& AEntry, const String& AFileName);
 
 }  // namespace HandlerShared

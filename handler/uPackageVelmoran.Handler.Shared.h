@@ -6,10 +6,6 @@
 
 namespace HandlerShared {
 
-// As !ExtractFilePath(AName).empty(), without building the path: the directory
-// part ends at the last '\' or ':'.
-inline bool HasDirectory(const String& AName) { return AName.find_first_of("\\:") != String::npos; }
-
 // The package's file name as every list of the handler holds it. Some IDEs
 // list a name that holds a blank in double quotes; compared as given, such a
 // package would never be found as a dependant, never be taken out of the

@@ -199,13 +199,14 @@ void TPackageHandler::CheckLastUnloaded() {
       for (int I = 0; I < FRestoreList->GetCount(); ++I) {
         Registry.WriteString(FRestoreList->GetName(I), FRestoreList->GetValueFromIndex(I));
       }
-      if (!FLastRequired.empty()) {
-        for (const String& Piece : SplitString(FLastRequired, ',')) {
-          try {
-            Registry.DeleteValue(AnsiDequotedStr(Piece));
-          } catch (const Exception&) {
-            // A value that cannot be deleted is left as it stands.
-          }
+      // Read as it was written: a name in quotes may hold a comma.
+      TStringList Loaded;
+      Loaded.SetCommaText(FLastRequired);
+      for (const String& Name : Loaded) {
+        try {
+          Registry.DeleteValue(Name);
+        } catch (const Exception&) {
+          // A value that cannot be deleted is left as it stands.
         }
       }
     }

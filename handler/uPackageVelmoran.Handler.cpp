@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "System.Masks.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
 #include "uPackageVelmoran.Config.h"
@@ -19,27 +18,6 @@ using namespace HandlerShared;
 
 namespace {
 
-// "C:\..." or "C:/...", "\\server\..." or "//server/...".
-bool IsFullName(const String& S) {
-  const auto Separator = [](char C) { return C == '\\' || C == '/'; };
-  if (S.size() >= 3 && S[1] == ':' && Separator(S[2])) return true;
-  return S.size() >= 2 && Separator(S[0]) && Separator(S[1]);
-}
-
-const char* const ProjectDirMacro = "$(PROJECTDIR)";
-const char* const LibSuffixMacro = "$(LIBSUFFIX)";
-const char* const LibSuffixPlaceholder = "%LIBSUFFIX%";
-const char* const WildcardChars = "*?[";
-
-// An environment value that leads back to its own macro (A=$(A), or A=$(B) with
-// B=$(A)) would otherwise be expanded forever and freeze the IDE. No sane
-// installation nests macros anywhere near this deep.
-constexpr size_t MaxMacroNesting = 32;
-// Macros that each use the next one twice double the text at every level, so a
-// few dozen of them ask for gigabytes without ever nesting deeply. No Windows
-// environment value can be longer than this, so no sound expansion is either.
-constexpr size_t MaxExpandedLength = 32767;
-
 // Takes out of AList what the Required names designate: a name with a
 // directory as the whole string, a bare name (from "+name" or the IDE's own
 // directory) by the file-name part, as the IDE's package list is searched for
@@ -47,10 +25,10 @@ constexpr size_t MaxExpandedLength = 32767;
 // through a bare name would be unloaded, loaded again and counted as the
 // handler's own, so that leaving the project unloads a package the user
 // installed.
-void RemoveRequired(TPackageList& AList, const String& ARequired) {
-  AList.RemovePackages(ARequired);
+void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired) {
   TStringList Names;
-  Names.SetCommaText(ARequired);
+  AppendNames(ARequired, Names);
+  AList.RemovePackages(Names);
   // Each bare name takes the first entry left of its file name: the entries
   // of each file name in list order, the next one up front.
   std::unordered_map<String, std::vector<int>> ByFileName;
@@ -76,16 +54,18 @@ void RemoveRequired(TPackageList& AList, const String& ARequired) {
   AList.Assign(Kept);
 }
 
+// The resolved names of AEntries the list does not hold yet.
+void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
+  TStringList Names;
+  AppendNames(AEntries, Names);
+  AList.AddPackages(Names);
+}
+
 // Upper-cased names of a name=value list.
 std::unordered_set<String> NamesOf(const TStrings& AList) {
   std::unordered_set<String> Names;
   for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
   return Names;
-}
-
-String CombinePath(const String& ADirectory, const String& AName) {
-  if (ADirectory.empty()) return AName;
-  return IncludeTrailingPathDelimiter(ADirectory) + AName;
 }
 
 }  // namespace
@@ -112,13 +92,6 @@ void TPackageHandler::ForgetPassIndex() {
 
 void SetEnvironmentVar(const String& AName, const String& AValue) {
   SetEnvironmentVariable(AName, AValue);
-}
-
-bool ContainsAnyChar(const String& AText, const String& AChars) {
-  for (char C : AChars) {
-    if (AText.find(C) != String::npos) return true;
-  }
-  return false;
 }
 
 TPackageHandler::TPackageHandler(const DelphiInterface<IServiceContainer>& AServiceContainer)
@@ -166,9 +139,21 @@ void TPackageHandler::SetDefaultPath(const String& Value) {
 }
 
 String TPackageHandler::GetCurrentDefaultPath() {
-  String Path = GetVelmoranConfig()->GetDefaultPath();
-  if (Path.empty()) Path = ProjectDirMacro;
-  return StringReplace(Path, ProjectDirMacro, FProjectDir, rfIgnoreCase);
+  return CurrentDefaultPath(GetVelmoranConfig()->GetDefaultPath(), FProjectDir);
+}
+
+TEntryContext TPackageHandler::EntryContext() {
+  return {FLibSuffix, FBinDir, GetVelmoranConfig()->GetDefaultPath(), FProjectDir};
+}
+
+void TPackageHandler::SetCurrentForbidden(const String& Value) {
+  FForbiddenEntries = EntriesOfCommaText(Value);
+  FCurrentForbidden = Value;
+}
+
+void TPackageHandler::SetCurrentRequired(const String& Value) {
+  FRequiredEntries = EntriesOfCommaText(Value);
+  FCurrentRequired = Value;
 }
 
 TStrings* TPackageHandler::GetListForbidden() { return GetVelmoranConfig()->GetListForbidden(); }
@@ -176,14 +161,16 @@ TStrings* TPackageHandler::GetListForbidden() { return GetVelmoranConfig()->GetL
 TStrings* TPackageHandler::GetListRequired() { return GetVelmoranConfig()->GetListRequired(); }
 
 void TPackageHandler::SetListForbidden(const TStrings* Value) {
-  FCurrentForbidden = AssignList(GetListForbidden(), Value);
+  FForbiddenEntries = AssignList(GetListForbidden(), Value);
+  FCurrentForbidden = CommaTextOf(FForbiddenEntries);
 }
 
 void TPackageHandler::SetListRequired(const TStrings* Value) {
-  FCurrentRequired = AssignList(GetListRequired(), Value);
+  FRequiredEntries = AssignList(GetListRequired(), Value);
+  FCurrentRequired = CommaTextOf(FRequiredEntries);
 }
 
-String TPackageHandler::AssignList(TStrings* AList, const TStrings* AValue) {
+std::vector<TPackageEntry> TPackageHandler::AssignList(TStrings* AList, const TStrings* AValue) {
   // The dialog may hand back the settings' own list.
   if (AValue != AList) {
     if (AValue) {
@@ -192,7 +179,7 @@ String TPackageHandler::AssignList(TStrings* AList, const TStrings* AValue) {
       AList->Clear();
     }
   }
-  return ResolvePackageNames(AList);
+  return ResolveEntries(*AList, EntryContext());
 }
 
 // ---------------------------------------------------------------------------
@@ -202,8 +189,10 @@ void TPackageHandler::LoadPackageOptions(const String& AFileName) {
   // Resolution below needs the project directory and the default path just read.
   FProjectDir = ExtractFileDir(AFileName);
   GetVelmoranConfig()->LoadFromFile(AFileName);
-  FCurrentRequired = ResolvePackageNames(GetListRequired());
-  FCurrentForbidden = ResolvePackageNames(GetListForbidden());
+  FRequiredEntries = ResolveEntries(*GetListRequired(), EntryContext());
+  FCurrentRequired = CommaTextOf(FRequiredEntries);
+  FForbiddenEntries = ResolveEntries(*GetListForbidden(), EntryContext());
+  FCurrentForbidden = CommaTextOf(FForbiddenEntries);
 }
 
 void TPackageHandler::HandleProjectChange(const String& FileName) {
@@ -213,9 +202,9 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // The new project's forbidden packages, each after its dependants.
   TPackageList UnloadList;
-  ResolveLoadedPackages(FCurrentForbidden, &UnloadList);
+  ResolveLoadedPackages(FForbiddenEntries, &UnloadList);
   // Forbidden and required at once: stays loaded, and is not remembered.
-  RemoveRequired(UnloadList, FCurrentRequired);
+  RemoveRequired(UnloadList, FRequiredEntries);
   // What the previous project had loaded for itself goes as its own: brought
   // back when this project is left, it would be installed for every project.
   UnloadList.RemovePackages(FLastRequired);
@@ -243,10 +232,13 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
   if (WorkList.GetCount() > 0) UnloadReturned(&UnloadList);
+  // The previous project is undone: the folders put on PATH for it go before
+  // this project's loads, which would otherwise find packages there first.
+  TakeOffPath();
 
   // Load what this project requires and the IDE does not list.
   WorkList.Clear();
-  WorkList.AddPackages(FCurrentRequired);
+  AddEntryNames(WorkList, FRequiredEntries);
   RemoveLoadedPackages(&WorkList);
   if (WorkList.GetCount() > 0) {
     TPackageList Loading;
@@ -327,8 +319,8 @@ void TPackageHandler::UnloadReturned(TPackageList* AUnloadList) {
   // Left so, they would stay loaded while this project is active: take them out
   // again, dependants first, and remember them like the rest.
   TPackageList Returned;
-  ResolveLoadedPackages(FCurrentForbidden, &Returned);
-  RemoveRequired(Returned, FCurrentRequired);
+  ResolveLoadedPackages(FForbiddenEntries, &Returned);
+  RemoveRequired(Returned, FRequiredEntries);
   if (Returned.GetCount() == 0) return;
   AddToRestoreList(&Returned);
   KeepWriteBack(FRestoreList.get(), FLastRequired);
@@ -356,6 +348,7 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   List.Reverse();
   EnablePackages(&List);
   FLastUnloaded.clear();
+  TakeOffPath();
   DropRestored();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
@@ -373,19 +366,10 @@ void TPackageHandler::DropRestored() {
 }
 
 void TPackageHandler::ConfigChanged() {
-  const TPassScope Scope(*this);
-  // What the handler loaded for this project stays its own to unload, and so do
-  // the newly required packages the IDE does not list yet. A required package
-  // the IDE lists already was installed by the user: counting it as ours would
-  // unload it, and take it out of Known Packages, when the project is left.
-  TPackageList NewlyRequired;
-  NewlyRequired.AddPackages(FCurrentRequired);
-  RemoveLoadedPackages(&NewlyRequired);
-  TPackageList Loaded;
-  Loaded.AddPackages(FLastRequired);
-  Loaded.AddPackages(NewlyRequired);
-  FLastRequired = Loaded.GetCommaText();
-  KeepWriteBack(FRestoreList.get(), FLastRequired);
+  // What counts as loaded for this project stays what the handler loaded. A
+  // newly required package is loaded, and counted, at the next switch; counted
+  // now, one the user installs meanwhile would be unloaded, and taken out of
+  // Known Packages, when the project is left.
   GetVelmoranConfig()->SaveToFile();
 }
 
@@ -431,8 +415,10 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
   try {
     for (const String& Name : *APackageNames) {
       try {
-        // The IDE finds a package's runtime requirements along PATH only.
-        EnsurePath(ExtractFileDir(Name));
+        // The IDE finds a package's runtime requirements along PATH only. A
+        // name with no file there has none to find: its folder would only
+        // stand in front of the folders the user's installs are found in.
+        if (HasDirectory(Name) && FileExists(Name)) EnsurePath(ExtractFileDir(Name));
         OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
       } catch (const Exception&) {
         // One package that fails to load must not keep the others out.
@@ -497,71 +483,6 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
 // ---------------------------------------------------------------------------
 // Names of packages
 
-String TPackageHandler::ExpandRootMacro(const String& Value) {
-  String Result = Value;
-  // The text a substitution put in, as [start, end) with its nesting depth. The
-  // scan always restarts at the beginning and everything before the macro it
-  // finds is free of macros, so these spans nest like a stack.
-  struct TSpan {
-    size_t End;
-    size_t Depth;
-  };
-  std::vector<TSpan> Spans;
-  for (;;) {
-    const size_t Start = Result.find("$(");
-    if (Start == String::npos) break;
-    const size_t Close = Result.find(')', Start);
-    // An unclosed "$(" stays as written; no macro can follow it then.
-    if (Close == String::npos) break;
-    while (!Spans.empty() && Spans.back().End <= Start) Spans.pop_back();
-    const size_t Depth = Spans.empty() ? 0 : Spans.back().Depth;
-    const String Name = Result.substr(Start + 2, Close - Start - 2);
-    if (Depth >= MaxMacroNesting) {
-      throw Exception(Format("The environment macro $(%s) expands into itself", Name.c_str()));
-    }
-    const String Replacement = GetEnvironmentVariable(Name);
-    const size_t MacroLength = Close + 1 - Start;
-    if (Result.size() - MacroLength + Replacement.size() > MaxExpandedLength) {
-      throw Exception(Format("The environment macro $(%s) expands to more than %d characters",
-                             Name.c_str(), static_cast<int>(MaxExpandedLength)));
-    }
-    Result.replace(Start, MacroLength, Replacement);
-    for (TSpan& Span : Spans) {
-      // A span whose end fell inside the macro now ends with the replacement.
-      Span.End = Span.End >= Start + MacroLength ? Span.End - MacroLength + Replacement.size()
-                                                 : Start + Replacement.size();
-    }
-    Spans.push_back({Start + Replacement.size(), Depth + 1});
-  }
-  return Result;
-}
-
-String TPackageHandler::ResolvePackageName(const String& AEntry) {
-  String Result = StringReplace(AEntry, LibSuffixMacro, FLibSuffix, rfReplaceAll | rfIgnoreCase);
-  Result = ExpandRootMacro(Result);
-  Result = StringReplace(Result, LibSuffixPlaceholder, FLibSuffix, rfReplaceAll | rfIgnoreCase);
-  if (!Result.empty() && Result[0] == '+') return Result.substr(1);
-  if (IsRelativePath(Result)) return ExpandFileName(CombinePath(GetCurrentDefaultPath(), Result));
-  // Windows opens C:/Bpl/x.bpl as C:\Bpl\x.bpl, and the IDE lists it so: a
-  // full name is compared in its normal form, or a hand-written '/' would
-  // leave a forbidden package loaded. A name rooted on no drive stays as
-  // written: which drive it means is the IDE's to say.
-  if (IsFullName(Result)) Result = ExpandFileName(Result);
-  // The IDE's own packages are matched by their short file names.
-  if (SameText(ExtractFileDir(Result), FBinDir)) return ExtractFileName(Result);
-  return Result;
-}
-
-String TPackageHandler::ResolvePackageNames(const TStrings* AEntries) {
-  TStringList Names;
-  for (const String& Entry : *AEntries) Names.Add(ResolvePackageName(Entry));
-  return Names.GetCommaText();
-}
-
-bool TPackageHandler::MatchesPackageName(const String& AEntry, const String& AFileName) {
-  return MatchesPackageMask(AEntry, AFileName);
-}
-
 bool TPackageHandler::FindPackageInfo(const String& AName,
                                       DelphiInterface<IOTAPackageInfo>& AInfo) {
   AInfo = nullptr;
@@ -580,17 +501,14 @@ bool TPackageHandler::FindPackageInfo(const String& AName,
 
 // The resolution steps in the order a name goes through them.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TStrings* AList) {
-  if (APackageNames.empty()) return;
-  std::vector<String> Names;
-  std::vector<String> Wildcards;
-  for (const String& Piece : SplitString(APackageNames, ',')) {
-    Names.push_back(AnsiDequotedStr(Piece));
-    if (!ContainsAnyChar(Names.back(), WildcardChars)) continue;
-    // Tried once up front, so that a malformed mask raises even when no name
-    // gets as far as being matched against it.
-    MatchesMask(String(), Names.back());
-    Wildcards.push_back(Names.back());
+void TPackageHandler::ResolveLoadedPackages(const std::vector<TPackageEntry>& AForbidden,
+                                            TStrings* AList) {
+  if (AForbidden.empty()) return;
+  std::vector<TPackageEntry> Wildcards;
+  for (const TPackageEntry& Entry : AForbidden) {
+    if (!Entry.Wildcard) continue;
+    CheckMask(Entry);
+    Wildcards.push_back(Entry);
   }
   // The wildcards are tested in the pass that reads the list, this one and
   // the ones after the loads and unloads to come.
@@ -606,15 +524,15 @@ void TPackageHandler::ResolveLoadedPackages(const String& APackageNames, TString
   TWalk Walk;
   for (const String& Name : *AList) Walk.Listed.insert(UpperCase(Name));
   size_t Wildcard = 0;
-  for (const String& Name : Names) {
-    if (ContainsAnyChar(Name, WildcardChars)) {
+  for (const TPackageEntry& Entry : AForbidden) {
+    if (Entry.Wildcard) {
       // All matching packages, in package-list order.
       for (int Position : Index.Matched(Wildcard++))
         if (!Index.Entry(Position).Gone)
           GetPackagesToRemove(Index.Entry(Position).Info, AList, Walk);
     } else {
       DelphiInterface<IOTAPackageInfo> Info;
-      if (FindPackageInfo(Name, Info)) GetPackagesToRemove(Info, AList, Walk);
+      if (FindPackageInfo(Entry.Name, Info)) GetPackagesToRemove(Info, AList, Walk);
     }
   }
 }
@@ -628,6 +546,27 @@ void TPackageHandler::EnsurePath(const String& ADirectory) {
     if (SameText(Piece, ADirectory)) return;
   }
   SetEnvironmentVar("PATH", ADirectory + ";" + Path);
+  FPathAdded.push_back(ADirectory);
+}
+
+void TPackageHandler::TakeOffPath() {
+  if (FPathAdded.empty()) return;
+  // Each folder once, where it stands now: what others put on PATH since,
+  // before it or after it, stays, and so does a folder they took off.
+  std::vector<String> Pieces = SplitString(GetEnvironmentVariable("PATH"), ';');
+  bool Changed = false;
+  for (const String& Folder : FPathAdded) {
+    const auto It = std::find_if(Pieces.begin(), Pieces.end(),
+                                 [&](const String& Piece) { return SameText(Piece, Folder); });
+    if (It == Pieces.end()) continue;
+    Pieces.erase(It);
+    Changed = true;
+  }
+  FPathAdded.clear();
+  if (!Changed) return;
+  String Path;
+  for (size_t I = 0; I < Pieces.size(); ++I) Path += (I == 0 ? "" : ";") + Pieces[I];
+  SetEnvironmentVar("PATH", Path);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,9 @@
 //
 // Names of packages are compared without regard to case throughout. Lists of
 // names held in strings (LastRequired, LastUnloaded, CurrentRequired,
-// CurrentForbidden) are comma text.
+// CurrentForbidden) are comma text, for those who read them; the switch itself
+// works on the resolved entries (uPackageVelmoran.Handler.Entries.h), which
+// never go through comma text on their way to the IDE's calls.
 #include <memory>
 #include <type_traits>
 #include <unordered_set>
@@ -26,6 +28,7 @@
 #include "System.Classes.h"
 #include "ToolsAPI.h"
 #include "uPackageVelmoran.ApiHelper.h"
+#include "uPackageVelmoran.Handler.Entries.h"
 
 class TPackageList;
 class TVelmoranConfig;
@@ -46,13 +49,15 @@ class TPackageHandler : public TObject {
   // FileName: the project file (not its settings file) that has become active.
   // In one pass: unloads what the previous project required and what this one
   // forbids (dependants first), reloads what the previous project unloaded
-  // (taking out again whatever of it this project forbids as well), and loads
-  // what this project requires that the IDE does not list.
+  // (taking out again whatever of it this project forbids as well), takes off
+  // PATH the folders it put there for the previous project, and loads what
+  // this project requires that the IDE does not list.
   void HandleProjectChange(const String& FileName);
   // Undoes what was done for the active project; FileName is not used.
   void HandleProjectClose(const String& FileName);
   // After the options dialog stored DefaultPath, ListRequired and ListForbidden:
-  // saves the settings; they take effect at the next switch.
+  // saves the settings; they take effect at the next switch. What counts as
+  // loaded for the project (LastRequired) stays what the handler loaded.
   void ConfigChanged();
   // At shut-down: writes the packages unloaded for the active project back into
   // the IDE's Known Packages key and deletes the ones loaded only for it; then
@@ -72,10 +77,12 @@ class TPackageHandler : public TObject {
   //   stored "" or "$(PROJECTDIR)"  => FProjectDir
   //   stored "$(PROJECTDIR)\Bpl"    => FProjectDir + "\Bpl"
   String GetCurrentDefaultPath();
+  // The resolved names, as comma text; set, it is read back as the entries of
+  // the next switch.
   const String& GetCurrentForbidden() const { return FCurrentForbidden; }
-  void SetCurrentForbidden(const String& Value) { FCurrentForbidden = Value; }
+  void SetCurrentForbidden(const String& Value);
   const String& GetCurrentRequired() const { return FCurrentRequired; }
-  void SetCurrentRequired(const String& Value) { FCurrentRequired = Value; }
+  void SetCurrentRequired(const String& Value);
   // The stored form, as the options dialog shows and edits it.
   String GetDefaultPath();
   // Stores Value with its first occurrence of the project directory written as
@@ -103,8 +110,10 @@ class TPackageHandler : public TObject {
 
  private:
   // Copies AValue's lines into AList (nil empties it) and gives back their
-  // resolved names, as comma text.
-  String AssignList(TStrings* AList, const TStrings* AValue);
+  // resolved entries.
+  std::vector<TPackageEntry> AssignList(TStrings* AList, const TStrings* AValue);
+  // What the entries of the project held resolve against.
+  TEntryContext EntryContext();
 
   // The switch.
   void LoadPackageOptions(const String& AFileName);
@@ -152,13 +161,13 @@ class TPackageHandler : public TObject {
   void ForEachPackage(TVisit&& Visit);
 
   // Names of packages.
-  String ExpandRootMacro(const String& Value);
-  String ResolvePackageName(const String& AEntry);
-  String ResolvePackageNames(const TStrings* AEntries);
-  bool MatchesPackageName(const String& AEntry, const String& AFileName);
+  String ExpandRootMacro(const String& Value) { return ExpandMacros(Value); }
   bool FindPackageInfo(const String& AName, DelphiInterface<IOTAPackageInfo>& AInfo);
-  void ResolveLoadedPackages(const String& APackageNames, TStrings* AList);
+  // Appends the IDE's packages AForbidden designates, each after its dependants.
+  void ResolveLoadedPackages(const std::vector<TPackageEntry>& AForbidden, TStrings* AList);
   void EnsurePath(const String& ADirectory);
+  // Takes off PATH the folders EnsurePath put there since the last call.
+  void TakeOffPath();
 
   // Dependants and the two filters.
   struct TWalk {
@@ -189,6 +198,9 @@ class TPackageHandler : public TObject {
   String FBinDir;
   String FCurrentForbidden;
   String FCurrentRequired;
+  // What FCurrentForbidden and FCurrentRequired name, as resolved.
+  std::vector<TPackageEntry> FForbiddenEntries;
+  std::vector<TPackageEntry> FRequiredEntries;
   String FLastRequired;
   String FLastUnloaded;
   String FLibSuffix;
@@ -206,7 +218,11 @@ class TPackageHandler : public TObject {
   std::vector<int> FAppended;
   // The wildcards of the last resolution in this operation, tested by every
   // pass after it.
-  std::vector<String> FPassWildcards;
+  std::vector<TPackageEntry> FPassWildcards;
+  // The folders EnsurePath put in front of PATH for the active project (and
+  // for undoing the one before it), to be taken off when it is left. PATH
+  // lives and dies with the IDE process, so no record of them is kept.
+  std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
   // What a repair took out of Known Packages as loaded only for a project;
@@ -248,6 +264,3 @@ void TPackageHandler::ForEachPackage(TVisit&& Visit) {
 
 // Sets a variable of the IDE process's environment; the outcome is not reported.
 void SetEnvironmentVar(const String& AName, const String& AValue);
-// True when at least one character of AChars occurs in AText.
-//   ContainsAnyChar("dcl*.bpl", "*?[") => true ;  ContainsAnyChar("dcl.bpl", "*?[") => false
-bool ContainsAnyChar(const String& AText, const String& AChars);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 #include "FormInput.h"
@@ -16,6 +17,20 @@
 #include "Vcl.StdCtrls.h"
 
 namespace {
+
+// A window never shown has had no resize event yet: a list box would still
+// think its viewport the default hundred pixels wide and draw a scroll bar
+// beneath any entry longer than that. Showing the window delivers them; a
+// picture of a hidden one must deliver them itself, parents first.
+void SendPendingResizes(QWidget* Widget) {
+  if (Widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+    QResizeEvent Resize(Widget->size(), QSize());
+    QApplication::sendEvent(Widget, &Resize);
+    Widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  for (QObject* Child : Widget->children())
+    if (auto* ChildWidget = qobject_cast<QWidget*>(Child)) SendPendingResizes(ChildWidget);
+}
 
 QString ToQt(const String& S) { return QString::fromStdString(S); }
 String FromQt(const QString& S) { return S.toStdString(); }
@@ -331,6 +346,12 @@ QImage TQtFormView::Grab() const {
       static_cast<int>(96 / 0.0254 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
   Image.setDotsPerMeterX(DotsPerMeter);
   Image.setDotsPerMeterY(DotsPerMeter);
+  SendPendingResizes(FWindow.get());
+  // A list box lays its lines out as it draws them, and learns only then how
+  // wide they are; the queued calls after that show or hide its scroll bars.
+  // So the picture is the second drawing, as a shown window's is.
+  FWindow->render(&Image);
+  QCoreApplication::sendPostedEvents();
   Image.fill(QtColorOf(FForm.GetColor()));
   FWindow->render(&Image);
   return Image;

@@ -40,6 +40,7 @@ enum class TArgumentKind {
   LoadedPackage,   // a package the IDE has listed, by file name
   Command,         // a command word of the prompt
   Box,             // a box of the dialog that is up
+  MenuCaption,     // the caption of a Project menu item
 };
 
 // Paths are Windows paths that a user quotes where they hold blanks.

@@ -17,11 +17,34 @@ void Collect(const TControl* Control, std::vector<T*>& Found) {
     for (int I = 0; I < Win->GetControlCount(); ++I) Collect(Win->GetControl(I), Found);
 }
 
-std::vector<TWinControl*> Boxes(const TCustomForm& Form) {
-  std::vector<TWinControl*> All;
-  Collect(&Form, All);
-  std::erase_if(
-      All, [](TWinControl* C) { return !dynamic_cast<TEdit*>(C) && !dynamic_cast<TMemo*>(C); });
+// A box with the caption of the label before it, as the window shows it.
+struct TBox {
+  TWinControl* Control;
+  String Caption;
+};
+
+String LabelCaption(const TLabel& Label) {
+  String Caption = Label.GetCaption();
+  if (!Caption.empty() && Caption.back() == ':') Caption.pop_back();
+  return Caption;
+}
+
+void CollectBoxes(const TControl* Control, String& Label, std::vector<TBox>& Found) {
+  auto* Win = dynamic_cast<TWinControl*>(const_cast<TControl*>(Control));
+  if (auto* L = dynamic_cast<const TLabel*>(Control)) {
+    Label = LabelCaption(*L);
+  } else if (dynamic_cast<const TEdit*>(Control) || dynamic_cast<const TMemo*>(Control)) {
+    Found.push_back({Win, Label});
+    Label.clear();
+  } else if (Win) {
+    for (int I = 0; I < Win->GetControlCount(); ++I) CollectBoxes(Win->GetControl(I), Label, Found);
+  }
+}
+
+std::vector<TBox> Boxes(const TCustomForm& Form) {
+  std::vector<TBox> All;
+  String Label;
+  for (int I = 0; I < Form.GetControlCount(); ++I) CollectBoxes(Form.GetControl(I), Label, All);
   return All;
 }
 
@@ -34,10 +57,18 @@ String BoxName(const TWinControl& Box) {
   return N;
 }
 
-// A box by its user's name; its full name works too.
+String WithoutBlanks(String S) {
+  std::erase(S, ' ');
+  return S;
+}
+
+// A box by its user's name, by the caption the window shows beside it
+// ("Default path", blanks or none), or by its full name.
 TWinControl* FindBox(const TCustomForm& Form, const String& Name) {
-  for (TWinControl* C : Boxes(Form))
-    if (SameText(BoxName(*C), Name) || SameText(C->GetName(), Name)) return C;
+  for (const TBox& Box : Boxes(Form))
+    if (SameText(BoxName(*Box.Control), Name) || SameText(Box.Control->GetName(), Name) ||
+        (!Box.Caption.empty() && SameText(WithoutBlanks(Box.Caption), WithoutBlanks(Name))))
+      return Box.Control;
   return nullptr;
 }
 
@@ -53,6 +84,22 @@ TButton* FindButton(const TCustomForm& Form, TModalResult Result) {
 }
 
 String Marker(const TWinControl* C) { return C->Focused() ? "  (focused)" : ""; }
+
+// A button's text with where the window shows it, so that the buttons are
+// listed as a person reads the window: top to bottom, left to right.
+struct TButtonText {
+  int Top;
+  int Left;
+  String Text;
+};
+
+void ScreenOrigin(const TControl* Control, int& Left, int& Top) {
+  Left = Top = 0;
+  for (const TControl* C = Control; C && !dynamic_cast<const TCustomForm*>(C); C = C->GetParent()) {
+    Left += C->GetLeft();
+    Top += C->GetTop();
+  }
+}
 
 String EditLine(const TEdit& E, const String& Heading) {
   String Line = Heading + ": " + Quoted(E.GetText());
@@ -71,21 +118,22 @@ void AddMemoLines(const TMemo& M, const String& Heading, std::vector<String>& Li
   for (const String& Entry : Entries) Lines.push_back("    " + Quoted(Entry));
 }
 
-String ButtonText(const TButton& B) {
+TButtonText ButtonText(const TButton& B) {
   String Text = "[" + B.GetCaption() + "]";
   if (B.GetDefault()) Text += " (Enter)";
   if (B.GetCancel()) Text += " (Esc)";
   if (!B.GetEnabled()) Text += " (disabled)";
   if (B.Focused()) Text += " (focused)";
-  return Text;
+  TButtonText Button{0, 0, Text};
+  ScreenOrigin(&B, Button.Left, Button.Top);
+  return Button;
 }
 
 void DescribeControl(const TControl* Control, String& Label, std::vector<String>& Lines,
-                     std::vector<String>& Buttons) {
+                     std::vector<TButtonText>& Buttons) {
   if (!Control->GetVisible()) return;
   if (auto* L = dynamic_cast<const TLabel*>(Control)) {
-    Label = L->GetCaption();
-    if (!Label.empty() && Label.back() == ':') Label.pop_back();
+    Label = LabelCaption(*L);
     return;
   }
   const String Heading = "  " + (Label.empty() ? Control->GetName() : Label);
@@ -195,8 +243,12 @@ void TDialogLines::ShowHelp(const TArguments& Arguments) const {
   if (!Arguments.empty() && !Row) NotHere(Arguments[0]);
   std::vector<String> Lines = Row ? DescribeRow(*Row) : FCommands.HelpLines();
   std::vector<String> Names;
-  for (TWinControl* Box : Boxes(Form()))
-    Names.push_back(BoxName(*Box) + (dynamic_cast<TMemo*>(Box) ? " (a list)" : " (a line)"));
+  for (const TBox& Box : Boxes(Form())) {
+    const String Name = BoxName(*Box.Control);
+    const bool Captioned = !Box.Caption.empty() && !SameText(Box.Caption, Name);
+    Names.push_back(Name + (Captioned ? " (\"" + Box.Caption + "\", " : " (") +
+                    (dynamic_cast<TMemo*>(Box.Control) ? "a list)" : "a line)"));
+  }
   if (!Row || Row->KindOf(0) == TArgumentKind::Box) {
     String Line = "  The boxes:";
     for (size_t I = 0; I < Names.size(); ++I) Line += (I ? ", " : " ") + Names[I];
@@ -216,7 +268,7 @@ void TDialogLines::NotHere(const String& Word) const {
 
 std::vector<String> TDialogLines::BoxNames(const TCustomForm& Form) {
   std::vector<String> Names;
-  for (TWinControl* Box : Boxes(Form)) Names.push_back(BoxName(*Box));
+  for (const TBox& Box : Boxes(Form)) Names.push_back(BoxName(*Box.Control));
   return Names;
 }
 
@@ -224,12 +276,15 @@ std::vector<String> TDialogLines::Describe(const TCustomForm& Form) {
   std::vector<String> Lines;
   Lines.push_back("dialog " + Quoted(Form.GetCaption()));
   String Label;
-  std::vector<String> Buttons;
+  std::vector<TButtonText> Buttons;
   for (int I = 0; I < Form.GetControlCount(); ++I)
     DescribeControl(Form.GetControl(I), Label, Lines, Buttons);
+  std::stable_sort(Buttons.begin(), Buttons.end(), [](const TButtonText& A, const TButtonText& B) {
+    return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left;
+  });
   if (!Buttons.empty()) {
     String Line = " ";
-    for (const String& B : Buttons) Line += " " + B;
+    for (const TButtonText& B : Buttons) Line += " " + B.Text;
     Lines.push_back(Line);
   }
   return Lines;

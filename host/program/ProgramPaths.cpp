@@ -17,7 +17,10 @@ String ProgramDirectory() {
   return Utf8FromPath(PathFromUtf8(Self).parent_path());
 }
 
-String AddinModulePath() { return ProgramDirectory() + "/" VELMORAN_ADDIN_FILE_NAME; }
+// Joined by the system's own separator: the name is shown to the user.
+String AddinModulePath() {
+  return Utf8FromPath(PathFromUtf8(ProgramDirectory()) / VELMORAN_ADDIN_FILE_NAME);
+}
 
 String DemoDirectory() {
   std::error_code Error;

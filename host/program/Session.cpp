@@ -111,6 +111,13 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
     case TArgumentKind::Box:
       return FShownForm != nullptr ? Beginning(TDialogLines::BoxNames(*FShownForm), Word)
                                    : std::vector<String>{};
+    case TArgumentKind::MenuCaption: {
+      // The caption is one word of the line, quoted where it holds blanks.
+      if (Index > 0 || !FIDE.IsRunning()) return {};
+      std::vector<String> Captions;
+      for (const TMenuEntry& Item : FIDE.ProjectMenu()) Captions.push_back(Item.Caption);
+      return Beginning(Captions, Word);
+    }
     case TArgumentKind::Text:
       break;
   }

@@ -101,7 +101,7 @@ void TSession::AddCommands() {
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
       [this](const TArguments&) { Show(FormatMenu(FIDE.ProjectMenu())); });
-  Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {},
+  Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {K::MenuCaption},
       [this](const TArguments& A) { Invoke(JoinWords(A)); });
   Add("about", "", "print the About box entries", 0, 0, {},
       [this](const TArguments&) { Show(FormatAboutEntries(FIDE.AboutEntries())); });
@@ -118,12 +118,22 @@ void TSession::AddCommands() {
 void TSession::AddDialogCommands() {
   FDialog->AddCommand(
       {"screenshot", "FILE.png", "save a picture of the dialog as PNG", 1, 1, {}, {}},
-      [](TCustomForm& Form, const TArguments& Arguments) {
+      [this](TCustomForm& Form, const TArguments& Arguments) {
+        // PNG is all it writes: under another name the file would lie about
+        // what it holds.
+        if (!EndsText(".png", Arguments[0]))
+          throw ECommandUsageError("A picture is saved as PNG: give a name ending in .png, not \"" +
+                                   Arguments[0] + "\".");
 #ifdef VELMORAN_HAVE_WINDOW
-        SaveFormPicture(Form, Arguments[0]);
+        try {
+          SaveFormPicture(Form, Arguments[0]);
+        } catch (const EFCreateError& E) {
+          // Said as every line the dialog cannot carry out is said.
+          throw ECommandUsageError(E.GetMessage());
+        }
+        FOut << "saved " << Arguments[0] << '\n';
 #else
         (void)Form;
-        (void)Arguments;
         throw EIDECommandError(
             "This velmoran-ide was built without its Qt window, so it cannot take pictures.");
 #endif

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "AddinVersion.h"
 #include "DemoMachine.h"
 #include "IniText.h"
 #include "Interruption.h"
@@ -127,6 +128,16 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
+// The add-in's version is the program's: the IDE here is only its bed.
+int PrintVersion() {
+  const String Module = AddinModulePath();
+  const String Version = AddinVersion(Module);
+  if (Version.empty()) return Complain("the add-in " + Module + " is missing or has no version");
+  std::cout << "velmoran-ide with the PackageVelmoran add-in V" << Version << " (" << Module
+            << ")\n";
+  return 0;
+}
+
 int MakeMachine(const String& Dir, bool Empty = false) {
   try {
     if (Empty) {
@@ -144,6 +155,7 @@ int MakeMachine(const String& Dir, bool Empty = false) {
 struct TCommandLine {
   String Root = ".";
   String Script;
+  bool ShowVersion = false;
   bool Quiet = false;
   bool Gui = false;
   CLI::App* Demo = nullptr;
@@ -162,6 +174,7 @@ void DescribeOptions(CLI::App& App, TCommandLine& Line) {
   App.add_option("--script", Line.Script,
                  "Read the session's commands from FILE instead of the prompt")
       ->type_name("FILE");
+  App.add_flag("--version", Line.ShowVersion, "Print the version of the add-in this program runs");
   App.add_flag("-q,--quiet", Line.Quiet, "Do not print the changes the add-in makes to the IDE");
   // VELMORAN_GUI=1 in the environment makes the window the default.
   const char* GuiSetting = std::getenv("VELMORAN_GUI");
@@ -241,6 +254,7 @@ int main(int argc, char** argv) {
     return Code == 0 ? 0 : 2;
   }
 
+  if (Line.ShowVersion) return PrintVersion();
   if (*Line.Demo || *Line.Init) {
     if (App.count("--root") > 0 || !Line.Script.empty()) {
       std::cerr << "velmoran-ide: --root and --script do not go with demo or init; the machine "

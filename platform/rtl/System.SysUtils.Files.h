@@ -24,6 +24,11 @@ String GetMachineRoot();
 // The host path that a Windows path denotes now (existing components in the case
 // found on disk, missing ones as given); "" for a path on an unmapped drive.
 String HostPathOf(const String& WindowsPath);
+// The Windows path that reaches a file of the host itself, whatever the
+// machine root: through Z: on Linux, in the "\\?\" form on Windows.
+//   Linux:   "/opt/velmoran/libPackageVelmoran.so" => "Z:\opt\velmoran\libPackageVelmoran.so"
+//   Windows: "C:\velmoran\PackageVelmoran.bpl" => "\\?\C:\velmoran\PackageVelmoran.bpl"
+String WindowsPathOfHost(const String& HostPath);
 
 bool FileExists(const String& FileName);  // symbolic links followed; false for dirs
 bool DirectoryExists(const String& Directory);

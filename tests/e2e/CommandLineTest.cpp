@@ -85,6 +85,22 @@ TEST_F(CommandLineTest, HelpListsTheWaysToRunIt) {
   }
 }
 
+// The version a user is told is the one the add-in shows in the IDE.
+TEST_F(CommandLineTest, VersionIsTheAddinsAsItsAboutBoxShowsIt) {
+  TProgramResult Version = RunProgram({"--version"});
+  EXPECT_EQ(Version.Status, 0) << Version.Err;
+  const std::string Machine = (Temp / "machine").string();
+  ASSERT_EQ(RunProgram({"init", "--empty", Machine}).Status, 0);
+  WriteHostFile((Temp / "about.txt").string(), "about\nquit\n");
+  TProgramResult About =
+      RunProgram({"--root", Machine, "--quiet", "--script", (Temp / "about.txt").string()});
+  const size_t At = About.Out.find("Package Velmoran V");
+  ASSERT_NE(At, std::string::npos) << About.Out;
+  const size_t From = At + std::string("Package Velmoran ").size();
+  const std::string Shown = About.Out.substr(From, About.Out.find_first_of("\" \n", From) - From);
+  EXPECT_THAT(Version.Out, HasSubstr("PackageVelmoran add-in " + Shown + " ")) << Version.Out;
+}
+
 TEST_F(CommandLineTest, InitSaysWhatItMadeWithAHintThatWorksAsPrinted) {
   // A blank and a single quote: both break a hint printed as it stands. The
   // program is not on PATH, so the hint must name it as it was called.

@@ -59,6 +59,7 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
       {"projects ", "x", ""},
       {"help ", "s", ""},
       {"unload ", "dclT", ""},
+      {"invoke ", "pa", ""},
       {"", "", "open Demo.groupproj"},
       {"", "", "invoke \"Package Velmoran\""},
       {"", "c", ""},
@@ -75,7 +76,7 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
   Reader.Session = &Session;
   ASSERT_EQ(Session.Run(), 0) << Err.str();
   const auto& O = Reader.Offered;
-  ASSERT_EQ(O.size(), 18u);
+  ASSERT_EQ(O.size(), 19u);
   EXPECT_THAT(O[0], ElementsAre("packages"));
   EXPECT_THAT(O[1], ElementsAre("Inventory\\"));
   EXPECT_THAT(O[2], ElementsAre("Kunden Verwaltung\\"));
@@ -91,11 +92,13 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
   EXPECT_THAT(O[10], ElementsAre("save-as", "splash", "show", "set", "screenshot"));
   // unload takes what the IDE has loaded.
   EXPECT_THAT(O[11], ElementsAre("dclTesseraGrid3_150.bpl", "dclTesseraGridExport3_150.bpl"));
+  // invoke takes the captions of the Project menu.
+  EXPECT_THAT(O[12], ElementsAre("Package Velmoran"));
   // At the dialog's prompt: its own lines, and the boxes of the dialog that is up.
-  EXPECT_THAT(O[14], ElementsAre("cancel", "close"));
-  EXPECT_THAT(O[15], ElementsAre("DefaultPath", "Required", "Forbidden"));
-  EXPECT_THAT(O[16], ElementsAre("Required"));
-  EXPECT_THAT(O[17], IsEmpty());
+  EXPECT_THAT(O[15], ElementsAre("cancel", "close"));
+  EXPECT_THAT(O[16], ElementsAre("DefaultPath", "Required", "Forbidden"));
+  EXPECT_THAT(O[17], ElementsAre("Required"));
+  EXPECT_THAT(O[18], IsEmpty());
 }
 
 TEST(QuotedCandidatesTest, WordsWithBlanksAreQuotedAndAFinishedOneIsClosed) {

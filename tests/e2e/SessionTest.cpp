@@ -395,7 +395,8 @@ TEST_F(DemoMachineTest, DialogHelpNamesTheBoxes) {
       "help ok\ncancel\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   const std::string Boxes =
-      "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)\n";
+      "  The boxes: DefaultPath (\"Default path\", a line), Required (a list), Forbidden (a "
+      "list)\n";
   const std::string Help = DialogOutputOf(Run.Out, "help");
   EXPECT_TRUE(
       AppearsInOrder(Help, {"  show ", "  set BOX TEXT ", "  screenshot FILE.png ", Boxes}));

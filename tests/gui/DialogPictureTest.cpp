@@ -117,6 +117,33 @@ TEST_F(DialogPicture, ShowsTheCaptionsWhereTheLabelsAre) {
   }
 }
 
+// A list box shows a scroll bar beneath only for an entry it cannot show
+// whole: the bar's track is the face colour, the box's own background white.
+TEST_F(DialogPicture, AListBoxHasAScrollBarOnlyWhenAnEntryDoesNotFit) {
+  const struct {
+    const char* Name;
+    std::vector<String> Entries;
+    bool Bar;
+  } Cases[] = {
+      {"entries that fit",
+       {"Packages\\dclTesseraGrid4_150.bpl", "abcdefghijklmnopqrstuvwxyz"},
+       false},
+      {"one too long for the box", {String(120, 'x') + ".bpl"}, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStringList Lines;
+    for (const String& Line : C.Entries) Lines.Add(Line);
+    Form->SetListRequired(&Lines);
+    TQtFormView View(*Form);
+    const QImage Picture = View.Grab();
+    const QRect Box = InWindow(View, Form->memRequired);
+    // Just above the bottom edge, in the middle, where a bar's track would be.
+    const QRgb Bottom = Picture.pixel(Box.center().x(), Box.bottom() - 8);
+    EXPECT_EQ(Bottom != BoxWhite, C.Bar);
+  }
+}
+
 TEST_F(DialogPicture, ShowsEachButtonsImageAtItsLeftMargin) {
   TQtFormView View(*Form);
   const QImage Picture = View.Grab();

@@ -64,6 +64,7 @@ TEST_F(SessionScreenshot, SavesThePictureAndTheDialogGoesOn) {
   QImage Picture;
   ASSERT_TRUE(Picture.load(QString::fromStdString(Shot.string()), "PNG"));
   EXPECT_EQ(Picture.size(), QSize(538, 462));
+  EXPECT_NE(Out.find("saved " + Shot.string() + "\n"), String::npos) << Out;
   EXPECT_NE(ReadHostFile(Settings).find("DefaultPath=C:\\Shots"), String::npos)
       << ReadHostFile(Settings);
   // Qt's own chatter stays out of the session's messages.
@@ -79,16 +80,22 @@ TEST_F(SessionScreenshot, ALineThatCannotBeCarriedOutStopsTheScriptAndSavesNothi
   } Cases[] = {
       {"a folder that does not exist",
        "set DefaultPath C:\\Lost\nscreenshot " + Quoted(Dir / "missing" / "shot.png") + "\nok\n",
-       "EFCreateError: Cannot create file"},
+       ":4: Cannot create file"},
       {"no file name", "set DefaultPath C:\\Lost\nscreenshot\nok\n", "screenshot FILE.png"},
+      {"a name that is not .png",
+       "set DefaultPath C:\\Lost\nscreenshot " + Quoted(Dir / "shot.jpg") + "\nok\n",
+       ":4: A picture is saved as PNG: give a name ending in .png"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(RunScript("", C.Lines), 1);
     EXPECT_NE(Err.find(C.Message), String::npos) << Err;
+    // Said as any other line the dialog cannot carry out, not as an error class.
+    EXPECT_EQ(Err.find("Error:"), String::npos) << Err;
     EXPECT_EQ(ReadHostFile(Settings), Before);
   }
   EXPECT_FALSE(fs::exists(Dir / "missing"));
+  EXPECT_FALSE(fs::exists(Dir / "shot.jpg"));
 }
 
 TEST_F(SessionScreenshot, WithoutADisplayTheWindowOptionKeepsTheLineDrivenDialog) {

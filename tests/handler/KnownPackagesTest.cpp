@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TInstalledRequiredTest,
                                            "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0"
                                            "\\bin\\dclstd150.bpl"));
 
-TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
+TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheHandlerLoaded) {
   WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {});
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
@@ -63,8 +63,7 @@ TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
   EXPECT_THAT(PackageCalls(), IsEmpty());
   EXPECT_THAT(SplitComma(Handler().GetCurrentRequired()),
               ElementsAre("dclstd150.bpl", "C:\\Work\\A\\Bpl\\dclGadget150.bpl", Widget));
-  EXPECT_THAT(SplitComma(Handler().GetLastRequired()),
-              ElementsAre(Widget, "C:\\Work\\A\\Bpl\\dclGadget150.bpl"));
+  EXPECT_THAT(SplitComma(Handler().GetLastRequired()), ElementsAre(Widget));
   TVelmoranConfig Saved;
   Saved.LoadFromFile(ProjectA);
   EXPECT_EQ(Saved.GetDefaultPath(), "");
@@ -78,13 +77,13 @@ TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsOnlyWhatTheIDEDoesNotList) {
   EXPECT_FALSE(IsListed("dclWidget150.bpl"));
 }
 
-TEST_F(TInstalledRequiredTest, ConfirmedDialogWithNothingListedCountsTheWholeRequiredList) {
+TEST_F(TInstalledRequiredTest, ConfirmedDialogCountsNothingTheIDEDoesNotList) {
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
   TStringList Required{"+dclNew150.bpl", "Bpl\\dclGadget150.bpl"};
   Handler().SetListRequired(&Required);
   Handler().ConfigChanged();
-  EXPECT_EQ(Handler().GetLastRequired(), Handler().GetCurrentRequired());
+  EXPECT_EQ(Handler().GetLastRequired(), "");
 }
 
 // ---------------------------------------------------------------------------

@@ -53,3 +53,33 @@ TEST_F(TSearchPathTest, BareNameLeavesPathAlone) {
   EXPECT_TRUE(IsListed("dclBare150.bpl"));
   EXPECT_EQ(GetEnvironmentVariable("PATH"), Before);
 }
+
+// Leaving the project takes its folders off again, wherever they stand by
+// then; what someone else did to PATH meanwhile stays.
+TEST_F(TSearchPathTest, LeavingTheProjectTakesOffOnlyItsOwnFolders) {
+  for (const char* Package : {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl"})
+    Machine().AddPackage(Package, ExtractFileName(Package), "X", false, false, {"rtl150.bpl"});
+  WriteSettings(ProjectA, "", {"C:\\P1\\x1.bpl", "C:\\P2\\x2.bpl"}, {});
+  StartIDE();
+  const String Before = GetEnvironmentVariable("PATH");
+  Handler().HandleProjectChange(ProjectA);
+  ASSERT_EQ(GetEnvironmentVariable("PATH"), "C:\\P2;C:\\P1;" + Before);
+  // Someone puts a folder in front and takes one of the project's away.
+  SetEnvironmentVariable("PATH", "C:\\Mine;C:\\P1;" + Before + ";C:\\Last");
+
+  Handler().HandleProjectClose(ProjectA);
+
+  EXPECT_EQ(GetEnvironmentVariable("PATH"), "C:\\Mine;" + Before + ";C:\\Last");
+  EXPECT_FALSE(IsListed("x1.bpl"));
+}
+
+TEST_F(TSearchPathTest, AnEntryThatNamesNoFileAddsNoFolder) {
+  WriteSettings(ProjectA, "", {"C:\\Nowhere\\dclNone150.bpl", "\\Bpl"}, {});
+  StartIDE();
+  const String Before = GetEnvironmentVariable("PATH");
+
+  Handler().HandleProjectChange(ProjectA);
+
+  EXPECT_THAT(PackageCalls(), ElementsAre("load dclNone150.bpl failed", "load Bpl failed"));
+  EXPECT_EQ(GetEnvironmentVariable("PATH"), Before);
+}

@@ -70,6 +70,12 @@ TEST(DialogLines, ScriptsEditTheDialogAsAUserWould) {
        {}},
       {"set with no text empties a list", {"set Required", "OK"}, mrOk, "", {}, {}},
       {"focus and type", {"focus DefaultPath", "type \\sub", "ok"}, mrOk, "\\sub", {"dclKept"}, {}},
+      {"a box by the caption show gives it",
+       {"set \"Default path\" C:\\Bpl", "focus 'default path'", "type \\x", "ok"},
+       mrOk,
+       "C:\\Bpl\\x",
+       {"dclKept"},
+       {}},
       {"cancel", {"set DefaultPath gone", "cancel"}, mrCancel, "gone", {"dclKept"}, {}},
       {"esc", {"esc"}, mrCancel, "", {"dclKept"}, {}},
       {"close", {"close"}, mrCancel, "", {"dclKept"}, {}},
@@ -102,7 +108,7 @@ TEST(DialogLines, ShowPrintsTheBoxesTheHintAndTheFocus) {
       "    \"  spaced \"",
       "    \"\"",
       "  Forbidden: no lines",
-      "  [Cancel] (Esc) [OK] (Enter)",
+      "  [OK] (Enter) [Cancel] (Esc)",
       "dialog \"Package Velmoran\"",
       "  Default path: \"\"  (hint \"$(PROJECTDIR)\")",
       "  Required: 3 lines",
@@ -111,7 +117,7 @@ TEST(DialogLines, ShowPrintsTheBoxesTheHintAndTheFocus) {
       "    \"\"",
       "  Forbidden: 1 line  (focused)",
       "    \"x\"",
-      "  [Cancel] (Esc) [OK] (Enter)",
+      "  [OK] (Enter) [Cancel] (Esc)",
   };
   EXPECT_EQ(S.Output, Expected);
 }
@@ -164,12 +170,13 @@ TEST(DialogLines, HelpNamesTheBoxesAndASlipOrAnOuterCommandSaysWhatToDo) {
       Drive(Form, {"help", "help set", "set Requird x", "quit", "help quit", "cancel"}, &Session);
   EXPECT_EQ(S.Result, mrCancel);
   ASSERT_FALSE(S.Output.empty());
-  EXPECT_EQ(S.Output.back(),
-            "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)");
+  EXPECT_EQ(
+      S.Output.back(),
+      "  The boxes: DefaultPath (\"Default path\", a line), Required (a list), Forbidden (a list)");
   const std::vector<String> SetHelp = {
       "usage: set BOX TEXT",
       "  replace what a box holds; in a list box '|' separates the lines (set Required a|b)",
-      "  The boxes: DefaultPath (a line), Required (a list), Forbidden (a list)"};
+      "  The boxes: DefaultPath (\"Default path\", a line), Required (a list), Forbidden (a list)"};
   EXPECT_TRUE(std::search(S.Output.begin(), S.Output.end(), SetHelp.begin(), SetHelp.end()) !=
               S.Output.end());
   const String Quit =

@@ -29,12 +29,19 @@ TTempDir::TTempDir(const std::string& APrefix, const std::string& ABase) {
 
 TTempDir::~TTempDir() {
   if (FKeep) return;
-  // A test may have taken the owner's rights away to provoke an error.
-  const std::filesystem::path Path = PathFromUtf8(FPath);
-  std::error_code Ignored;
-  std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, Ignored);
-  std::filesystem::remove_all(Path, Ignored);
+  // Making the path allocates, and on Windows converts to UTF-16, which
+  // throws on a malformed name: a directory left behind is better than a test
+  // run ended in a destructor.
+  try {
+    // A test may have taken the owner's rights away to provoke an error.
+    const std::filesystem::path Path = PathFromUtf8(FPath);
+    std::error_code Ignored;
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, Ignored);
+    std::filesystem::remove_all(Path, Ignored);
+  } catch (...) {
+    // Nothing to report it to.
+  }
 }
 
 std::string TTempDir::File(const std::string& AName) const { return FPath + "/" + AName; }

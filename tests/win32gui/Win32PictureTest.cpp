@@ -127,7 +127,7 @@ TEST_F(Win32Picture, ShowsEachButtonsImageAtItsLeftMargin) {
     EXPECT_GE(Margin, 0);
     EXPECT_LE(Margin, 4);
     // Centred across the height.
-    EXPECT_NEAR(Found.y - Area.top, (28 - 16) / 2, 1);
+    EXPECT_NEAR(Found.y - Area.top, (28 - 16) / 2.0, 1);
   }
 }
 

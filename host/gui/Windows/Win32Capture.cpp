@@ -104,13 +104,13 @@ void DrawFrame(HDC DC, HWND Window, HWND Top) {
 void DrawLabel(HWND Window, HDC DC) {
   RECT R;
   GetClientRect(Window, &R);
-  auto Brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(Window), WM_CTLCOLORSTATIC,
+  auto Brush = FromWin32Integer<HBRUSH>(SendMessageW(GetParent(Window), WM_CTLCOLORSTATIC,
                                                      reinterpret_cast<WPARAM>(DC),
                                                      reinterpret_cast<LPARAM>(Window)));
   FillRect(DC, &R, Brush ? Brush : GetSysColorBrush(COLOR_BTNFACE));
   if (!IsWindowEnabled(Window)) SetTextColor(DC, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(DC, TRANSPARENT);
-  HGDIOBJ Old = SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+  HGDIOBJ Old = SelectObject(DC, FromWin32Integer<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
   std::wstring Text(static_cast<size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
   Text.resize(
       static_cast<size_t>(GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));

@@ -19,10 +19,10 @@ constexpr int FirstId = 100;
 
 LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
   if (Message == WM_NCCREATE) {
-    auto* Create = reinterpret_cast<CREATESTRUCTW*>(L);
+    auto* Create = FromWin32Integer<CREATESTRUCTW*>(L);
     SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
   }
-  auto* View = reinterpret_cast<TWin32FormView*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  auto* View = FromWin32Integer<TWin32FormView*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
   if (!View) return DefWindowProcW(Window, Message, W, L);
   return View->Handle(Window, Message, W, L);
 }
@@ -195,7 +195,7 @@ HWND TWin32FormView::MakeControl(TControl& Control, HWND ParentHandle, int Id) {
   const bool Box = dynamic_cast<TEdit*>(&Control) || dynamic_cast<TMemo*>(&Control);
   const DWORD ExStyle = Box ? WS_EX_CLIENTEDGE : Class == PanelClass ? WS_EX_CONTROLPARENT : 0;
   HWND Handle = CreateWindowExW(ExStyle, Class, L"", StyleOf(Control), 0, 0, 0, 0, ParentHandle,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+                                FromWin32Integer<HMENU>(static_cast<INT_PTR>(Id)),
                                 GetModuleHandleW(nullptr), Class == PanelClass ? this : nullptr);
   if (!Handle) return nullptr;
   if (auto* Edit = dynamic_cast<TEdit*>(&Control)) {
@@ -427,7 +427,7 @@ void TWin32FormView::Paint(HWND Window, HDC DC) {
     SetBkMode(DC, TRANSPARENT);
     SetTextColor(DC, ColorRefOf(Panel->GetFont()->GetColor()));
     HGDIOBJ Old =
-        SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+        SelectObject(DC, FromWin32Integer<HGDIOBJ>(SendMessageW(Window, WM_GETFONT, 0, 0)));
     DrawTextW(DC, Caption.c_str(), -1, &R, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(DC, Old);
   }
@@ -436,7 +436,7 @@ void TWin32FormView::Paint(HWND Window, HDC DC) {
 LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
   switch (Message) {
     case WM_COMMAND:
-      Command(reinterpret_cast<HWND>(L), HIWORD(W), LOWORD(W));
+      Command(FromWin32Integer<HWND>(L), HIWORD(W), LOWORD(W));
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -448,12 +448,12 @@ LRESULT TWin32FormView::Handle(HWND Window, UINT Message, WPARAM W, LPARAM L) {
       return 0;
     }
     case WM_PRINTCLIENT:
-      Paint(Window, reinterpret_cast<HDC>(W));
+      Paint(Window, FromWin32Integer<HDC>(W));
       return 0;
     case WM_CTLCOLORSTATIC: {
       // A label in its font's colour on its parent's face.
-      HDC DC = reinterpret_cast<HDC>(W);
-      const TControl* Label = ControlOf(reinterpret_cast<HWND>(L));
+      HDC DC = FromWin32Integer<HDC>(W);
+      const TControl* Label = ControlOf(FromWin32Integer<HWND>(L));
       const TControl* Parent = ControlOf(Window);
       if (!Label || !Parent) break;
       SetTextColor(DC, ColorRefOf(Label->GetFont()->GetColor()));
@@ -485,7 +485,7 @@ LRESULT TWin32FormView::HandleForm(UINT Message, WPARAM W, LPARAM L) {
       if (W != SIZE_MINIMIZED) Resized(LOWORD(L), HIWORD(L));
       return 0;
     case WM_GETMINMAXINFO:
-      MinimumTrackSize(*reinterpret_cast<MINMAXINFO*>(L));
+      MinimumTrackSize(*FromWin32Integer<MINMAXINFO*>(L));
       return 0;
     case WM_CLOSE:
       // A modal form decides itself when it goes: the close box only asks.
@@ -495,7 +495,7 @@ LRESULT TWin32FormView::HandleForm(UINT Message, WPARAM W, LPARAM L) {
       // None, so that Enter reaches the form as IDOK and the model picks the button.
       return 0;
     case WM_DPICHANGED:
-      DpiChanged(HIWORD(W), *reinterpret_cast<const RECT*>(L));
+      DpiChanged(HIWORD(W), *FromWin32Integer<const RECT*>(L));
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(W) != WA_INACTIVE) FocusFromModel();

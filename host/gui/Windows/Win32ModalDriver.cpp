@@ -42,7 +42,7 @@ void EnsureCommonControls() {
     using TSetAwareness = BOOL(WINAPI*)(HANDLE);
     if (auto Set = reinterpret_cast<TSetAwareness>(reinterpret_cast<void*>(
             GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
-      Set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, version 2
+      Set(FromWin32Integer<HANDLE>(static_cast<INT_PTR>(-4)));  // per monitor, version 2
     HANDLE Context = CommonControlsContext();
     ULONG_PTR Cookie = 0;
     if (Context != INVALID_HANDLE_VALUE) ActivateActCtx(Context, &Cookie);
@@ -98,8 +98,11 @@ void TWin32ModalDriver::Run(TCustomForm& Form) {
   if (View.Error()) std::rethrow_exception(View.Error());
 }
 
-std::unique_ptr<TModalDriver> MakeWindowDriver(std::function<bool()> Abandoned,
-                                               std::function<void()> DisplayLost) {
+// The signature is the Qt window's, which keeps DisplayLost for its X
+// connection; the Win32 window never calls it.
+std::unique_ptr<TModalDriver> MakeWindowDriver(
+    std::function<bool()> Abandoned,
+    std::function<void()> DisplayLost) {  // NOLINT(performance-unnecessary-value-param)
   (void)DisplayLost;
   auto Driver = std::make_unique<TWin32ModalDriver>();
   Driver->Abandoned = std::move(Abandoned);

@@ -57,6 +57,9 @@ class TConsoleLineReader : public TLineReader {
 
 }  // namespace
 
-std::unique_ptr<TLineReader> MakeTerminalLineReader(TCompletionSource) {
+// The signature is readline's half's, which keeps the completion source; the
+// console completes nothing.
+std::unique_ptr<TLineReader> MakeTerminalLineReader(
+    TCompletionSource) {  // NOLINT(performance-unnecessary-value-param)
   return std::make_unique<TConsoleLineReader>();
 }

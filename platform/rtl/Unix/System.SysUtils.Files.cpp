@@ -207,6 +207,12 @@ void SetMachineRoot(const String& HostDirectory) {
 
 String HostPathOf(const String& WindowsPath) { return Resolve(WindowsPath).HostPath; }
 
+String WindowsPathOfHost(const String& HostPath) {
+  String Path = "Z:" + HostPath;
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  return Path;
+}
+
 bool FileExists(const String& FileName) {
   struct stat St;
   return StatWindowsPath(FileName, St) && S_ISREG(St.st_mode);

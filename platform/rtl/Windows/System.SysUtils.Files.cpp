@@ -194,6 +194,12 @@ void SetMachineRoot(const String& HostDirectory) {
 
 String HostPathOf(const String& WindowsPath) { return Resolve(WindowsPath).HostPath; }
 
+String WindowsPathOfHost(const String& HostPath) {
+  String Path = HostPath;
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  return "\\\\?\\" + Path;
+}
+
 bool FileExists(const String& FileName) {
   TResolved R = Resolve(FileName);
   return !R.HostPath.empty() && Exists(R.HostPath) && !IsDirectory(R.HostPath);

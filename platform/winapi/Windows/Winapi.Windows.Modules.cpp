@@ -38,7 +38,7 @@ String HostPathToWindows(const String& RelativeHostPath) {
     Full.resize(N + 1);
     N = GetFullPathNameW(Wide.c_str(), static_cast<DWORD>(Full.size()), Full.data(), nullptr);
   }
-  const String HostPath = N != 0 ? Win32::Narrow(Full.data(), N) : RelativeHostPath;
+  String HostPath = N != 0 ? Win32::Narrow(Full.data(), N) : RelativeHostPath;
   if (HostPath.size() >= 2 && (HostPath[0] | 0x20) == 'z' && HostPath[1] == ':') return HostPath;
   return "\\\\?\\" + HostPath;
 }

@@ -1,19 +1,16 @@
 // Resources through the system's resource functions on the PE module
 // (FindResourceW, LoadResource, LoadStringW). An icon group is handed on as
-// the image set the Linux build stores, so the image code above it is one.
-#include <cstring>
+// the image set the Linux build stores (Winapi.Windows.IconGroup.h).
 #include <memory>
 
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Strings.h"
-#include "Winapi.ResourceFormat.h"
+#include "Winapi.Windows.IconGroup.h"
 #include "Winapi.Windows.Internal.h"
 #include "Winapi.Windows.h"
 #include "WindowsSupport.h"
 
 namespace {
-
-namespace Fmt = VelmoranResourceFormat;
 
 // The stand-in's type names for the system's numbered types. (The RT_ names
 // are <windows.h>'s macros in this file, hence the texts.)
@@ -58,56 +55,18 @@ bool RawResource(HMODULE Module, LPCWSTR Type, LPCWSTR Name, const uint8_t*& Dat
   return Data != nullptr;
 }
 
-uint32_t Le32(const uint8_t* P) {
-  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 |
-         static_cast<uint32_t>(P[2]) << 16 | static_cast<uint32_t>(P[3]) << 24;
-}
-
-void PutDword(std::vector<uint8_t>& Out, uint32_t V) {
-  for (int I = 0; I < 4; ++I) Out.push_back(static_cast<uint8_t>(V >> (8 * I) & 0xFF));
-}
-
-// One RT_ICON image, a 32-bit DIB (bottom-up, height doubled for the mask), as
-// width, height and 0xAARRGGBB pixels top row first. False for other forms.
-bool AppendIconImage(const uint8_t* Dib, DWORD Size, std::vector<uint8_t>& Set) {
-  if (Size < 40 || Le32(Dib) < 40) return false;
-  const uint32_t Width = Le32(Dib + 4), Height = Le32(Dib + 8) / 2;
-  const unsigned Bits = static_cast<unsigned>(Dib[14] | Dib[15] << 8);
-  if (Bits != 32 || Width == 0 || Height == 0 || Width > Fmt::MaxImageSide ||
-      Height > Fmt::MaxImageSide)
-    return false;
-  const uint32_t Header = Le32(Dib);
-  if ((Size - Header) / 4 / Width < Height) return false;
-  PutDword(Set, Width);
-  PutDword(Set, Height);
-  for (uint32_t Row = 0; Row < Height; ++Row) {
-    const uint8_t* Line = Dib + Header + static_cast<size_t>(Height - 1 - Row) * Width * 4;
-    for (uint32_t X = 0; X < Width; ++X) {
-      const uint8_t* P = Line + X * 4;
-      PutDword(Set, static_cast<uint32_t>(P[3]) << 24 | static_cast<uint32_t>(P[2]) << 16 |
-                        static_cast<uint32_t>(P[1]) << 8 | P[0]);
-    }
-  }
-  return true;
-}
-
 // The images of an icon group in the group's order, as an image set.
 bool IconGroupImages(HMODULE Module, const uint8_t* Group, DWORD Size, std::vector<uint8_t>& Set) {
-  if (Size < 6) return false;
-  const unsigned Count = static_cast<unsigned>(Group[4] | Group[5] << 8);
-  if ((Size - 6) / 14 < Count) return false;
-  Set.assign(Fmt::ImageSetMagic, Fmt::ImageSetMagic + 4);
-  PutDword(Set, Count);
-  for (unsigned I = 0; I < Count; ++I) {
-    const uint8_t* Entry = Group + 6 + I * 14;
-    const unsigned Id = static_cast<unsigned>(Entry[12] | Entry[13] << 8);
-    const uint8_t* Dib = nullptr;
-    DWORD DibSize = 0;
-    if (!RawResource(Module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(Id), Dib, DibSize) ||
-        !AppendIconImage(Dib, DibSize, Set))
-      return false;
-  }
-  return true;
+  return IconGroup::ReadImageSet(
+      Group, Size,
+      [Module](unsigned Id, const uint8_t*& Dib, size_t& DibSize) {
+        DWORD Found = 0;
+        if (!RawResource(Module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(Id), Dib, Found))
+          return false;
+        DibSize = Found;
+        return true;
+      },
+      Set);
 }
 
 bool ModuleResource(HMODULE Module, const String& Type, const String& Name,
