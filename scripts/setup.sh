@@ -20,7 +20,7 @@ PACKAGE_GROUPS=(
   "dialog window: qt6-base-dev fonts-wine"
 )
 if [ "${1:-}" = "win32" ]; then
-  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 googletest")
+  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 wine googletest")
   PACKAGE_GROUPS+=("virtual X server for the Windows dialog window: xvfb xdotool")
 fi
 

@@ -127,7 +127,12 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
 void TSession::PrintTrace(const TTraceEvent& Event) {
   // Only what the add-in does is the story here; the IDE's own start-up and
   // shutdown loading would bury it. Errors reach the user through the console.
-  if (FOptions.Quiet || Event.Module.empty() || Event.Kind == TTraceKind::Error) {
+  if (Event.Module.empty() || Event.Kind == TTraceKind::Error) {
+    return;
+  }
+  // Quiet keeps the story off the screen, not what went wrong: a load or an
+  // unload that failed still reaches the user, as the IDE would say it.
+  if (FOptions.Quiet && Event.Ok) {
     return;
   }
   // The add-in is the one this program shows; naming it on every line would
@@ -136,7 +141,9 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   if (SameText(Shown.Module, AddinModuleName)) {
     Shown.Module.clear();
   }
-  FOut << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
+  std::ostream& To = FOptions.Quiet ? FErr : FOut;
+  FOut << std::flush;
+  To << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {

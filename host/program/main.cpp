@@ -40,12 +40,18 @@ int Complain(const String& Message) {
 
 // DIR as the system's shell reads it back, so a printed command can be pasted:
 // a POSIX shell, or on Windows the console's, which only double quotes bind.
+// Hints are typed into a POSIX shell when a wrapper script named itself (the
+// Windows program run under Wine from Linux), else into the system's own.
+bool GPosixShell = false;
+
 String ShellWord(const String& Word) {
 #ifdef _WIN32
   const String ConsoleSafe =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@,\\";
-  if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
-  if (Word.find('"') == String::npos) return '"' + Word + '"';
+  if (!GPosixShell) {
+    if (!Word.empty() && Word.find_first_not_of(ConsoleSafe) == String::npos) return Word;
+    if (Word.find('"') == String::npos) return '"' + Word + '"';
+  }
 #endif
   const String Safe = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+=./:@%,";
   if (!Word.empty() && Word.find_first_not_of(Safe) == String::npos) {
@@ -262,7 +268,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!Arguments.empty() && !Arguments[0].empty()) {
+  // A wrapper that runs the program (under Wine, say) names itself, so that
+  // the hint is a command that works as pasted.
+  if (const char* Wrapper = std::getenv("VELMORAN_INVOKED_AS"); Wrapper && *Wrapper) {
+    GInvoked = Wrapper;
+    GPosixShell = true;
+  } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
   if (*Line.Init) {

@@ -61,8 +61,7 @@ bool ReadImageSet(const uint8_t* Group, size_t Size, const TImageLookup& Image,
     const uint8_t* Entry = Group + GroupHeaderSize + static_cast<size_t>(I) * GroupEntrySize;
     const uint8_t* Dib = nullptr;
     size_t DibSize = 0;
-    if (!Image(Le16(Entry + 12), Dib, DibSize) || Dib == nullptr ||
-        !AppendImage(Dib, DibSize, Set))
+    if (!Image(Le16(Entry + 12), Dib, DibSize) || Dib == nullptr || !AppendImage(Dib, DibSize, Set))
       return false;
   }
   return true;

@@ -245,6 +245,27 @@ TEST_F(DemoMachineTest, QuietLeavesOutTheTraceButNotTheListings) {
   EXPECT_EQ(Lines(OutputOf(Quiet.Out, "packages")), Lines(OutputOf(Loud.Out, "packages")));
 }
 
+// Quiet keeps the story off the screen, never a failure: a Required package
+// that is missing, one whose requirement is missing, a package the IDE
+// refuses to unload.
+TEST_F(DemoMachineTest, QuietStillSaysWhatFailedOnStandardError) {
+  const std::string Tools = std::string(Projects) + "\\Tools\\Tools";
+  WriteHostFile(
+      HostPath("C:\\Lib\\dclOrphan150.bpl"),
+      "[Package]\nName=dclOrphan\nDescription=Orphan\nRequires=rtl150.bpl,OrphanR150.bpl\n");
+  WriteHostFile(HostPath(Tools + ".velmrn"),
+                "[Required]\r\nC:\\Nowhere\\dclMissing150.bpl\r\nC:\\Lib\\dclOrphan150.bpl\r\n");
+  TProgramResult Run = RunScript("open Tools\\Tools.dproj\nquit\n", {"--quiet"});
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_THAT(Run.Err,
+              HasSubstr("  load C:\\Nowhere\\dclMissing150.bpl: failed: Can't load package"));
+  EXPECT_THAT(Run.Err, HasSubstr("  load C:\\Lib\\dclOrphan150.bpl: failed: Can't load package"));
+  EXPECT_THAT(Run.Err, HasSubstr("OrphanR150.bpl"));
+  // What went well stays off the screen.
+  EXPECT_THAT(Run.Out + Run.Err, Not(HasSubstr(": ok")));
+  EXPECT_THAT(Run.Out, Not(HasSubstr("  load ")));
+}
+
 TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
   TProgramResult Run = RunScript(
       "menu\n"

@@ -78,9 +78,8 @@ TEST(IconGroup, ImagesComeInTheGroupsOrderTopRowFirst) {
   ASSERT_EQ(Images.size(), 2u);
   EXPECT_EQ(Images[0].Width, 2);
   EXPECT_EQ(Images[0].Height, 3);
-  EXPECT_EQ(Images[0].Pixels,
-            (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000010, 0xFF000011, 0xFF000020,
-                                   0xFF000021}));
+  EXPECT_EQ(Images[0].Pixels, (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000010, 0xFF000011,
+                                                     0xFF000020, 0xFF000021}));
   EXPECT_EQ(Images[1].Width, 1);
 }
 
@@ -101,8 +100,8 @@ TEST(IconGroup, WhatClaimsMoreThanItHoldsOrIsNoSoundImageIsRefused) {
       {"a header shorter than a BITMAPINFOHEADER", Header(Sound, 0, 39), Group({1})},
       {"pixels short of the height", std::vector<uint8_t>(Sound.begin(), Sound.end() - 1),
        Group({1})},
-      {"a resource shorter than its header", std::vector<uint8_t>(Sound.begin(), Sound.begin() + 39),
-       Group({1})},
+      {"a resource shorter than its header",
+       std::vector<uint8_t>(Sound.begin(), Sound.begin() + 39), Group({1})},
       {"24 bits a pixel", Dib(2, 2, 24), Group({1})},
       {"no width", Header(Sound, 4, 0), Group({1})},
       {"a top-down (negative) height", Header(Sound, 8, uint32_t(-4)), Group({1})},
