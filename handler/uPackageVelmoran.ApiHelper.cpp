@@ -18,6 +18,7 @@ TServiceContainer::~TServiceContainer() {
   FOTAModuleServices.Release();
   FOTAPackageServices.Release();
   FOTAServices.Release();
+  FOTAMessageServices.Release();
 }
 
 DelphiInterface<IOTAAboutBoxServices> TServiceContainer::GetOTAAboutBoxServices() {
@@ -35,6 +36,10 @@ DelphiInterface<IOTAPackageServices> TServiceContainer::GetOTAPackageServices() 
 DelphiInterface<IOTAServices> TServiceContainer::GetOTAServices() { return Fetch(FOTAServices); }
 
 DelphiInterface<INTAServices> TServiceContainer::GetNTAServices() { return Fetch(FNTAServices); }
+
+DelphiInterface<IOTAMessageServices> TServiceContainer::GetOTAMessageServices() {
+  return Fetch(FOTAMessageServices);
+}
 
 DelphiInterface<IServiceContainer> CreateServiceContainer() {
   return DelphiInterface<IServiceContainer>(new TServiceContainer());

@@ -16,6 +16,7 @@ struct IServiceContainer : virtual IInterface {
   virtual DelphiInterface<IOTAPackageServices> GetOTAPackageServices() = 0;
   virtual DelphiInterface<IOTAServices> GetOTAServices() = 0;
   virtual DelphiInterface<INTAServices> GetNTAServices() = 0;
+  virtual DelphiInterface<IOTAMessageServices> GetOTAMessageServices() = 0;
 
  protected:
   ~IServiceContainer() override = default;
@@ -32,6 +33,7 @@ class TServiceContainer : public TInterfacedObject, public virtual IServiceConta
   DelphiInterface<IOTAPackageServices> GetOTAPackageServices() override;
   DelphiInterface<IOTAServices> GetOTAServices() override;
   DelphiInterface<INTAServices> GetNTAServices() override;
+  DelphiInterface<IOTAMessageServices> GetOTAMessageServices() override;
 
  protected:
   // Only the last counted reference destroys the container.
@@ -43,6 +45,7 @@ class TServiceContainer : public TInterfacedObject, public virtual IServiceConta
   DelphiInterface<IOTAModuleServices> FOTAModuleServices;
   DelphiInterface<IOTAPackageServices> FOTAPackageServices;
   DelphiInterface<IOTAServices> FOTAServices;
+  DelphiInterface<IOTAMessageServices> FOTAMessageServices;
 };
 
 // A new, empty container (nothing is fetched until a getter asks).

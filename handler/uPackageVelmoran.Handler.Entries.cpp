@@ -180,6 +180,8 @@ bool NamesPackage(const TPackageEntry& AEntry, const String& AFileName,
   return SameText(AEntry.Name, AEntry.WholeName ? AFileName : AShortFileName);
 }
 
+bool NamesExistingFile(const String& AName) { return HasDirectory(AName) && FileExists(AName); }
+
 void CheckMask(const TPackageEntry& AEntry) {
   if (AEntry.Wildcard) MatchesMask(String(), AEntry.Name);
 }

@@ -109,6 +109,11 @@ bool MatchesEntry(const TPackageEntry& AEntry, const String& AFileName);
 // An entry that is no wildcard against a package's names.
 bool NamesPackage(const TPackageEntry& AEntry, const String& AFileName,
                   const String& AShortFileName);
+// A whole name with a file there: a load of anything else by that name finds
+// nothing, so only then is its folder worth a place on PATH. A bare name is
+// the IDE's to look for along its own paths.
+//   "C:\Lib\dclx.bpl" (there) => true ;  "C:\Lib\none.bpl", "\Bpl", "dclx.bpl" => false
+bool NamesExistingFile(const String& AName);
 // Raises EMaskException when a wildcard entry's mask is malformed, so that
 // an entry fails as soon as it is used, whether or not a name gets as far
 // as being matched against it.

@@ -203,6 +203,8 @@ void TPackageHandler::CheckLastUnloaded() {
       TStringList Loaded;
       Loaded.SetCommaText(FLastRequired);
       for (const String& Name : Loaded) {
+        // A value the user had before the load is not the IDE's for it.
+        if (IsUserValue(Name)) continue;
         try {
           Registry.DeleteValue(Name);
         } catch (const Exception&) {
@@ -216,6 +218,22 @@ void TPackageHandler::CheckLastUnloaded() {
   // from the record at the next start.
   TStringList None;
   KeepWriteBack(&None, String());
+  // The report was for the session it repaired; this one ended in order.
+  TRegistry Registry;
+  Registry.SetRootKey(HKEY_CURRENT_USER);
+  if (Registry.OpenKey(AddinKey, false) && Registry.ValueExists(RepairValue))
+    Registry.DeleteValue(RepairValue);
+}
+
+void TPackageHandler::ReportRepair(const String& AReport) {
+  // Once, in the IDE's Messages view, at the start it happens in; the value
+  // keeps it for a look until the next orderly end.
+  if (const DelphiInterface<IOTAMessageServices> Messages =
+          FServiceContainer ? FServiceContainer->GetOTAMessageServices() : nullptr)
+    Messages->AddTitleMessage(AReport);
+  TRegistry Registry;
+  Registry.SetRootKey(HKEY_CURRENT_USER);
+  if (Registry.OpenKey(AddinKey, false)) Registry.WriteString(RepairValue, AReport);
 }
 
 void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoaded,
@@ -275,10 +293,7 @@ void TPackageHandler::RepairUnfinishedSession() {
     TPackageList Loaded;
     for (const String& Name : Record.Loaded) Loaded.Add(Name);
     Repair(Restore, Loaded);
-    TRegistry Registry;
-    Registry.SetRootKey(HKEY_CURRENT_USER);
-    if (Registry.OpenKey(AddinKey, false))
-      Registry.WriteString(RepairValue, DescribeRepair(Record));
+    ReportRepair(DescribeRepair(Record));
   } else {
     // Not whole: no worse than no record at all.
     TStringList None;

@@ -215,8 +215,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
+  UnloadRequired(FLastRequired);
   TPackageList WorkList;
-  WorkList.AddPackages(FLastRequired);
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -266,6 +266,7 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
+  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -338,12 +339,10 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
-  TPackageList List;
-  List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(FLastRequired);
   FLastRequired.clear();
 
-  List.Clear();
+  TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
   EnablePackages(&List);
@@ -418,7 +417,7 @@ void TPackageHandler::EnablePackages(const TStrings* APackageNames) {
         // The IDE finds a package's runtime requirements along PATH only. A
         // name with no file there has none to find: its folder would only
         // stand in front of the folders the user's installs are found in.
-        if (HasDirectory(Name) && FileExists(Name)) EnsurePath(ExtractFileDir(Name));
+        if (NamesExistingFile(Name)) EnsurePath(ExtractFileDir(Name));
         OfferedService(GetOTAPackageServices(), "IOTAPackageServices")->LoadPackage(Name);
       } catch (const Exception&) {
         // One package that fails to load must not keep the others out.

@@ -134,6 +134,14 @@ class TPackageHandler : public TObject {
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
+  // The user's Known Packages values of the required packages about to be
+  // loaded: one that is there before the load is theirs (a package they
+  // switched off, or whose file start-up missed), not the IDE's for the load.
+  void NoteValuesBeforeLoads();
+  bool IsUserValue(const String& AName) const;
+  // Unloads the packages loaded for the project being left (comma text), and
+  // writes back the user's values that the IDE deleted with them.
+  void UnloadRequired(const String& APackageNames);
   // Appends the name=description lines of AFrom whose name ATo lacks; with
   // AUnlistedOnly, only those of packages the IDE does not list.
   void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
@@ -147,6 +155,8 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Tells the user what a repair did, and keeps that until the next orderly end.
+  void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
   // loaded for a project.
   void Repair(const TStrings& ARestore, TPackageList& ALoaded);
@@ -225,6 +235,8 @@ class TPackageHandler : public TObject {
   std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
+  // Known Packages (name, data) before the loads of FLastRequired.
+  std::vector<std::pair<String, String>> FValuesBeforeLoads;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;

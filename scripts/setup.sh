@@ -14,7 +14,7 @@ set -euo pipefail
 PACKAGE_GROUPS=(
   "build tools: cmake ninja-build g++ pkg-config"
   "test and benchmark libraries: libgtest-dev libgmock-dev libbenchmark-dev"
-  "libraries: libicu-dev libreadline-dev libcli11-dev"
+  "libraries: libicu-dev libreadline-dev libcli11-dev libexpat1-dev"
   "fuzzing: clang libclang-rt-14-dev"
   "code checks: clang-format-14 clang-tidy-14"
   "dialog window: qt6-base-dev fonts-wine"

@@ -54,7 +54,11 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_host
   THostTest.AQuitThatCannotWriteTheFileLeavesTheLogForTheNextStart
   # Symbolic links, as above.
   THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
-  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext)
+  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext
+  # Wine's XmlLite takes "&nbsp;" without a DTD, and an attribute given
+  # twice; Windows' refuses both (WC_E_UNDECLAREDENTITY,
+  # WC_E_UNIQUEATTRIBUTE), as libexpat does.
+  XmlDocumentTest.AnUndefinedEntityOrADoubledAttributeIsRefused)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_resources
   # Runs velmoran-rc, a tool of the build machine, through a POSIX shell.

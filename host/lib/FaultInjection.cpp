@@ -164,22 +164,35 @@ class TWithAboutBoxServices : public Base, public virtual IOTAAboutBoxServices {
   ~TWithAboutBoxServices() override = default;
 };
 
+template <class Base>
+class TWithMessageServices : public Base, public virtual IOTAMessageServices {
+ public:
+  using Base::Base;
+  void AddTitleMessage(const String& MessageStr) override {
+    this->Target().AddTitleMessage(MessageStr);
+  }
+
+ protected:
+  ~TWithMessageServices() override = default;
+};
+
 // The service names a user writes, in the order of the bits of a view.
-const std::array<const char*, 5> ServiceNames = {"IOTAServices", "INTAServices",
-                                                 "IOTAModuleServices", "IOTAPackageServices",
-                                                 "IOTAAboutBoxServices"};
+const std::array<const char*, 6> ServiceNames = {"IOTAServices",         "INTAServices",
+                                                 "IOTAModuleServices",   "IOTAPackageServices",
+                                                 "IOTAAboutBoxServices", "IOTAMessageServices"};
 
 template <bool On, template <class> class Layer, class Base>
 using TLayer = std::conditional_t<On, Layer<Base>, Base>;
 
 // Bit I set: the service ServiceNames[I] is present.
 template <unsigned Present>
-using TViewBase =
+using TViewBase = TLayer<
+    (Present & 32) != 0, TWithMessageServices,
     TLayer<(Present & 16) != 0, TWithAboutBoxServices,
            TLayer<(Present & 8) != 0, TWithPackageServices,
                   TLayer<(Present & 4) != 0, TWithModuleServices,
                          TLayer<(Present & 2) != 0, TWithNTAServices,
-                                TLayer<(Present & 1) != 0, TWithServices, TServicesView>>>>>;
+                                TLayer<(Present & 1) != 0, TWithServices, TServicesView>>>>>>;
 
 template <unsigned Present>
 class TView final : public TViewBase<Present> {
@@ -295,5 +308,5 @@ DelphiInterface<IBorlandIDEServices> PublishedServices(TIDEServices* Services) {
   if (Present == (1u << ServiceNames.size()) - 1)
     return DelphiInterface<IBorlandIDEServices>(Services);
   return DelphiInterface<IBorlandIDEServices>(
-      MakeView(Present, Services, std::make_integer_sequence<unsigned, 32>()));
+      MakeView(Present, Services, std::make_integer_sequence<unsigned, 64>()));
 }

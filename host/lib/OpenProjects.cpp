@@ -1,5 +1,6 @@
 #include "OpenProjects.h"
 
+#include "GroupFile.h"
 #include "IDEFileName.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
@@ -12,9 +13,12 @@ void CheckExists(const String& FileName) {
     throw EIDECommandError("Cannot open " + FileName + ": the file does not exist.");
 }
 
+// C++ projects open as Delphi ones do; which of them the add-in watches is
+// the add-in's own business.
 void CheckProjectFile(const String& FileName) {
-  if (!SameText(ExtractFileExt(FileName), ".dproj"))
-    throw EIDECommandError(FileName + " is not a project file (.dproj).");
+  const String Ext = ExtractFileExt(FileName);
+  if (!SameText(Ext, ".dproj") && !SameText(Ext, ".cbproj"))
+    throw EIDECommandError(FileName + " is not a project file (.dproj or .cbproj).");
 }
 
 String FullName(const String& FileName) {
@@ -69,9 +73,10 @@ void TOpenProjects::Open(const String& FileName) {
     if (FActive != Open) SetActive(Open);
     return;
   }
+  TProjectFile Content = ReadProjectFile(Name);
   FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
   FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
@@ -80,14 +85,25 @@ void TOpenProjects::Open(const String& FileName) {
 void TOpenProjects::OpenGroup(const String& FileName) {
   String Name = FullName(FileName);
   CheckExists(Name);
-  // The whole group is checked before anything is closed or announced.
-  std::vector<String> Members = ReadGroupFile(Name);
+  // The whole group is read before anything is closed or announced.
+  const TGroupFile Group = ReadGroupFile(Name);
+  for (const String& Note : Group.Notes) FHost.Events.Console(Note);
+  // A member the IDE cannot read is one more that the group opens without.
+  std::vector<std::pair<String, TProjectFile>> Members;
+  for (const String& Member : Group.Projects) {
+    try {
+      Members.emplace_back(Member, ReadProjectFile(Member));
+    } catch (const EIDECommandError& E) {
+      FHost.Events.Console(E.GetMessage() + "; the group opens without it.");
+    }
+  }
   FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
   FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FHost, this, Name));
-  for (const String& Member : Members) {
+  for (auto& [Member, Content] : Members) {
     FNotifiers.Notify(ofnFileOpening, Member);
-    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FHost, Member)));
+    FProjects.push_back(
+        DelphiInterface<TProjectModule>(new TProjectModule(&FHost, Member, std::move(Content))));
     FNotifiers.Notify(ofnFileOpened, Member);
   }
   FNotifiers.Notify(ofnFileOpened, Name);
@@ -99,8 +115,9 @@ void TOpenProjects::Add(const String& FileName) {
   CheckProjectFile(Name);
   CheckExists(Name);
   if (Find(Name)) throw EIDECommandError(Name + " is already open.");
+  TProjectFile Content = ReadProjectFile(Name);
   FNotifiers.Notify(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
   FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());

@@ -57,9 +57,10 @@ void TPackageLoader::StartUp() {
   for (int I = 0; I < Core.GetCount(); ++I)
     if (!Core[I].empty()) StartLoad(Core[I]);
   // A value a package loaded here takes away (an add-in repairing the key
-  // after a session that did not end in order) is not loaded after all.
+  // after a session that did not end in order) is not loaded after all; nor
+  // is one the user switched off, as it reads when its turn comes.
   for (const auto& [Name, Data] : FKnown.Values())
-    if (FKnown.Holds(Name)) StartLoad(ExpandEnvironment(Name));
+    if (FKnown.Holds(Name) && !FKnown.SwitchedOff(Name)) StartLoad(ExpandEnvironment(Name));
 }
 
 void TPackageLoader::UnloadAll() {

@@ -75,7 +75,8 @@ class TPackageLoader {
   const TModuleCalls& Calls() const { return FCalls; }
 
   // The IDE's start-up: CorePackages, then every Known Packages value that is
-  // still there when its turn comes ($(...) macros expanded).
+  // still there and not switched off when its turn comes ($(...) macros
+  // expanded).
   void StartUp();
   // The IDE's shut-down: every package, last loaded first, so that nothing is
   // unloaded from under a package still listed; then the releases left for later.

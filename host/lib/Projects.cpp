@@ -1,11 +1,6 @@
 #include "Projects.h"
 
 #include "FaultInjection.h"
-#include "IDEFileName.h"
-#include "IniText.h"
-#include "System.SysUtils.Encoding.h"
-#include "System.SysUtils.Files.h"
-#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
 TIDEModule::TIDEModule(TModuleHost* AHost, const String& AFileName)
@@ -80,56 +75,4 @@ DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
 DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
   if (!IsOpen() || !FProjects->Active()) return nullptr;
   return DelphiInterface<IOTAProject>(FProjects->Active());
-}
-
-namespace {
-
-bool IsUsablePath(const String& Path) {
-  for (char C : Path)
-    if (static_cast<unsigned char>(C) < 32 || C == '<' || C == '>' || C == '|' || C == '"' ||
-        C == '*' || C == '?')
-      return false;
-  return true;
-}
-
-}  // namespace
-
-std::vector<String> ReadGroupFile(const String& GroupFileName) {
-  TBytes Data;
-  try {
-    if (!TryReadAllBytes(GroupFileName, Data))
-      throw EIDECommandError("Cannot open " + GroupFileName + ": the file does not exist.");
-  } catch (const EIDECommandError&) {
-    throw;
-  } catch (const Exception& E) {
-    throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
-  }
-  String Text;
-  try {
-    Text = DecodeIDEText(Data, GroupFileName);
-  } catch (const EParserError& E) {
-    throw EIDECommandError(E.GetMessage());
-  }
-  String Dir = ExtractFilePath(GroupFileName);
-  std::vector<String> Result;
-  int LineNo = 0;
-  auto Fail = [&](const String& Why) {
-    throw EIDECommandError(GroupFileName + "(" + IntToStr(LineNo) + "): " + Why);
-  };
-  ForEachTextLine(Text, [&](const String& Line, int ALineNo) {
-    LineNo = ALineNo;
-    if (!IsUsablePath(Line)) Fail("'" + Line + "' is not a file name");
-    const String Path = WindowsSeparators(Line);
-    String Project = ExpandFileName(IsRelativePath(Path) ? Dir + Path : Path);
-    if (SameText(Project, GroupFileName) || SameFile(Project, GroupFileName))
-      Fail("the group lists itself");
-    // Groups do not nest, and nothing else opens as a project.
-    if (!SameText(ExtractFileExt(Project), ".dproj"))
-      Fail("'" + Line + "' is not a project file (.dproj)");
-    for (const String& Earlier : Result)
-      if (SameText(Earlier, Project)) Fail(Project + " is listed twice");
-    if (!FileExists(Project)) Fail("the project " + Project + " does not exist");
-    Result.push_back(Project);
-  });
-  return Result;
 }

@@ -15,6 +15,7 @@
 #include "IDEEvents.h"
 #include "ModuleCalls.h"
 #include "NotifierTable.h"
+#include "ProjectFile.h"
 #include "ToolsAPI.h"
 
 // What an open module needs of the IDE it is open in.
@@ -56,9 +57,15 @@ class TIDEModule : public TInterfacedObject, public virtual IOTAModule {
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>> FNotifiers;
 };
 
+// A project keeps what the IDE read from its file when it opened it.
 class TProjectModule : public TIDEModule, public virtual IOTAProject {
  public:
-  using TIDEModule::TIDEModule;
+  TProjectModule(TModuleHost* AHost, const String& AFileName, TProjectFile AContent = {})
+      : TIDEModule(AHost, AFileName), FContent(std::move(AContent)) {}
+  const TProjectFile& Content() const { return FContent; }
+
+ private:
+  TProjectFile FContent;
 };
 
 // The IDE's open projects, in open order, as a group reports them.
@@ -85,10 +92,3 @@ class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
  private:
   const TProjectList* FProjects;
 };
-
-// Reads a .groupproj: one project path a line, relative to the group's own
-// directory unless absolute; blank lines and ';' or '#' lines are skipped.
-// Raises EIDECommandError naming the file and line for a line that is no
-// usable path, a project that does not exist, a project listed twice or the
-// group listing itself or anything but a .dproj. A '/' separates as '\' does.
-std::vector<String> ReadGroupFile(const String& GroupFileName);

@@ -116,6 +116,10 @@ void TIDEServices::RemovePluginInfo(int Index) {
                  IntToStr(Index), Found);
 }
 
+void TIDEServices::AddTitleMessage(const String& MessageStr) {
+  Parts().Events.Console("[Messages] " + MessageStr);
+}
+
 void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool, const String&,
                                       const String&) {
   if (!FParts) throw EIDECommandError("The IDE has shut down.");

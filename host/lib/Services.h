@@ -29,7 +29,8 @@ class TIDEServices : public TInterfacedObject,
                      public virtual INTAServices,
                      public virtual IOTAModuleServices,
                      public virtual IOTAPackageServices,
-                     public virtual IOTAAboutBoxServices {
+                     public virtual IOTAAboutBoxServices,
+                     public virtual IOTAMessageServices {
  public:
   explicit TIDEServices(TServiceParts* AParts) : FParts(AParts) {}
   void Detach() { FParts = nullptr; }
@@ -56,6 +57,9 @@ class TIDEServices : public TInterfacedObject,
                     bool AIsUnRegistered, const String& ALicenseStatus,
                     const String& ASKUName) override;
   void RemovePluginInfo(int Index) override;
+  // IOTAMessageServices: the Messages view is the console here, so a message
+  // reaches the user in every mode, --quiet too.
+  void AddTitleMessage(const String& MessageStr) override;
 
  private:
   ~TIDEServices() override = default;

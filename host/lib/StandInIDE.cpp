@@ -92,6 +92,11 @@ std::vector<std::pair<String, String>> TStandInIDE::KnownPackages() const {
   return FState->Loader().Known().Values();
 }
 
+std::vector<TKnownPackageRecord> TStandInIDE::KnownPackagesListing() const {
+  if (!FState->Running()) return {};
+  return FState->Loader().Known().Listing();
+}
+
 TLoadResult TStandInIDE::LastLoad() const { return FState->Loader().LastLoad(); }
 TUnloadResult TStandInIDE::LastUnload() const { return FState->Loader().LastUnload(); }
 
@@ -116,6 +121,11 @@ std::vector<String> TStandInIDE::OpenProjects() const {
 String TStandInIDE::ActiveProject() const {
   TProjectModule* Active = FState->Projects().Active();
   return Active ? Active->FileName() : String();
+}
+
+std::vector<TExcludedPackage> TStandInIDE::ExcludedPackages(const String& Project) const {
+  const TProjectModule* P = FState->Projects().Find(ExpandFileName(IDEFileName(Project)));
+  return P ? P->Content().ExcludedPackages : std::vector<TExcludedPackage>();
 }
 
 String TStandInIDE::OpenGroup() const {

@@ -87,9 +87,9 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
   }
   switch (Row->KindOf(Index)) {
     case TArgumentKind::Project:
-      return CompletePath(Word, {".dproj"});
+      return CompletePath(Word, {".dproj", ".cbproj"});
     case TArgumentKind::ProjectOrGroup:
-      return CompletePath(Word, {".dproj", ".groupproj"});
+      return CompletePath(Word, {".dproj", ".cbproj", ".groupproj"});
     case TArgumentKind::Package:
       return CompletePath(Word, {".bpl"});
     case TArgumentKind::LoadedPackage: {

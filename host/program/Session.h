@@ -61,6 +61,7 @@ class TSession {
   void AddDialogCommands();
   void ShowHelp(const TArguments& Arguments);
   void ListPackages(const TArguments& Arguments);
+  void ListProjects(const TArguments& Arguments);
   void Load(const String& FileName);
   void Unload(const String& FileName);
   // Why the IDE refused the last unload, for a person to act on.

@@ -72,7 +72,8 @@ void TSession::AddCommands() {
     FCommands.Add({std::move(Name), std::move(Arguments), std::move(Help), Min, Max,
                    std::move(Kinds), std::move(Handler)});
   };
-  Add("open", "PATH", "open a project (.dproj) or group (.groupproj), closing the open ones", 1, 1,
+  Add("open", "PATH",
+      "open a project (.dproj, .cbproj) or group (.groupproj), closing the open ones", 1, 1,
       {K::ProjectOrGroup}, [this](const TArguments& A) { FIDE.Open(A[0]); });
   Add("add", "PATH", "add a project to the open ones and make it active", 1, 1, {K::Project},
       [this](const TArguments& A) { FIDE.Add(A[0]); });
@@ -84,10 +85,9 @@ void TSession::AddCommands() {
       [this](const TArguments& A) { FIDE.SaveAs(A[0], A[1]); });
   Add("notify", "CODE NAME", "send the IDE notifiers one file notification (CODE: 0-10 or a name)",
       2, 2, {}, [this](const TArguments& A) { Notify(A[0], A[1]); });
-  Add("projects", "", "list the open projects; * marks the active one", 0, 0, {},
-      [this](const TArguments&) {
-        Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup()));
-      });
+  Add("projects", "[-l]",
+      "list the open projects; * marks the active one (-l: with what each one's options exclude)",
+      0, 1, {}, [this](const TArguments& A) { ListProjects(A); });
   Add("load", "FILE", "load a package through the package services, as a user installs one", 1, 1,
       {K::Package}, [this](const TArguments& A) { Load(A[0]); });
   Add("unload", "FILE", "unload a package through the package services", 1, 1, {K::LoadedPackage},
@@ -96,7 +96,7 @@ void TSession::AddCommands() {
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},
       [this](const TArguments& A) { ListPackages(A); });
   Add("known", "", "list the Known Packages registry key", 0, 0, {},
-      [this](const TArguments&) { Show(FormatKnownPackages(FIDE.KnownPackages())); });
+      [this](const TArguments&) { Show(FormatKnownListing(FIDE.KnownPackagesListing())); });
   Add("env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0, 1,
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
@@ -172,6 +172,16 @@ void TSession::ListPackages(const TArguments& Arguments) {
     throw ECommandUsageError("Unknown option \"" + Arguments[0] + "\"; usage: packages [-l].");
   }
   Show(FormatPackages(FIDE.Packages(), Arguments.size() == 1));
+}
+
+void TSession::ListProjects(const TArguments& Arguments) {
+  if (Arguments.size() == 1 && Arguments[0] != "-l") {
+    throw ECommandUsageError("Unknown option \"" + Arguments[0] + "\"; usage: projects [-l].");
+  }
+  std::function<std::vector<TExcludedPackage>(const String&)> Exclusions;
+  if (Arguments.size() == 1)
+    Exclusions = [this](const String& Project) { return FIDE.ExcludedPackages(Project); };
+  Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup(), Exclusions));
 }
 
 void TSession::Load(const String& FileName) {

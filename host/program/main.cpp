@@ -3,6 +3,7 @@
 //   velmoran-ide [--root DIR] [--script FILE] [--quiet] [--gui]   run an IDE session
 //   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
 //   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
+//   velmoran-ide init --registry EXPORT.reg DIR           a bare machine with a user's registry
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
 // (a script command failed, the IDE did not start, HKCU.reg could not be saved
@@ -134,6 +135,30 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
+int MakeMachineFromRegistry(const String& Dir, const String& ExportFile) {
+  TExportedMachine Made;
+  try {
+    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir);
+  } catch (const Exception& E) {
+    return Complain(E.GetMessage());
+  }
+  std::cout << "Made a machine with the IDE, the add-in and the registry of " << ExportFile
+            << " in " << Dir << ".\n";
+  std::cout << "Its Known Packages names " << Made.KnownPackages << " package"
+            << (Made.KnownPackages == 1 ? "" : "s");
+  if (Made.Missing > 0) {
+    std::cout << ", " << Made.Missing << " of them not on the machine: `known` marks them; copy "
+              << "or describe their files on the machine's drives.\n";
+  } else {
+    std::cout << ", all of them on the machine.\n";
+  }
+  for (const String& Key : Made.OtherIDEKeys)
+    std::cout << "The export holds HKEY_CURRENT_USER\\" << Key
+              << " too; it is kept, and this IDE does not read it.\n";
+  std::cout << "Start a session on it with: " << GInvoked << " --root " << ShellWord(Dir) << '\n';
+  return 0;
+}
+
 // The add-in's version is the program's: the IDE here is only its bed.
 int PrintVersion() {
   const String Module = AddinModulePath();
@@ -169,6 +194,7 @@ struct TCommandLine {
   CLI::App* Init = nullptr;
   String InitDir;
   bool InitEmpty = false;
+  String InitRegistry;
 };
 
 void DescribeOptions(CLI::App& App, TCommandLine& Line) {
@@ -201,6 +227,10 @@ void DescribeOptions(CLI::App& App, TCommandLine& Line) {
       ->required();
   Line.Init->add_flag("--empty", Line.InitEmpty,
                       "Only the IDE's own packages and the add-in, for a machine of your own");
+  Line.Init
+      ->add_option("--registry", Line.InitRegistry,
+                   "A bare machine whose registry is your regedit export of the IDE's key")
+      ->type_name("EXPORT.reg");
   Line.Init->fallthrough();
   App.require_subcommand(0, 1);
 }
@@ -275,6 +305,9 @@ int main(int argc, char** argv) {
     GPosixShell = true;
   } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
+  }
+  if (*Line.Init && !Line.InitRegistry.empty()) {
+    return MakeMachineFromRegistry(Line.InitDir, Line.InitRegistry);
   }
   if (*Line.Init) {
     return RunInit(Line);

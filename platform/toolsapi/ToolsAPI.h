@@ -137,6 +137,12 @@ struct IOTAAboutBoxServices : virtual IInterface {
   virtual void RemovePluginInfo(int Index) = 0;
 };
 
+// The IDE's Messages view, where an add-in tells the user what it did.
+struct IOTAMessageServices : virtual IInterface {
+  // A line of its own, not tied to a source file.
+  virtual void AddTitleMessage(const String& MessageStr) = 0;
+};
+
 struct IOTASplashScreenServices : virtual IInterface {
   virtual void AddPluginBitmap(const String& ACaption, HBITMAP ABitmap,
                                bool AIsUnRegistered = false, const String& ALicenseStatus = "",

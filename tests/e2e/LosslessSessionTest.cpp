@@ -50,7 +50,12 @@ TEST_F(LosslessSessionTest, AnIDEKilledWhileAProjectIsActiveGetsKnownPackagesBac
                  "Known Packages repaired after a session that did not end in order: restored " +
                      Grid3 + ", " + Export3 + "; taken out (loaded for a project only) " + Grid4,
                  "velmoran> packages"}));
-  EXPECT_EQ(Next.Err, "");
+  // Said once, in the IDE's Messages view.
+  EXPECT_EQ(Next.Err,
+            "[Messages] Known Packages repaired after a session that did not end in "
+            "order: restored " +
+                Grid3 + ", " + Export3 + "; taken out (loaded for a project only) " + Grid4 +
+                ".\n");
   const std::string Listed = OutputOf(Next.Out, "packages");
   EXPECT_NE(Listed.find(Grid3 + "\n"), std::string::npos) << Listed;
   EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
@@ -61,6 +66,24 @@ TEST_F(LosslessSessionTest, AnIDEKilledWhileAProjectIsActiveGetsKnownPackagesBac
   TProgramResult Third = RunScript("quit\n");
   EXPECT_EQ(Third.Out.find("repaired"), std::string::npos) << Third.Out;
   EXPECT_EQ(Designated(KnownPackagesOnDisk()), Designated(InitialKnownPackages()));
+}
+
+// A quiet session still tells what the repair did, and the note of it goes
+// with the next orderly end.
+TEST_F(LosslessSessionTest, TheRepairIsSaidInEveryModeAndItsNoteGoesAtTheNextOrderlyEnd) {
+  ASSERT_EQ(
+      RunUntilKilled({"--root", Root}, "open Demo.groupproj\nprojects\n", "velmoran> projects\n")
+          .Status,
+      KilledStatus);
+  TProgramResult Next = RunScript("quit\n", {"--quiet"});
+  ASSERT_EQ(Next.Status, 0) << Next.Err;
+  EXPECT_NE(Next.Err.find("[Messages] Known Packages repaired after a session that did not end in "
+                          "order: restored " +
+                          Grid3),
+            std::string::npos)
+      << Next.Err;
+  EXPECT_EQ(Next.Out.find("repaired"), std::string::npos) << Next.Out;
+  EXPECT_EQ(ReadHostFile(Root + "/HKCU.reg").find("Last repair"), std::string::npos);
 }
 
 TEST_F(LosslessSessionTest, TheDialogNeverShowsOrSavesAnotherProjectsSettings) {
