@@ -284,19 +284,16 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
   // Listed after what they require, they go first.
   const std::unordered_set<String> Restore = NamesOf(*FRestoreList);
   TPackageList Loaded;
-  std::unordered_set<String> InLoaded;
   for (auto It = New.rbegin(); It != New.rend(); ++It) {
     const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
-    InLoaded.insert(String(Entry.Key));
   }
-  for (const String& Name : *AList) {
-    DelphiInterface<IOTAPackageInfo> Info;
-    if (!FindPackageInfo(Name, Info) && InLoaded.insert(UpperCase(Name)).second) Loaded.Add(Name);
-  }
+  // A name whose load failed is not among them: the handler never loaded it,
+  // so leaving the project must not unload it, nor delete its value, once the
+  // user has installed it meanwhile.
   return Loaded.GetCommaText();
 }
 

@@ -129,8 +129,7 @@ class TPackageHandler : public TObject {
   // appends it to AUnloadList.
   void UnloadReturned(TPackageList* AUnloadList);
   // Loads AList (names as the settings give them) and gives back the design
-  // packages the IDE lists since, as it lists them, dependants first, then the
-  // names it does not list (failed loads), as given.
+  // packages the IDE lists since, as it lists them, dependants first.
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTextDocument>
 
+#include "ControlPlacement.h"
 #include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "QtControlWidgets.h"
@@ -60,16 +61,6 @@ QString BoxText(const QPlainTextEdit* Box) {
 String MemoTextFromQt(QString Text) {
   Text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
   return Text.isEmpty() ? String() : FromQt(Text) + "\r\n";
-}
-
-// Where a parent's client area starts inside its widget: past the frame its
-// bevel kind draws on the chosen edges. The form's window is its client area.
-QPoint ClientOrigin(const TWinControl* Parent) {
-  if (!Parent || dynamic_cast<const TCustomForm*>(Parent) || Parent->GetBevelKind() == bkNone)
-    return {0, 0};
-  const int Edge = 2 * Parent->GetBevelWidth();
-  const TBevelEdges Edges = Parent->GetBevelEdges();
-  return {Edges.Contains(beLeft) ? Edge : 0, Edges.Contains(beTop) ? Edge : 0};
 }
 
 // What Control shows (caption, text, hint), put into its widget where it changed.
@@ -327,9 +318,8 @@ void TQtFormView::Refresh() {
     FWindow->resize(FForm.GetClientWidth(), FForm.GetClientHeight());
   for (const TEntry& E : FEntries) {
     TControl* C = E.Control;
-    const QPoint Origin = ClientOrigin(C->GetParent());
-    const QRect Bounds(Origin.x() + C->GetLeft(), Origin.y() + C->GetTop(), C->GetWidth(),
-                       C->GetHeight());
+    const TControlBounds Placed = ControlBounds(*C);
+    const QRect Bounds(Placed.Left, Placed.Top, Placed.Width, Placed.Height);
     if (E.Widget->geometry() != Bounds) E.Widget->setGeometry(Bounds);
     E.Widget->setVisible(C->GetVisible());
     E.Widget->setEnabled(C->GetEnabled());

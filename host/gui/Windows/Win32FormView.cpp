@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlPlacement.h"
 #include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "Vcl.ExtCtrls.h"
@@ -229,16 +230,9 @@ void TWin32FormView::ApplyFonts() {
 }
 
 RECT TWin32FormView::Bounds(const TControl& C) const {
-  // A parent's client area starts past the frame its bevel kind draws.
-  int X = 0, Y = 0;
-  const TWinControl* Parent = C.GetParent();
-  if (Parent && Parent != &FForm && Parent->GetBevelKind() != bkNone) {
-    const int Edge = 2 * Parent->GetBevelWidth();
-    X = Parent->GetBevelEdges().Contains(beLeft) ? Edge : 0;
-    Y = Parent->GetBevelEdges().Contains(beTop) ? Edge : 0;
-  }
-  const int Left = Scaled(X + C.GetLeft(), FDpi), Top = Scaled(Y + C.GetTop(), FDpi);
-  return {Left, Top, Left + Scaled(C.GetWidth(), FDpi), Top + Scaled(C.GetHeight(), FDpi)};
+  const TControlBounds Placed = ControlBounds(C);
+  const int Left = Scaled(Placed.Left, FDpi), Top = Scaled(Placed.Top, FDpi);
+  return {Left, Top, Left + Scaled(Placed.Width, FDpi), Top + Scaled(Placed.Height, FDpi)};
 }
 
 void TWin32FormView::Refresh() {
@@ -281,8 +275,7 @@ void TWin32FormView::Refresh() {
 }
 
 void TWin32FormView::Show() {
-  if (FForm.GetPosition() == poScreenCenter || FForm.GetPosition() == poDesktopCenter ||
-      FForm.GetPosition() == poMainFormCenter || FForm.GetPosition() == poOwnerFormCenter) {
+  if (CentresOnScreen(FForm.GetPosition())) {
     RECT Work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
     RECT Frame;

@@ -91,7 +91,7 @@ TXmlElement ParseXml(const TBytes& Data, const String& FileNameForMessages) {
   Reader->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
   // Far above ours, so that our own limit answers, in our words (Wine's own
   // default of 256 counts one level short).
-  Reader->SetProperty(XmlReaderProperty_MaxElementDepth, 4 * MaxXmlDepth);
+  Reader->SetProperty(XmlReaderProperty_MaxElementDepth, LONG_PTR{4} * MaxXmlDepth);
   TXmlTreeBuilder Builder;
   auto Fail = [&](const String& Why) {
     UINT Line = 0;
