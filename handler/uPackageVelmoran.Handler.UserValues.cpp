@@ -4,6 +4,8 @@
 // start-up. The IDE keeps such a value when the add-in loads the package,
 // and deletes it when the add-in unloads the package again on leaving the
 // project; it goes back as the user had it, under its own name and data.
+#include <unordered_set>
+
 #include "System.Classes.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
@@ -34,10 +36,30 @@ std::vector<std::pair<String, String>> ReadKnownValues() {
 
 }  // namespace
 
-void TPackageHandler::NoteValuesBeforeLoads() { FValuesBeforeLoads = ReadKnownValues(); }
+void TPackageHandler::NoteValuesBeforeLoads(const TStrings& ALoading) {
+  FValuesBeforeLoads = ReadKnownValues();
+  // Already in the record the loads are about to write: a kill during them
+  // must not take these out.
+  NoteUserValues(ALoading.GetCommaText());
+}
+
+void TPackageHandler::NoteUserValues(const String& ALoaded) {
+  FUserValues.clear();
+  TPackageList Loaded;
+  Loaded.AddPackages(ALoaded);
+  if (Loaded.GetCount() == 0) return;
+  // By short file name, the one part a value names the same way whatever its
+  // form ("$(BDS)\bin\x.bpl", a bare "x.bpl"): a value of a namesake in
+  // another folder is kept too, which only writes back what is there.
+  std::unordered_set<String> Short;
+  for (const String& Name : Loaded) Short.insert(UpperCase(ExtractFileName(Name)));
+  for (const auto& Value : FValuesBeforeLoads)
+    if (Short.count(UpperCase(ExtractFileName(Trim(AnsiDequotedStr(Value.first))))))
+      FUserValues.push_back(Value);
+}
 
 bool TPackageHandler::IsUserValue(const String& AName) const {
-  for (const auto& [Name, Data] : FValuesBeforeLoads)
+  for (const auto& [Name, Data] : FUserValues)
     if (SameText(Name, AName)) return true;
   return false;
 }
@@ -49,6 +71,7 @@ void TPackageHandler::UnloadRequired(const String& APackageNames) {
   const std::vector<std::pair<String, String>> Before =
       FValuesBeforeLoads.empty() ? std::vector<std::pair<String, String>>() : ReadKnownValues();
   DisablePackages(&Packages);
+  FUserValues.clear();
   if (Before.empty()) return;
   TStringList Now;
   for (const auto& [Name, Data] : ReadKnownValues()) Now.Add(Name);

@@ -36,6 +36,11 @@ const char* const RecordEnd = "end";
 // holds a '|'.
 const char* const RestoreKind = "restore";
 const char* const LoadedKind = "loaded";
+// A value the user had before the add-in loaded its package for the project
+// (switched off, or its file missed at start-up): the unload on leaving takes
+// it away, and it goes back as it was; it is never taken out.
+//   user|C:\Bpl\dclX.bpl|_X Components
+const char* const UserValueKind = "user";
 // While packages load: how many values Known Packages held before, and the
 // name of the last. A load brings in requirements the add-in cannot name in
 // advance; each gets a value, which the key keeps after those it held, so
@@ -48,8 +53,9 @@ const char* const KnownKind = "known";
 struct TRecord {
   std::vector<std::pair<String, String>> Restore;  // file name, description
   std::vector<String> Loaded;
-  std::vector<String> Known;  // first form
-  bool HasBoundary = false;   // second form
+  std::vector<std::pair<String, String>> UserValues;  // value name, data
+  std::vector<String> Known;                          // first form
+  bool HasBoundary = false;                           // second form
   size_t KnownCount = 0;
   String LastKnown;
 };
@@ -61,7 +67,9 @@ void ReadKnownNames(TStrings& ANames) {
   if (Registry.OpenKeyReadOnly(KnownPackagesKey)) Registry.GetValueNames(ANames);
 }
 
-String FormatRecord(const TStrings* ARestore, const String& ALoaded, const TStrings* AKnown) {
+String FormatRecord(const TStrings* ARestore, const String& ALoaded,
+                    const std::vector<std::pair<String, String>>& AUserValues,
+                    const TStrings* AKnown) {
   TStringList Loaded;
   Loaded.SetCommaText(ALoaded);
   if (ARestore->GetCount() == 0 && Loaded.GetCount() == 0) return String();
@@ -71,6 +79,9 @@ String FormatRecord(const TStrings* ARestore, const String& ALoaded, const TStri
     Lines.Add(String(RestoreKind) + "|" + ARestore->GetName(I) + "|" +
               ARestore->GetValueFromIndex(I));
   for (const String& Name : Loaded) Lines.Add(String(LoadedKind) + "|" + AnsiDequotedStr(Name));
+  if (Loaded.GetCount() > 0)
+    for (const auto& [Name, Data] : AUserValues)
+      Lines.Add(String(UserValueKind) + "|" + Name + "|" + Data);
   if (AKnown) {
     const int Count = AKnown->GetCount();
     Lines.Add(String(KnownKind) + "|" + IntToStr(Count) + "|" +
@@ -97,6 +108,10 @@ bool ParseRecord(const String& AText, TRecord& ARecord) {
       const size_t Second = Rest.find('|');
       if (Second == String::npos) return false;
       ARecord.Restore.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
+    } else if (Kind == UserValueKind) {
+      const size_t Second = Rest.find('|');
+      if (Second == String::npos) return false;
+      ARecord.UserValues.emplace_back(Rest.substr(0, Second), Rest.substr(Second + 1));
     } else if (Kind == LoadedKind) {
       ARecord.Loaded.push_back(Rest);
     } else if (Kind == KnownKind && ARecord.HasBoundary) {
@@ -211,6 +226,9 @@ void TPackageHandler::CheckLastUnloaded() {
           // A value that cannot be deleted is left as it stands.
         }
       }
+      // The user's values an unload of a killed session took away.
+      for (const auto& [Name, Data] : FUserValues)
+        if (!Registry.ValueExists(Name)) Registry.WriteString(Name, Data);
     }
     Registry.CloseKey();
   }
@@ -240,7 +258,7 @@ void TPackageHandler::KeepWriteBack(const TStrings* ARestore, const String& ALoa
                                     bool ALoading) {
   TStringList Known;
   if (ALoading) ReadKnownNames(Known);
-  const String Text = FormatRecord(ARestore, ALoaded, ALoading ? &Known : nullptr);
+  const String Text = FormatRecord(ARestore, ALoaded, FUserValues, ALoading ? &Known : nullptr);
   if (Text == FWriteBackRecord) return;
   try {
     TRegistry Registry;
@@ -292,7 +310,9 @@ void TPackageHandler::RepairUnfinishedSession() {
     for (const auto& [Name, Description] : Record.Restore) Restore.Add(Name + "=" + Description);
     TPackageList Loaded;
     for (const String& Name : Record.Loaded) Loaded.Add(Name);
+    FUserValues = Record.UserValues;
     Repair(Restore, Loaded);
+    FUserValues.clear();
     ReportRepair(DescribeRepair(Record));
   } else {
     // Not whole: no worse than no record at all.

@@ -18,6 +18,22 @@ using namespace HandlerShared;
 
 namespace {
 
+// The resolved names of AEntries the list does not hold yet.
+void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
+  TStringList Names;
+  AppendNames(AEntries, Names);
+  AList.AddPackages(Names);
+}
+
+// Upper-cased names of a name=value list.
+std::unordered_set<String> NamesOf(const TStrings& AList) {
+  std::unordered_set<String> Names;
+  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
+  return Names;
+}
+
+}  // namespace
+
 // Takes out of AList what the Required names designate: a name with a
 // directory as the whole string, a bare name (from "+name" or the IDE's own
 // directory) by the file-name part, as the IDE's package list is searched for
@@ -25,7 +41,8 @@ namespace {
 // through a bare name would be unloaded, loaded again and counted as the
 // handler's own, so that leaving the project unloads a package the user
 // installed.
-void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired) {
+void TPackageHandler::RemoveRequired(TPackageList& AList,
+                                     const std::vector<TPackageEntry>& ARequired) {
   TStringList Names;
   AppendNames(ARequired, Names);
   AList.RemovePackages(Names);
@@ -53,22 +70,6 @@ void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequ
     if (!Remove[I]) Kept.Add(AList.Get(I));
   AList.Assign(Kept);
 }
-
-// The resolved names of AEntries the list does not hold yet.
-void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
-  TStringList Names;
-  AppendNames(AEntries, Names);
-  AList.AddPackages(Names);
-}
-
-// Upper-cased names of a name=value list.
-std::unordered_set<String> NamesOf(const TStrings& AList) {
-  std::unordered_set<String> Names;
-  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
-  return Names;
-}
-
-}  // namespace
 
 const TPassIndex& TPackageHandler::PassIndex() {
   if (!FPassIndex) {
@@ -244,6 +245,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     TPackageList Loading;
     Loading.AddPackages(FLastRequired);
     Loading.AddPackages(WorkList);
+    NoteValuesBeforeLoads(WorkList);
     KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
   }
   const String Loaded = LoadRequired(&WorkList);
@@ -266,7 +268,6 @@ void TPackageHandler::KeepPendingWriteBack(const TStrings& APreviousRestore) {
 
 String TPackageHandler::LoadRequired(const TStrings* AList) {
   if (AList->GetCount() == 0) return String();
-  NoteValuesBeforeLoads();
   PassIndex();
   EnablePackages(AList);
   // What the loads brought in: the index followed the list, or the list is
@@ -291,6 +292,7 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
   }
+  NoteUserValues(Loaded.GetCommaText());
   // A name whose load failed is not among them: the handler never loaded it,
   // so leaving the project must not unload it, nor delete its value, once the
   // user has installed it meanwhile.

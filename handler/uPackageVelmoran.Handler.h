@@ -32,6 +32,7 @@
 
 class TPackageList;
 class TVelmoranConfig;
+struct TSwitchPlan;
 namespace HandlerShared {
 class TPassIndex;
 }
@@ -66,6 +67,10 @@ class TPackageHandler : public TObject {
   // The active project was saved under NewName: its settings, if they are the
   // ones held, are saved under the new name from now on.
   void ProjectRenamed(const String& OldName, const String& NewName);
+  // What HandleProjectChange(FileName) would do now, doing none of it; with
+  // ASettings instead of the project's settings file when given (the dialog's
+  // edits before OK). Raises only what reading the settings file raises.
+  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr);
   // Makes the settings held those of the project FileName: when the last load
   // was for another project (its own load failed), they are read again, and a
   // file that still cannot be read raises, so that nobody edits or saves
@@ -116,6 +121,14 @@ class TPackageHandler : public TObject {
   TEntryContext EntryContext();
 
   // The switch.
+  // Takes out of AList what the Required entries designate: a name with a
+  // directory as the whole string, a bare name by its file-name part, as the
+  // IDE's package list is searched for it.
+  static void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired);
+  // The dry run's two halves (uPackageVelmoran.Handler.Plan.cpp).
+  void PlanForbidden(const std::vector<TPackageEntry>& AForbidden,
+                     const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
@@ -136,7 +149,10 @@ class TPackageHandler : public TObject {
   // The user's Known Packages values of the required packages about to be
   // loaded: one that is there before the load is theirs (a package they
   // switched off, or whose file start-up missed), not the IDE's for the load.
-  void NoteValuesBeforeLoads();
+  void NoteValuesBeforeLoads(const TStrings& ALoading);
+  // After the loads: those of the values that name a package of ALoaded
+  // (comma text), kept in the record so that a repair gives them back too.
+  void NoteUserValues(const String& ALoaded);
   bool IsUserValue(const String& AName) const;
   // Unloads the packages loaded for the project being left (comma text), and
   // writes back the user's values that the IDE deleted with them.
@@ -234,8 +250,10 @@ class TPackageHandler : public TObject {
   std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
-  // Known Packages (name, data) before the loads of FLastRequired.
+  // Known Packages (name, data) before the loads of FLastRequired, and of
+  // those the values that name one of its packages.
   std::vector<std::pair<String, String>> FValuesBeforeLoads;
+  std::vector<std::pair<String, String>> FUserValues;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;

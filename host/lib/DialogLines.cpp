@@ -272,6 +272,13 @@ std::vector<String> TDialogLines::BoxNames(const TCustomForm& Form) {
   return Names;
 }
 
+std::vector<String> TDialogLines::BoxLines(const TCustomForm& Form, const String& Name) {
+  TWinControl* Box = FindBox(Form, Name);
+  if (!Box) throw ECommandUsageError("The dialog has no box named " + Quoted(Name) + ".");
+  if (auto* Memo = dynamic_cast<TMemo*>(Box)) return Memo->GetLines()->ToVector();
+  return {Box->GetText()};
+}
+
 std::vector<String> TDialogLines::Describe(const TCustomForm& Form) {
   std::vector<String> Lines;
   Lines.push_back("dialog " + Quoted(Form.GetCaption()));

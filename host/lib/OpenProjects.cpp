@@ -123,6 +123,17 @@ void TOpenProjects::Add(const String& FileName) {
   SetActive(P.get());
 }
 
+TProjectModule& TOpenProjects::Named(const String& FileName) const {
+  if (FileName.empty()) {
+    if (!FActive) throw EIDECommandError("No project is active; name an open project.");
+    return *FActive;
+  }
+  const String Name = FullName(FileName);
+  TProjectModule* P = Find(Name);
+  if (!P) throw EIDECommandError(Name + " is not open.");
+  return *P;
+}
+
 void TOpenProjects::Activate(const String& FileName) {
   String Name = FullName(FileName);
   TProjectModule* P = Find(Name);

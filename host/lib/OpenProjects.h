@@ -18,6 +18,9 @@ class TOpenProjects final : public TProjectList {
   TProjectGroup* Group() const { return FGroup.get(); }
   // The open project of that expanded file name, without regard to case.
   TProjectModule* Find(const String& FileName) const;
+  // The open project a user names (as Activate takes it); the active one
+  // when FileName is "". Raises EIDECommandError when there is none.
+  TProjectModule& Named(const String& FileName) const;
 
   // File names as a user gives them: '/' separates, relative to the current
   // directory. Each raises EIDECommandError when it cannot be carried out.

@@ -1,5 +1,6 @@
 #include "StandInIDE.h"
 
+#include "DryRun.h"
 #include "IDEFileName.h"
 #include "StandInState.h"
 #include "System.SysUtils.Paths.h"
@@ -71,6 +72,12 @@ void TStandInIDE::Notify(int Code, const String& FileName) {
   Started(FState).IDENotifiers().Notify(static_cast<TOTAFileNotification>(Code), FileName);
 }
 void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).Menus().InvokeMenu(Caption); }
+
+std::vector<String> TStandInIDE::DescribeProjectChange(const String& Project,
+                                                       const TDryRunSettings* Settings) {
+  TStandInState& S = Started(FState);
+  return AskDryRun(S.Loader(), S.Projects().Named(Project).GetFileName(), Settings);
+}
 
 bool TStandInIDE::LoadPackage(const String& FileName) {
   return Started(FState).Loader().LoadPackage(FileName, true);

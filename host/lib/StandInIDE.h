@@ -158,6 +158,8 @@ struct TLoadResult {
 
 class TStandInState;
 
+struct TDryRunSettings;
+
 class TStandInIDE {
  public:
   // RootDir is a host directory holding ide.ini (and HKCU.reg, drive_c/ ...).
@@ -216,6 +218,11 @@ class TStandInIDE {
   std::vector<String> OpenProjects() const;  // in open order
   String ActiveProject() const;              // "" when none
   String OpenGroup() const;                  // "" when none
+  // What the add-in says a switch to Project would do now, as lines for a
+  // person, with Settings instead of the project's settings file when given;
+  // nothing is loaded or unloaded (DryRun.h).
+  std::vector<String> DescribeProjectChange(const String& Project,
+                                            const TDryRunSettings* Settings = nullptr);
   // What an open project's options exclude, as its file says; empty for a
   // project that is not open.
   std::vector<TExcludedPackage> ExcludedPackages(const String& Project) const;

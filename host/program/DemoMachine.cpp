@@ -191,11 +191,14 @@ bool OnMachine(const TMachineBuilder& Machine, const TIDEConfig& Config, const S
 }  // namespace
 
 TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& ExportFile,
-                                       const String& TargetDir) {
+                                       const String& TargetDir, int CodePage) {
   CheckAddinModule(AddinModule);
   const TBytes Data = HostFiles::Read(ExportFile);
-  // The machine's code page, which a REGEDIT4 export is read in.
-  SetAnsiCodePage(1252);
+  try {
+    SetAnsiCodePage(CodePage);
+  } catch (const Exception& E) {
+    throw Exception(E.GetMessage() + "; give the code page of the machine the export comes from.");
+  }
   const TRegistryExport Export = ReadRegistryExport(Data, ExportFile, IDEKey);
   const std::vector<Registry::TValue> Known = ExportedKnownPackages(Export, IDEKey);
   PrepareTarget(TargetDir);
@@ -204,7 +207,10 @@ TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& 
   try {
     const String Root = Utf8FromPath(fs::absolute(PathFromUtf8(TargetDir)).lexically_normal());
     TMachineBuilder Machine(Root);
-    Machine.WriteIdeIni(EmptyIdeIni);
+    String Ini = EmptyIdeIni;
+    const String Default = "AnsiCodePage=1252\n";
+    Ini.replace(Ini.find(Default), Default.size(), "AnsiCodePage=" + IntToStr(CodePage) + "\n");
+    Machine.WriteIdeIni(Ini);
     Machine.AddIDEPackages();
     Machine.MakeDirectory("C:\\Users\\Public\\Documents\\Projects");
     Machine.MakeDirectory("C:\\Windows\\System32");

@@ -40,8 +40,10 @@ struct TExportedMachine {
 // it, when that is a path on a drive of the machine, else at DemoAddinPath.
 // The export is read and judged before anything is written, and only the
 // machine's own files are written: no name in the export is a host path.
+// CodePage is the user's ANSI code page: a REGEDIT4 export is written in it,
+// and the machine's ide.ini gets it (an unsupported one is refused).
 TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& ExportFile,
-                                       const String& TargetDir);
+                                       const String& TargetDir, int CodePage = 1252);
 
 // A new, empty directory under $TMPDIR (or /tmp) for a demo machine.
 String MakeTemporaryDirectory();

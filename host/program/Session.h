@@ -58,6 +58,7 @@ class TSession {
   void AddCommands();
   // A listing on Out, where a line of garbage must not drive the terminal.
   void Show(const String& Listing);
+  void ShowLines(const std::vector<String>& Lines);
   void AddDialogCommands();
   void ShowHelp(const TArguments& Arguments);
   void ListPackages(const TArguments& Arguments);

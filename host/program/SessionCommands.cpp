@@ -2,6 +2,7 @@
 // from, and the commands' own work where it is more than a call into the IDE.
 #include <ostream>
 
+#include "DryRun.h"
 #include "Listings.h"
 #include "Printable.h"
 #include "Session.h"
@@ -65,6 +66,10 @@ void PrintLines(std::ostream& Out, const std::vector<String>& Lines) {
 
 void TSession::Show(const String& Listing) { FOut << Printable(Listing); }
 
+void TSession::ShowLines(const std::vector<String>& Lines) {
+  for (const String& Line : Lines) FOut << Printable(Line) << '\n';
+}
+
 void TSession::AddCommands() {
   using K = TArgumentKind;
   auto Add = [this](String Name, String Arguments, String Help, int Min, int Max,
@@ -95,12 +100,20 @@ void TSession::AddCommands() {
   Add("packages", "[-l]",
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},
       [this](const TArguments& A) { ListPackages(A); });
-  Add("known", "", "list the Known Packages registry key", 0, 0, {},
-      [this](const TArguments&) { Show(FormatKnownListing(FIDE.KnownPackagesListing())); });
+  Add("known", "",
+      "list the Known Packages registry key (values switched off or naming no file marked)", 0, 0,
+      {}, [this](const TArguments&) { Show(FormatKnownListing(FIDE.KnownPackagesListing())); });
   Add("env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0, 1,
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
       [this](const TArguments&) { Show(FormatMenu(FIDE.ProjectMenu())); });
+  Add("plan", "[PROJECT]",
+      "what making a project (the active one when none is named) active would do: its entries, "
+      "what they resolve to and designate, the unloads and loads in order, and what looks "
+      "wrong; nothing changes",
+      0, 1, {K::Project}, [this](const TArguments& A) {
+        ShowLines(FIDE.DescribeProjectChange(A.empty() ? "" : A[0]));
+      });
   Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {K::MenuCaption},
       [this](const TArguments& A) { Invoke(JoinWords(A)); });
   Add("about", "", "print the About box entries", 0, 0, {},
@@ -116,6 +129,22 @@ void TSession::AddCommands() {
 }
 
 void TSession::AddDialogCommands() {
+  FDialog->AddCommand(
+      {"check",
+       "",
+       "what the next switch to the active project would do with the boxes as they are now, "
+       "before OK (as plan does)",
+       0,
+       0,
+       {},
+       {}},
+      [this](TCustomForm& Form, const TArguments&) {
+        TDryRunSettings Edits;
+        Edits.DefaultPath = TDialogLines::BoxLines(Form, "DefaultPath").front();
+        Edits.Required = TDialogLines::BoxLines(Form, "Required");
+        Edits.Forbidden = TDialogLines::BoxLines(Form, "Forbidden");
+        ShowLines(FIDE.DescribeProjectChange("", &Edits));
+      });
   FDialog->AddCommand(
       {"screenshot", "FILE.png", "save a picture of the dialog as PNG", 1, 1, {}, {}},
       [this](TCustomForm& Form, const TArguments& Arguments) {

@@ -135,10 +135,10 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
-int MakeMachineFromRegistry(const String& Dir, const String& ExportFile) {
+int MakeMachineFromRegistry(const String& Dir, const String& ExportFile, int CodePage) {
   TExportedMachine Made;
   try {
-    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir);
+    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir, CodePage);
   } catch (const Exception& E) {
     return Complain(E.GetMessage());
   }
@@ -147,8 +147,10 @@ int MakeMachineFromRegistry(const String& Dir, const String& ExportFile) {
   std::cout << "Its Known Packages names " << Made.KnownPackages << " package"
             << (Made.KnownPackages == 1 ? "" : "s");
   if (Made.Missing > 0) {
-    std::cout << ", " << Made.Missing << " of them not on the machine: `known` marks them; copy "
-              << "or describe their files on the machine's drives.\n";
+    std::cout << ", " << (Made.KnownPackages == 1 ? "" : std::to_string(Made.Missing) + " of them ")
+              << "not on the machine: `known` marks " << (Made.Missing == 1 ? "it" : "them")
+              << "; copy or describe " << (Made.Missing == 1 ? "its file" : "their files")
+              << " on the machine's drives.\n";
   } else {
     std::cout << ", all of them on the machine.\n";
   }
@@ -195,6 +197,7 @@ struct TCommandLine {
   String InitDir;
   bool InitEmpty = false;
   String InitRegistry;
+  int InitCodePage = 1252;
 };
 
 void DescribeOptions(CLI::App& App, TCommandLine& Line) {
@@ -231,6 +234,10 @@ void DescribeOptions(CLI::App& App, TCommandLine& Line) {
       ->add_option("--registry", Line.InitRegistry,
                    "A bare machine whose registry is your regedit export of the IDE's key")
       ->type_name("EXPORT.reg");
+  Line.Init
+      ->add_option("--code-page", Line.InitCodePage,
+                   "With --registry: your ANSI code page, which a REGEDIT4 export is written in")
+      ->capture_default_str();
   Line.Init->fallthrough();
   App.require_subcommand(0, 1);
 }
@@ -307,7 +314,7 @@ int main(int argc, char** argv) {
     GInvoked = ShellWord(Arguments[0]);
   }
   if (*Line.Init && !Line.InitRegistry.empty()) {
-    return MakeMachineFromRegistry(Line.InitDir, Line.InitRegistry);
+    return MakeMachineFromRegistry(Line.InitDir, Line.InitRegistry, Line.InitCodePage);
   }
   if (*Line.Init) {
     return RunInit(Line);

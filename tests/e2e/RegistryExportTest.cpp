@@ -191,6 +191,34 @@ TEST_F(RegistryExportTest, AnAddinTheExportDoesNotListIsInstalledBesideItsPackag
                  "Package Velmoran supporting project specific design packages", true, ""}}));
 }
 
+// A REGEDIT4 export is in the code page of the machine it comes from, which
+// the machine made from it then has too.
+TEST_F(RegistryExportTest, ARegedit4ExportIsReadInTheCodePageGiven) {
+  const std::string Export =
+      Write("cyrillic.reg",
+            "REGEDIT4\r\n\r\n[" + IDE +
+                "\\Known Packages]\r\n\"C:\\\\Q\\\\dclQ.bpl\"=\"\xCF\xE0\xEA\xE5\xF2\"\r\n");
+  const std::string Root = (Temp / "m").string();
+  TProgramResult Init = RunProgram({"init", "--registry", Export, "--code-page", "1251", Root});
+  ASSERT_EQ(Init.Status, 0) << Init.Err;
+  EXPECT_THAT(Init.Out, HasSubstr("names 1 package, not on the machine: `known` marks it; copy or "
+                                  "describe its file on the machine's drives.\n"));
+  EXPECT_THAT(ReadHostFile(Root + "/ide.ini"), HasSubstr("\nAnsiCodePage=1251\n"));
+  const std::vector<Registry::TKey> Keys = Hive(Root);
+  ASSERT_FALSE(Keys.empty());
+  EXPECT_EQ(
+      Keys.back().Values.front(),
+      (Registry::TValue{"C:\\Q\\dclQ.bpl", "\xD0\x9F\xD0\xB0\xD0\xBA\xD0\xB5\xD1\x82", true, ""}));
+
+  TProgramResult Unknown =
+      RunProgram({"init", "--registry", Export, "--code-page", "99999", (Temp / "n").string()});
+  EXPECT_EQ(Unknown.Status, 1);
+  EXPECT_EQ(Unknown.Err,
+            "velmoran-ide: Code page 99999 is not supported; give the code page of the machine the "
+            "export comes from.\n");
+  EXPECT_FALSE(fs::exists(Temp / "n"));
+}
+
 // An export of the user's key beside another version's keeps those too, and
 // says that this IDE does not read them.
 TEST_F(RegistryExportTest, KeysOfAnotherVersionBesideTheIDEsAreKeptAndNamed) {

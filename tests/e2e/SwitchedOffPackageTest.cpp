@@ -140,3 +140,30 @@ TEST_F(SwitchedOffPackageTest, ARequiringProjectLeftInAnyWayGivesItsValueBackAsI
     ExpectSwitchedOffAtNextStart(ReportsValue);
   }
 }
+
+// Killed while Billing has the designers loaded, or at any call the add-in
+// makes on the way there: the next start's repair leaves the user's value
+// as it was, and the designers stay unloaded.
+TEST_F(SwitchedOffPackageTest, AKillWhileARequiringProjectIsActiveLosesNothing) {
+  SetKnownValue(ReportsValue, ReportsOff);
+  const TKey Before = Split(KnownNow(), ReportsValue);
+  const std::string Saved = ReadHostFile(Root + "/HKCU.reg");
+  const std::string Reports = "Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
+  for (const std::string& Marker :
+       {std::string("velmoran> projects\n"), "  load C:\\Components\\" + Reports,
+        "Known Packages: C:\\Components\\" + Reports, "  unload C:\\Components\\" + Reports}) {
+    SCOPED_TRACE(Marker);
+    WriteHostFile(Root + "/HKCU.reg", Saved);
+    std::filesystem::remove(Root + "/HKCU.reg.log");
+    const TProgramResult Killed =
+        RunUntilKilled({"--root", Root},
+                       "open Billing\\Billing.dproj\nclose Billing\\Billing.dproj\n"
+                       "open Billing\\Billing.dproj\nprojects\n",
+                       Marker);
+    ASSERT_EQ(Killed.Status, KilledStatus) << Killed.Out;
+    TProgramResult Next = RunScript("quit\n");
+    EXPECT_EQ(Next.Status, 0) << Next.Err;
+    EXPECT_EQ(Split(KnownNow(), ReportsValue), Before);
+    ExpectSwitchedOffAtNextStart(ReportsValue);
+  }
+}

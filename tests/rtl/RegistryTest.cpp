@@ -293,6 +293,14 @@ TEST_F(RegistryTest, DamagedUtf16IsReportedWithWhatAndWhere) {
     if (B != 0x0D) CrDropped.push_back(B);
     if (B != 0x0A) LfDropped.push_back(B);
   }
+  // LF-only UTF-16 (as some tools write it) through the same copy: no line
+  // end is left at all, and the first line ran into the second.
+  TBytes LfOnlyCrAdded;
+  for (uint8_t B :
+       EncodeUtf16LEWithBom("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n")) {
+    if (B == 0x0A) LfOnlyCrAdded.push_back(0x0D);
+    LfOnlyCrAdded.push_back(B);
+  }
   TBytes Cut(Good.begin(), Good.end() - 1);
   TBytes Unmarked(Good.begin() + 2, Good.end());
   for (size_t I = 0; I < Unmarked.size(); ++I)
@@ -315,6 +323,8 @@ TEST_F(RegistryTest, DamagedUtf16IsReportedWithWhatAndWhere) {
        "step: a line-end conversion or a copy that took the file for 8-bit text added or dropped "
        "a byte there. Export the key again, or copy the export unchanged (as a binary file)"},
       {"every CR byte dropped", CrDropped, "HKCU.reg, line 1: the file is UTF-16, but at byte 74 "},
+      {"LF-only, a CR byte before each LF byte", LfOnlyCrAdded,
+       "HKCU.reg, line 1: the file is UTF-16, but at byte 74 "},
       {"every LF byte dropped", LfDropped, "HKCU.reg, line 2: the file is UTF-16, but at byte 76 "},
       {"no mark, the first line end broken", Unmarked,
        "HKCU.reg, line 2: the file is UTF-16, but at byte 74 "},
