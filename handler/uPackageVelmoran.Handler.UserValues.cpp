@@ -73,8 +73,10 @@ void TPackageHandler::UnloadRequired(const String& APackageNames) {
   DisablePackages(&Packages);
   FUserValues.clear();
   if (Before.empty()) return;
+  // Sorted once filled: each name of Before is looked for in a key of any size.
   TStringList Now;
   for (const auto& [Name, Data] : ReadKnownValues()) Now.Add(Name);
+  Now.SetSorted(true);
   TRegistry Registry;
   Registry.SetRootKey(HKEY_CURRENT_USER);
   if (!Registry.OpenKey(KnownPackagesKey, false)) return;

@@ -228,7 +228,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
-  EnablePackages(&WorkList);
+  ReloadPackages(&WorkList);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
@@ -254,6 +254,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // later switch or close still undoes it.
   FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -344,10 +345,11 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
-  EnablePackages(&List);
+  ReloadPackages(&List);
   FLastUnloaded.clear();
   TakeOffPath();
   DropRestored();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -381,6 +383,11 @@ void TPackageHandler::ProjectRenamed(const String& OldName, const String& NewNam
 void TPackageHandler::UseSettingsOf(const String& FileName) {
   if (GetVelmoranConfig()->GetFileName() == FileName) return;
   LoadPackageOptions(FileName);
+}
+
+void TPackageHandler::ReloadPackages(const TStrings* APackageNames) {
+  RestoreKnownValuesBeforeLoad(APackageNames);
+  EnablePackages(APackageNames);
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
@@ -460,6 +467,10 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   }
   std::sort(Positions.begin(), Positions.end());
   Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  std::vector<String> Going;
+  Going.reserve(Positions.size());
+  for (int Position : Positions) Going.emplace_back(Index.Entry(Position).FileName);
+  KeepKnownValues(Going);
   std::unordered_map<String, int> Lines;
   for (int I = FRestoreList->GetCount() - 1; I >= 0; --I)
     Lines[UpperCase(FRestoreList->GetName(I))] = I;

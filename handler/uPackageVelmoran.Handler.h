@@ -31,6 +31,7 @@
 #include "uPackageVelmoran.Handler.Entries.h"
 
 class TPackageList;
+class TRegistry;
 class TVelmoranConfig;
 struct TSwitchPlan;
 namespace HandlerShared {
@@ -132,6 +133,9 @@ class TPackageHandler : public TObject {
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
+  // Loads again what was unloaded for a project, its Known Packages values
+  // back first.
+  void ReloadPackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
   // project's lines that are not in it.
@@ -146,6 +150,24 @@ class TPackageHandler : public TObject {
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
+  // Keeps, for the packages at APackages (listed file names) that are about
+  // to be unloaded, the Known Packages values that name them: the IDE deletes
+  // those with the unload, and they go back as the key held them.
+  void KeepKnownValues(const std::vector<String>& APackages);
+  // Writes back the values of the restore lines (of only those named in
+  // AOnly, unless nil) whose file no value of the key names now; a line with
+  // no value kept is written as package file name = description, unless
+  // AOnly (the load about to follow writes it so itself).
+  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly);
+  // The same, before the restore lines' packages at APackages load again: the
+  // IDE then finds their values there and adds no second one.
+  void RestoreKnownValuesBeforeLoad(const TStrings* APackages);
+  // Forgets the kept values of packages that have no restore line any more.
+  void PruneKnownValues();
+  // The file a Known Packages value name stands for, upper-cased, as the IDE
+  // reads it at start-up: macros expanded, a bare name found in the IDE's
+  // directory or along PATH. "" when it names no file.
+  String KnownValueFile(const String& AValueName);
   // The user's Known Packages values of the required packages about to be
   // loaded: one that is there before the load is theirs (a package they
   // switched off, or whose file start-up missed), not the IDE's for the load.
@@ -170,6 +192,11 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Loads again what a killed session was loading and the IDE does not list.
+  void LoadCutShort(const std::vector<String>& ALoading);
+  // Whether the Known Packages value AName=AData is one the IDE wrote for the
+  // loads of ALoading (or for a requirement they brought in).
+  bool CameWithLoads(const String& AName, const String& AData, const std::vector<String>& ALoading);
   // Tells the user what a repair did, and keeps that until the next orderly end.
   void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
@@ -233,6 +260,15 @@ class TPackageHandler : public TObject {
   String FProjectDir;
   // name=value: package file name as the IDE lists it = its description.
   std::unique_ptr<TStringList> FRestoreList;
+  // The Known Packages values that named a package of the restore list when
+  // it was unloaded, in key order: what the write-back puts back, in the form
+  // and letter case the user's key held ($(BDS)\bin\x.bpl, a bare name).
+  struct TKnownValue {
+    String Package;  // the restore line's name
+    String Name;
+    String Data;
+  };
+  std::vector<TKnownValue> FRestoreValues;
   DelphiInterface<IServiceContainer> FServiceContainer;
   int FPassScopes = 0;
   std::unique_ptr<HandlerShared::TPassIndex> FPassIndex;

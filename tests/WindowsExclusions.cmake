@@ -31,6 +31,8 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_e2e
   # named in the test's own spelling ('/'); Windows says "Access is denied"
   # and the program names it with '\'.
   DemoMachineTest.AFailedSaveIsSaidOnceWithItsReasonAndItsChangesWaitForTheNextStart
+  # Sets a file-size limit through sh's ulimit, which Windows has not.
+  DemoMachineTest.AFileSizeLimitIsAFailedSave
   DemoMachineTest.AReadOnlyRegistryFileIsLeftAsItWasAndTheSessionEndsUnsaved)
 
 set(VELMORAN_WINDOWS_SKIP_TESTS_rtl

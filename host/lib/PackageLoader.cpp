@@ -80,18 +80,7 @@ TLoadedPackage* TPackageLoader::FindListedFile(const String& FullName) const {
 }
 
 String TPackageLoader::SearchPackageFile(const String& BareName, TFileIdentity* Identity) const {
-  std::vector<String> Dirs{FOptions.BinDir};
-  for (const String& Dir : SplitString(GetEnvironmentVariable("PATH"), ';'))
-    if (!Trim(Dir).empty()) Dirs.push_back(Trim(Dir));
-  for (const String& Dir : Dirs) {
-    String Candidate = ExpandFileName(IncludeTrailingPathDelimiter(Dir) + BareName);
-    TFileIdentity Found;
-    if (GetFileIdentity(Candidate, Found) && Found.IsFile) {
-      if (Identity) *Identity = Found;
-      return Candidate;
-    }
-  }
-  return "";
+  return FSearchPath.Find(FOptions.BinDir, GetEnvironmentVariable("PATH"), BareName, Identity);
 }
 
 String TPackageLoader::FindFile(const String& Name, TFileIdentity& Identity) const {

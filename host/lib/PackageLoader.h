@@ -40,6 +40,7 @@
 #include "KnownPackages.h"
 #include "ModuleCalls.h"
 #include "PackageTable.h"
+#include "SearchPath.h"
 
 struct TPlannedPackage;
 
@@ -112,6 +113,8 @@ class TPackageLoader {
   TPackageTable FPackages;
   TKnownPackages FKnown;
   TModuleCalls FCalls;
+  // Expanded once per value of BinDir and PATH.
+  mutable TSearchPath FSearchPath;
   TLoadResult FLastLoad;
   TUnloadResult FLastUnload;
 };

@@ -18,6 +18,20 @@ TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
   return *State;
 }
 
+// One command of the IDE, with every notification it sends: the registry
+// changes it makes go to disk together, one sync when it ends, however it ends.
+class TCommand {
+ public:
+  explicit TCommand(const std::unique_ptr<TStandInState>& State) : FState(Started(State)) {}
+  ~TCommand() { FState.RegistryStore().Commit(); }
+  TCommand(const TCommand&) = delete;
+  TCommand& operator=(const TCommand&) = delete;
+  TStandInState* operator->() const { return &FState; }
+
+ private:
+  TStandInState& FState;
+};
+
 }  // namespace
 
 TStandInIDE::TStandInIDE(const String& RootDir)
@@ -34,6 +48,8 @@ TStandInIDE::~TStandInIDE() {
 void TStandInIDE::Start() {
   if (FState->Running()) throw EIDECommandError("The IDE is already running.");
   FState->Start();
+  // What the add-in changed while it was registered and started.
+  FState->RegistryStore().Commit();
 }
 
 void TStandInIDE::Quit() { FState->Quit(); }
@@ -53,25 +69,27 @@ bool TStandInIDE::RegistryLeftUnsaved() const { return FState->RegistryStore().L
 const TIDEOptions& TStandInIDE::GetOptions() const { return FState->Loader().Options(); }
 
 void TStandInIDE::Open(const String& FileName) {
-  TStandInState& S = Started(FState);
+  TCommand S(FState);
   if (SameText(ExtractFileExt(IDEFileName(FileName)), ".groupproj"))
-    S.Projects().OpenGroup(FileName);
+    S->Projects().OpenGroup(FileName);
   else
-    S.Projects().Open(FileName);
+    S->Projects().Open(FileName);
 }
 
-void TStandInIDE::Add(const String& FileName) { Started(FState).Projects().Add(FileName); }
+void TStandInIDE::Add(const String& FileName) { TCommand(FState)->Projects().Add(FileName); }
 void TStandInIDE::Activate(const String& FileName) {
-  Started(FState).Projects().Activate(FileName);
+  TCommand(FState)->Projects().Activate(FileName);
 }
-void TStandInIDE::Close(const String& FileName) { Started(FState).Projects().Close(FileName); }
+void TStandInIDE::Close(const String& FileName) { TCommand(FState)->Projects().Close(FileName); }
 void TStandInIDE::SaveAs(const String& FileName, const String& NewFileName) {
-  Started(FState).Projects().SaveAs(FileName, NewFileName);
+  TCommand(FState)->Projects().SaveAs(FileName, NewFileName);
 }
 void TStandInIDE::Notify(int Code, const String& FileName) {
-  Started(FState).IDENotifiers().Notify(static_cast<TOTAFileNotification>(Code), FileName);
+  TCommand(FState)->IDENotifiers().Notify(static_cast<TOTAFileNotification>(Code), FileName);
 }
-void TStandInIDE::InvokeMenu(const String& Caption) { Started(FState).Menus().InvokeMenu(Caption); }
+void TStandInIDE::InvokeMenu(const String& Caption) {
+  TCommand(FState)->Menus().InvokeMenu(Caption);
+}
 
 std::vector<String> TStandInIDE::DescribeProjectChange(const String& Project,
                                                        const TDryRunSettings* Settings) {
@@ -80,10 +98,10 @@ std::vector<String> TStandInIDE::DescribeProjectChange(const String& Project,
 }
 
 bool TStandInIDE::LoadPackage(const String& FileName) {
-  return Started(FState).Loader().LoadPackage(FileName, true);
+  return TCommand(FState)->Loader().LoadPackage(FileName, true);
 }
 bool TStandInIDE::UnloadPackage(const String& FileName) {
-  return Started(FState).Loader().UnloadPackage(FileName, true);
+  return TCommand(FState)->Loader().UnloadPackage(FileName, true);
 }
 
 std::vector<TPackageRecord> TStandInIDE::Packages() const {
@@ -107,7 +125,9 @@ std::vector<TKnownPackageRecord> TStandInIDE::KnownPackagesListing() const {
 TLoadResult TStandInIDE::LastLoad() const { return FState->Loader().LastLoad(); }
 TUnloadResult TStandInIDE::LastUnload() const { return FState->Loader().LastUnload(); }
 
-std::vector<TMenuEntry> TStandInIDE::ProjectMenu() { return Started(FState).Menus().ProjectMenu(); }
+std::vector<TMenuEntry> TStandInIDE::ProjectMenu() {
+  return TCommand(FState)->Menus().ProjectMenu();
+}
 
 std::vector<TAboutEntry> TStandInIDE::AboutEntries() const {
   std::vector<TAboutEntry> Result;

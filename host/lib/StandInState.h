@@ -49,6 +49,7 @@ class TStandInState final : private TPackageLoaderEvents {
   const TIDEMenus& Menus() const { return FMenus; }
   const TRegistrationTable<TAboutEntry>& About() const { return FAbout; }
   const std::vector<TSplashEntry>& Splash() const { return FSplash; }
+  TRegistryStore& RegistryStore() { return FRegistryStore; }
   const TRegistryStore& RegistryStore() const { return FRegistryStore; }
   TIDELog& Log() { return FLog; }
   const TIDELog& Log() const { return FLog; }

@@ -304,9 +304,10 @@ String TSession::UnloadRefusal() const {
 }
 
 std::optional<String> TSession::NextDialogLine() {
-  // A script that went wrong is not read any further, not even by a dialog:
-  // the dialog then ends as by its close box and changes nothing.
-  if (FFailed) {
+  // A script that went wrong, or a session asked to stop, is not read any
+  // further, not even by a dialog: the dialog then ends as by its close box
+  // and changes nothing, and the IDE shuts down.
+  if (FFailed || Interrupted()) {
     return std::nullopt;
   }
   String Line;

@@ -280,6 +280,7 @@ int RunDemo(const TCommandLine& Line) {
 // of it is the right end.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+  TreatFileSizeLimitAsFailedWrite();
   const std::vector<String> Arguments = ProgramArguments(argc, argv);
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "

@@ -191,6 +191,41 @@ TEST_F(RegistryExportTest, AnAddinTheExportDoesNotListIsInstalledBesideItsPackag
                  "Package Velmoran supporting project specific design packages", true, ""}}));
 }
 
+// A name in an export is the user's machine's, never a path of this host:
+// the add-in goes only to a drive of the machine, never to Z: (the host's
+// root), a network share or a folder above a drive's root.
+TEST_F(RegistryExportTest, NoNameInTheExportWritesOutsideTheMachine) {
+  const std::string Outside = (Temp / "outside").string();
+  std::string Z = "Z:" + Outside + "/PackageVelmoran.bpl";
+  for (char& C : Z)
+    if (C == '/') C = '\\';
+  auto Escaped = [](const std::string& Name) {
+    std::string Out;
+    for (char C : Name) Out += C == '\\' ? std::string("\\\\") : std::string(1, C);
+    return Out;
+  };
+  const std::string Default = "drive_c/Users/Public/Documents/Embarcadero/Studio/18.0/Bpl";
+  const struct {
+    std::string Name;
+    std::string Goes;  // where in the machine the add-in goes
+  } Cases[] = {
+      {Z, Default},
+      {"\\\\server\\share\\PackageVelmoran.bpl", Default},
+      {"C:\\..\\..\\..\\outside\\PackageVelmoran.bpl", "drive_c/outside"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Export =
+        Write("far.reg", "REGEDIT4\r\n\r\n[" + IDE + "\\Known Packages]\r\n\"" +
+                             Escaped(Case.Name) + "\"=\"Package Velmoran\"\r\n");
+    const std::string Root = (Temp / "m").string();
+    fs::remove_all(Root);
+    ASSERT_EQ(RunProgram({"init", "--registry", Export, Root}).Status, 0);
+    EXPECT_FALSE(fs::exists(Outside));
+    EXPECT_TRUE(fs::is_regular_file(Root + "/" + Case.Goes + "/PackageVelmoran.bpl"));
+  }
+}
+
 // A REGEDIT4 export is in the code page of the machine it comes from, which
 // the machine made from it then has too.
 TEST_F(RegistryExportTest, ARegedit4ExportIsReadInTheCodePageGiven) {

@@ -27,6 +27,11 @@ const char* const KnownKey = "Software\\Embarcadero\\BDS\\18.0\\Known Packages";
 const std::string ReportsValue = "C:\\Components\\Tessera Reports\\Bpl\\dclTesseraReports3_150.bpl";
 const std::string ReportsOff = "_Tessera Reports 3 Designers";
 
+TValues Sorted(TValues Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values;
+}
+
 // The values naming the switched-off file, exactly as written, and the rest
 // as the packages they designate (a value of another package that a project
 // forbade may come back under its expanded name).
@@ -166,4 +171,17 @@ TEST_F(SwitchedOffPackageTest, AKillWhileARequiringProjectIsActiveLosesNothing) 
     EXPECT_EQ(Split(KnownNow(), ReportsValue), Before);
     ExpectSwitchedOffAtNextStart(ReportsValue);
   }
+}
+
+// Inventory forbids every Tessera Grid 3 package. Switched off, they are not
+// there to unload, and nothing touches their values.
+TEST_F(SwitchedOffPackageTest, AForbiddingProjectLeavesItsValueAsItWas) {
+  SetKnownValue(Grid3, "_Tessera Grid 3 Components");
+  SetKnownValue(Export3, "_Tessera Grid 3 Export Wizards");
+  const TValues Before = Sorted(KnownNow());
+  TProgramResult Run = RunScript(
+      "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\npackages\nquit\n");
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_THAT(OutputOf(Run.Out, "packages"), Not(HasSubstr(Grid3)));
+  EXPECT_EQ(Sorted(KnownNow()), Before);
 }
