@@ -368,15 +368,16 @@ void TPackageHandler::KeepKnownValues(const std::vector<String>& APackages) {
   std::unordered_map<String, String> ByFile;  // upper-cased file => package
   for (const String& Package : APackages)
     ByFile.emplace(UpperCase(ExpandFileName(Package)), Package);
-  std::unordered_set<String> Packages;
-  for (const String& Package : APackages) Packages.insert(UpperCase(Package));
-  std::erase_if(FRestoreValues,
-                [&](const TKnownValue& V) { return Packages.count(UpperCase(V.Package)) > 0; });
+  // Kept already, from an unload earlier in this pass: a package that came
+  // back as a requirement has only the value the IDE wrote for it then.
+  std::unordered_set<String> Kept;
+  for (const TKnownValue& V : FRestoreValues) Kept.insert(UpperCase(V.Package + "|" + V.Name));
   for (const auto& [Name, Data] : Values) {
     // The record's lines are split at '|'; no file name holds one.
     if (Name.find('|') != String::npos) continue;
     const auto It = ByFile.find(KnownValueFile(Name));
-    if (It != ByFile.end()) FRestoreValues.push_back({It->second, Name, Data});
+    if (It != ByFile.end() && Kept.insert(UpperCase(It->second + "|" + Name)).second)
+      FRestoreValues.push_back({It->second, Name, Data});
   }
 }
 

@@ -35,8 +35,12 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
   return nullptr;
 }
 
+// The IDE applies the project's own package options before it says the
+// project is active, and lifts them once a closed project is gone
+// (ProjectPackages.h).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
+  FProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
   FNotifiers.Notify(ofnActiveProjectChanged, Project->FileName());
 }
 
@@ -51,6 +55,7 @@ void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
     }
   if (FActive == Project) {
     FActive = nullptr;
+    FProjectPackages.Leave();
     if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }

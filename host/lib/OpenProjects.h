@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "IDENotifiers.h"
+#include "ProjectPackages.h"
 #include "Projects.h"
 
 class TOpenProjects final : public TProjectList {
  public:
-  // Host is what every module opened here needs; Notifiers hear the commands.
-  TOpenProjects(TModuleHost& Host, TIDENotifiers& Notifiers) : FHost(Host), FNotifiers(Notifiers) {}
+  // Host is what every module opened here needs; Notifiers hear the commands;
+  // ProjectPackages applies the active project's own package options.
+  TOpenProjects(TModuleHost& Host, TIDENotifiers& Notifiers, TProjectPackages& ProjectPackages)
+      : FHost(Host), FNotifiers(Notifiers), FProjectPackages(ProjectPackages) {}
 
   const std::vector<DelphiInterface<TProjectModule>>& Items() const override { return FProjects; }
   TProjectModule* Active() const override { return FActive; }
@@ -38,6 +41,7 @@ class TOpenProjects final : public TProjectList {
 
   TModuleHost& FHost;
   TIDENotifiers& FNotifiers;
+  TProjectPackages& FProjectPackages;
   std::vector<DelphiInterface<TProjectModule>> FProjects;  // open order
   DelphiInterface<TProjectGroup> FGroup;
   TProjectModule* FActive = nullptr;

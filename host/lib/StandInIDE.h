@@ -98,7 +98,9 @@ enum class TTraceKind {
   AboutRemove,     // Subject title (or the index); Detail the index
   SplashAdd,       // Subject caption
   ImagesAdd,       // Subject ident; Detail "FIRST+COUNT"
-  Error            // Subject the error's class; Detail its message
+  Error,           // Subject the error's class; Detail its message
+  ProjectOptions   // the IDE's own switch by a project's options (ProjectPackages.h):
+                   // Subject the package file; Detail "unload FILE: ok (excluded by P)"
 };
 
 struct TTraceEvent {

@@ -3,7 +3,9 @@
 //   Loader        the package list, Known Packages, calls into module code, the
 //                 options, and every rule of a load and an unload (PackageLoader.h)
 //   IDENotifiers  the IDE notifiers and the notifications they hear (IDENotifiers.h)
-//   Projects      open projects, the group, the project commands (OpenProjects.h)
+//   Projects      open projects, the group, the project commands (OpenProjects.h),
+//                 with the IDE's switch by the active project's options
+//                 (ProjectPackages.h)
 //   Menus         main menu, image list, inserted items (Menus.h)
 //   About, Splash the About box's and the splash screen's entries
 //   Log           the trace and the console (IDELog.h)
@@ -19,6 +21,7 @@
 #include "NotifierTable.h"
 #include "OpenProjects.h"
 #include "PackageLoader.h"
+#include "ProjectPackages.h"
 #include "Projects.h"
 #include "RegistryStore.h"
 #include "RootLock.h"
@@ -79,7 +82,8 @@ class TStandInState final : private TPackageLoaderEvents {
   TRegistryStore FRegistryStore;
   TIDENotifiers FIDENotifiers{FLoader.Calls()};
   TModuleHost FModuleHost{*this, FLoader.Calls(), FLoader.Options()};
-  TOpenProjects FProjects{FModuleHost, FIDENotifiers};
+  TProjectPackages FProjectPackages{FLoader, *this};
+  TOpenProjects FProjects{FModuleHost, FIDENotifiers, FProjectPackages};
   TIDEMenus FMenus{*this, FLoader.Calls(), FProjects};
   TRegistrationTable<TAboutEntry> FAbout;
   std::vector<TSplashEntry> FSplash;

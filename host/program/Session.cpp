@@ -11,6 +11,7 @@
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
+#include "TraceLines.h"
 #ifdef VELMORAN_HAVE_WINDOW
 #include "Screenshot.h"
 #include "WindowDriver.h"
@@ -127,7 +128,10 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
 void TSession::PrintTrace(const TTraceEvent& Event) {
   // Only what the add-in does is the story here; the IDE's own start-up and
   // shutdown loading would bury it. Errors reach the user through the console.
-  if (Event.Module.empty() || Event.Kind == TTraceKind::Error) {
+  // The IDE's own calls are not shown, but for its switch by a project's
+  // options, which belongs to the story of a switch.
+  if ((Event.Module.empty() && Event.Kind != TTraceKind::ProjectOptions) ||
+      Event.Kind == TTraceKind::Error) {
     return;
   }
   // Quiet keeps the story off the screen, not what went wrong: a load or an
@@ -143,7 +147,7 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   }
   std::ostream& To = FOptions.Quiet ? FErr : FOut;
   FOut << std::flush;
-  To << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
+  To << "  " << Printable(TraceLine(Shown, FOptions.FullTrace)) << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {

@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "DryRun.h"
+#include "ExclusionImport.h"
+#include "IDEFileName.h"
 #include "Listings.h"
 #include "Printable.h"
 #include "Session.h"
@@ -93,6 +95,10 @@ void TSession::AddCommands() {
   Add("projects", "[-l]",
       "list the open projects; * marks the active one (-l: with what each one's options exclude)",
       0, 1, {}, [this](const TArguments& A) { ListProjects(A); });
+  Add("import-exclusions", "PATH",
+      "write the packages a project's own options exclude into its settings file as Forbidden "
+      "entries",
+      1, 1, {K::Project}, [this](const TArguments& A) { ImportExclusions(A[0]); });
   Add("load", "FILE", "load a package through the package services, as a user installs one", 1, 1,
       {K::Package}, [this](const TArguments& A) { Load(A[0]); });
   Add("unload", "FILE", "unload a package through the package services", 1, 1, {K::LoadedPackage},
@@ -211,6 +217,12 @@ void TSession::ListProjects(const TArguments& Arguments) {
   if (Arguments.size() == 1)
     Exclusions = [this](const String& Project) { return FIDE.ExcludedPackages(Project); };
   Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup(), Exclusions));
+}
+
+void TSession::ImportExclusions(const String& FileName) {
+  const String Project = ExpandFileName(IDEFileName(FileName));
+  for (const String& Line : ::ImportExclusions(Project).Lines(Project))
+    FOut << Printable(Line) << '\n';
 }
 
 void TSession::Load(const String& FileName) {

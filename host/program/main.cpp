@@ -91,7 +91,8 @@ String ReadScript(const String& Script, String& Text) {
 // pasted: from the same directory, or by name when it was found on PATH.
 String GInvoked = "velmoran-ide";
 
-int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
+int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui,
+               bool FullTrace = false) {
   std::error_code Error;
   if (!fs::is_regular_file(PathFromUtf8(Root) / "ide.ini", Error)) {
     return Complain(
@@ -106,6 +107,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   TSessionOptions Options;
   Options.Quiet = Quiet;
   Options.Gui = Gui;
+  Options.FullTrace = FullTrace;
 
   std::istringstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
@@ -190,6 +192,7 @@ struct TCommandLine {
   String Script;
   bool ShowVersion = false;
   bool Quiet = false;
+  String Trace = "short";
   bool Gui = false;
   CLI::App* Demo = nullptr;
   String DemoDir;
@@ -211,6 +214,11 @@ void DescribeOptions(CLI::App& App, TCommandLine& Line) {
       ->type_name("FILE");
   App.add_flag("--version", Line.ShowVersion, "Print the version of the add-in this program runs");
   App.add_flag("-q,--quiet", Line.Quiet, "Do not print the changes the add-in makes to the IDE");
+  App.add_option("--trace", Line.Trace,
+                 "short: the add-in's record for a killed session as one counted line; full: "
+                 "its whole text")
+      ->check(CLI::IsMember({"short", "full"}))
+      ->capture_default_str();
   // VELMORAN_GUI=1 in the environment makes the window the default.
   const char* GuiSetting = std::getenv("VELMORAN_GUI");
   Line.Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
@@ -267,7 +275,8 @@ int RunDemo(const TCommandLine& Line) {
     return Status;
   }
   std::cerr << "Demo machine: " << DemoDir << '\n';
-  Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Line.Quiet, false);
+  Status =
+      RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Line.Quiet, false, Line.Trace == "full");
   std::cout << std::flush;
   std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
             << " --root " << ShellWord(DemoDir) << '\n';
@@ -323,5 +332,5 @@ int main(int argc, char** argv) {
   if (*Line.Demo) {
     return RunDemo(Line);
   }
-  return RunSession(Line.Root, Line.Script, Line.Quiet, Line.Gui);
+  return RunSession(Line.Root, Line.Script, Line.Quiet, Line.Gui, Line.Trace == "full");
 }

@@ -122,7 +122,8 @@ TEST_F(KnownValuesTest, AValueAProjectForbadeComesBackUnderItsOwnName) {
 // installer added a package before the next start. The repair takes out Grid
 // 4, which came with the loads, and leaves the installer's value.
 TEST_F(KnownValuesTest, TheRepairKeepsAValueAddedAfterTheKill) {
-  const TProgramResult Record = RunScript("open Inventory\\Inventory.dproj\nquit\n");
+  const TProgramResult Record =
+      RunScript("open Inventory\\Inventory.dproj\nquit\n", {"--trace", "full"});
   ASSERT_EQ(Record.Status, 0) << Record.Err;
   // The record as the session kept it before its loads.
   const std::string Marker = std::string(PendingValue) + "=\"PackageVelmoran 2\"";
@@ -156,4 +157,25 @@ TEST_F(KnownValuesTest, ARecordThatProvesNothingTakesOutNothing) {
   const TProgramResult Next = RunScript("quit\n");
   ASSERT_EQ(Next.Status, 0) << Next.Out << Next.Err;
   EXPECT_EQ(KnownPackagesOnDisk(), InitialKnownPackages()) << Next.Out;
+}
+
+// Tools forbids a package that requires dcldb150; Billing, active next,
+// forbids dcldb150 itself. Brought back by the IDE as a requirement of what
+// Tools had unloaded, dcldb150 gets a value under the name the IDE lists and
+// goes again: what comes back at the end is still the value the user had.
+TEST_F(KnownValuesTest, AValueKeepsItsNameWhenItsPackageComesBackAsARequirement) {
+  const std::string Extra = "C:\\Components\\DbExtra\\dclDbExtra150.bpl";
+  WriteHostFile(HostPath(Extra),
+                "[Package]\nName=dclDbExtra\nDescription=Database Extras\nRunOnly=0\nIDE=0\n"
+                "Requires=rtl150.bpl,designide150.bpl,dcldb150.bpl\n");
+  AddKnownValue(Extra, "Database Extras");
+  WriteHostFile(
+      HostPath(std::string(Projects) + "\\Tools\\Tools.velmrn"),
+      "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n\r\n[Forbidden]\r\n" + Extra + "\r\n\r\n");
+  const TProgramResult Run =
+      RunScript("open Tools\\Tools.dproj\nadd Billing\\Billing.dproj\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Out << Run.Err;
+  TValues Expected = InitialKnownPackages();
+  Expected.emplace_back(Extra, "Database Extras");
+  EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(Expected)) << Run.Out;
 }

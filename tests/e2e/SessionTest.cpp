@@ -289,6 +289,24 @@ TEST_F(DemoMachineTest, ARequiredPackageThatFailedToLoadIsTheUsersOnceTheyInstal
               Contains(std::pair<std::string, std::string>("C:\\Lib\\dclOrphan150.bpl", "Orphan")));
 }
 
+// The add-in's record for a killed session is hundreds of characters of file
+// names: the trace says what it holds, counted, and --trace full all of it.
+TEST_F(DemoMachineTest, TheAddinsRecordIsOneCountedLineUnlessTheFullTraceIsAskedFor) {
+  const std::string Key = "  registry write Software\\Embarcadero\\BDS\\18.0\\PackageVelmoran: ";
+  TProgramResult Short = RunScript("open Inventory\\Inventory.dproj\nquit\n");
+  ASSERT_EQ(Short.Status, 0) << Short.Err;
+  EXPECT_TRUE(
+      AppearsInOrder(Short.Out, {Key + "Pending write-back (2 restore)\n",
+                                 Key + "Pending write-back (2 restore, 1 loaded, 1 known)\n",
+                                 Key + "Pending write-back (2 restore, 1 loaded)\n"}));
+  TProgramResult Full = RunScript("open Inventory\\Inventory.dproj\nquit\n", {"--trace", "full"});
+  ASSERT_EQ(Full.Status, 0) << Full.Err;
+  EXPECT_THAT(Full.Out, HasSubstr(Key + "Pending write-back=\"PackageVelmoran 1\",\"restore|" +
+                                  Grid3 + "|Tessera Grid 3 Components\""));
+  TProgramResult Wrong = RunScript("quit\n", {"--trace", "long"});
+  EXPECT_EQ(Wrong.Status, 2);
+}
+
 TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
   TProgramResult Run = RunScript(
       "menu\n"
