@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PackageLoader.h"
+#include "ProjectPackages.h"
 
 // The settings to assume instead of the project's settings file: the edits of
 // the dialog that is up, before OK.
@@ -20,3 +21,11 @@ struct TDryRunSettings {
 // shows any module's error, and gives no lines.
 std::vector<String> AskDryRun(TPackageLoader& Loader, const String& Project,
                               const TDryRunSettings* Settings);
+
+// Puts the IDE's own part into a plan: the switch by the projects' options
+// (ProjectPackages.h), which runs before the add-in hears of the switch, and
+// a warning for each package the add-in would load that Project's options
+// exclude.
+void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
+                       const TProjectPackages& Options, const String& Project,
+                       const std::vector<TExcludedPackage>& Excluded);

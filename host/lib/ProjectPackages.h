@@ -38,6 +38,8 @@ class TProjectPackages {
   void Leave();
   // What the active project's options unloaded, in unload order.
   const std::vector<String>& Unloaded() const { return FUnloaded; }
+  // The project whose options apply now; "" when none does.
+  const String& Project() const { return FProject; }
 
  private:
   void Reload(const std::vector<String>& Files, const String& Why);

@@ -94,7 +94,11 @@ void TStandInIDE::InvokeMenu(const String& Caption) {
 std::vector<String> TStandInIDE::DescribeProjectChange(const String& Project,
                                                        const TDryRunSettings* Settings) {
   TStandInState& S = Started(FState);
-  return AskDryRun(S.Loader(), S.Projects().Named(Project).GetFileName(), Settings);
+  TProjectModule& Named = S.Projects().Named(Project);
+  std::vector<String> Plan = AskDryRun(S.Loader(), Named.GetFileName(), Settings);
+  AddProjectOptions(Plan, S.Loader(), S.ProjectPackages(), Named.FileName(),
+                    Named.Content().ExcludedPackages);
+  return Plan;
 }
 
 bool TStandInIDE::LoadPackage(const String& FileName) {

@@ -48,6 +48,7 @@ class TStandInState final : private TPackageLoaderEvents {
   TIDENotifiers& IDENotifiers() { return FIDENotifiers; }
   TOpenProjects& Projects() { return FProjects; }
   const TOpenProjects& Projects() const { return FProjects; }
+  TProjectPackages& ProjectPackages() { return FProjectPackages; }
   TIDEMenus& Menus() { return FMenus; }
   const TIDEMenus& Menus() const { return FMenus; }
   const TRegistrationTable<TAboutEntry>& About() const { return FAbout; }

@@ -50,6 +50,9 @@ TEST_F(DemoMachineTest, PlanNamesTheUnloadsAndLoadsTheSwitchThenMakes) {
       {"to a project without settings",
        "open Demo.groupproj\nadd Tools\\Tools.dproj\nactivate Inventory\\Inventory.dproj\n",
        "Tools\\Tools.dproj"},
+      {"to a project whose own options exclude a package",
+       "open Demo.groupproj\nadd Reports\\Reports.dproj\nactivate Inventory\\Inventory.dproj\n",
+       "Reports\\Reports.dproj"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -104,6 +107,28 @@ TEST_F(DemoMachineTest, PlanSaysWhatInTheSettingsDoesNothingOrNotWhatWasMeant) {
   for (const char* Warning : Warnings) EXPECT_THAT(Plan, HasSubstr(Warning)) << Plan;
   // Nothing was done for it.
   EXPECT_THAT(Plan, Not(HasSubstr(": ok")));
+}
+
+// The IDE's own switch by the project's options comes first, and a package
+// those options exclude that the add-in would load is said.
+TEST_F(DemoMachineTest, PlanShowsTheIDEsOwnSwitchByTheProjectsOptionsFirst) {
+  const std::string Db = "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dcldb150.bpl";
+  TProgramResult Run = RunScript(
+      "open Demo.groupproj\nadd Reports\\Reports.dproj\n"
+      "activate Inventory\\Inventory.dproj\nplan Reports\\Reports.dproj\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_TRUE(AppearsInOrder(
+      OutputOf(Run.Out, "plan Reports\\Reports.dproj"),
+      {"First the IDE's own switch, by the projects' options:\n",
+       "  ide: unload " + Db + "  (excluded by the project's options)\n", "The switch would"}));
+
+  Run = RunScript(
+      "open Reports\\Reports.dproj\ninvoke \"Package Velmoran\"\n"
+      "set Required '$(BDSBIN)\\dcldb150.bpl'\ncheck\ncancel\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("Warning: the project's own options exclude " + Db +
+                                 " (Project > Options > Packages), and the add-in loads it."))
+      << Run.Out;
 }
 
 // The check before OK works on the edits as they stand, and leaves the
