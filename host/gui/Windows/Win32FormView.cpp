@@ -59,7 +59,7 @@ void ShowNeededScrollBars(HWND Box) {
   const std::wstring All = Text(Box);
   HDC DC = GetDC(Box);
   const HGDIOBJ Old =
-      SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageW(Box, WM_GETFONT, 0, 0)));
+      SelectObject(DC, FromWin32Integer<HGDIOBJ>(SendMessageW(Box, WM_GETFONT, 0, 0)));
   TEXTMETRICW Metrics{};
   GetTextMetricsW(DC, &Metrics);
   int Widest = 0;
