@@ -35,13 +35,18 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
   return nullptr;
 }
 
-// The IDE applies the project's own package options before it says the
-// project is active, and lifts them once a closed project is gone
-// (ProjectPackages.h).
+// The IDE lifts the previous project's own package options, says the project
+// is active, then applies the project's options; a closed project's are
+// lifted once it is gone (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
-  FProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
+  const bool Applied = !FProjectPackages.Project().empty() &&
+                       SameText(FProjectPackages.Project(), Project->FileName());
+  if (!Applied) FProjectPackages.Leave();
   FNotifiers.Notify(ofnActiveProjectChanged, Project->FileName());
+  // A notifier may have closed or replaced the project meanwhile.
+  if (!Applied && FActive == Project)
+    FProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
