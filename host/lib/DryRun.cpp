@@ -47,6 +47,7 @@ void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
                        const std::vector<TExcludedPackage>& Excluded) {
   if (Plan.empty()) return;
   std::vector<String> Excludes;
+  Excludes.reserve(Excluded.size());
   for (const TExcludedPackage& E : Excluded) Excludes.push_back(ExcludedPackageFile(E.FileName));
   // The IDE lifts the old project's options before the add-in hears of the
   // switch and applies the new one's after it (ProjectPackages.h).
