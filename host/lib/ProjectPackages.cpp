@@ -23,10 +23,8 @@ void TProjectPackages::Reload(const std::vector<String>& Files, const String& Wh
 
 void TProjectPackages::Activate(const String& Project,
                                 const std::vector<TExcludedPackage>& Excluded) {
-  if (SameText(Project, FProject) && !FProject.empty()) return;
-  // The previous options are lifted whole before the new ones apply, so that
-  // the packages the new ones exclude are found listed with what requires
-  // them; a package both exclude comes back and goes again.
+  // Options still applied are lifted whole first, so that the packages the new
+  // ones exclude are found listed with what requires them.
   Leave();
   FProject = Project;
   // The listed design packages the new options exclude, each after what

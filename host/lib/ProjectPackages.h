@@ -4,16 +4,22 @@
 // packages its options exclude (<Excluded_Packages>, ProjectFile.h) are not
 // loaded.
 //
-// When a project becomes active, the IDE first loads again what the previous
-// active project's options had unloaded (the last unloaded first, so a package
-// comes back before the packages that require it), then unloads what the new
-// one's exclude, each package after the listed packages that require it (a
-// package both exclude comes back and goes again); and
-// only then does it tell its notifiers that the project is active. So the
-// add-in, which hears that notification, always starts from the package list
-// the project's own options give, as it would in the real IDE. When the active
-// project is closed, the IDE loads its exclusions again once the project is
-// gone, after the notifiers heard it close.
+// The IDE's switch wraps the notification that a project became active: it
+// first lifts the previous active project's options (loads again what they
+// unloaded, the last unloaded first, so a package comes back before the
+// packages that require it), then tells its notifiers, and only then applies
+// the new project's options (unloads what they exclude, each package after
+// the listed packages that require it). When the active project is closed,
+// its options are lifted once the notifiers heard it close and it is gone.
+// So the add-in, which hears the notification, always switches against the
+// packages the user installed, with no project's options applied, and the
+// options hold while the project is active whatever the add-in loaded again
+// for it. Applied before the notification, a package the previous project's
+// add-in settings had unloaded and the new project's options exclude would be
+// loaded again by the add-in and stay loaded; and a package the new project's
+// options exclude but its settings require would be loaded by the add-in as
+// one only that project needs, and unloaded (and taken out of Known Packages)
+// when it is left.
 //
 // These are the IDE's own loads and unloads, as at start-up: Known Packages is
 // the user's install list and the project's options do not change it. A
@@ -34,12 +40,14 @@ class TProjectPackages {
  public:
   TProjectPackages(TPackageLoader& Loader, TIDEEvents& Events) : FLoader(Loader), FEvents(Events) {}
 
+  // The project whose options are applied; "" when none.
+  const String& Project() const { return FProject; }
+  // Unloads what Project's options exclude (after Leave, or with none applied).
   void Activate(const String& Project, const std::vector<TExcludedPackage>& Excluded);
+  // Loads again what the applied options unloaded; none are applied then.
   void Leave();
   // What the active project's options unloaded, in unload order.
   const std::vector<String>& Unloaded() const { return FUnloaded; }
-  // The project whose options apply now; "" when none does.
-  const String& Project() const { return FProject; }
 
  private:
   void Reload(const std::vector<String>& Files, const String& Why);

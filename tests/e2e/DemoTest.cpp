@@ -55,14 +55,14 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "close Tools\\Tools.dproj"),
                              {"load " + Export3 + ": ok", "unload " + Export3 + ": ok",
                               "unload " + Grid3 + ": ok", "load " + Grid4 + ": ok"}));
-  // Reports: the IDE applies the project's own options first (its database
-  // designers go), then the add-in undoes Inventory and loads what Reports
-  // requires; back at Inventory the IDE brings the designers back first.
+  // Reports: the add-in undoes Inventory and loads what Reports requires,
+  // then the IDE applies the project's own options (its database designers
+  // go); back at Inventory the IDE lifts them first.
   EXPECT_TRUE(
       AppearsInOrder(OutputOf(Run.Out, "add Reports\\Reports.dproj"),
-                     {"ide: unload C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\"
-                      "dcldb150.bpl: ok (excluded by",
-                      "unload " + Grid4 + ": ok", "load " + Reports + ": ok"}));
+                     {"unload " + Grid4 + ": ok", "load " + Reports + ": ok",
+                      "ide: unload C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\"
+                      "dcldb150.bpl: ok (excluded by"}));
   EXPECT_THAT(
       OutputOf(Run.Out, "projects -l"),
       HasSubstr("      excludes $(BDSBIN)\\dcldb150.bpl (Embarcadero Database Components)\n"));

@@ -174,14 +174,26 @@ TEST_F(SwitchedOffPackageTest, AKillWhileARequiringProjectIsActiveLosesNothing) 
 }
 
 // Inventory forbids every Tessera Grid 3 package. Switched off, they are not
-// there to unload, and nothing touches their values.
+// there to unload; loaded by the user's hand first (the export wizards, which
+// bring Grid 3 in), they are unloaded for Inventory and loaded again after
+// it; either way their values keep their "_".
 TEST_F(SwitchedOffPackageTest, AForbiddingProjectLeavesItsValueAsItWas) {
   SetKnownValue(Grid3, "_Tessera Grid 3 Components");
   SetKnownValue(Export3, "_Tessera Grid 3 Export Wizards");
   const TValues Before = Sorted(KnownNow());
-  TProgramResult Run = RunScript(
-      "open Inventory\\Inventory.dproj\nclose Inventory\\Inventory.dproj\npackages\nquit\n");
-  EXPECT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_THAT(OutputOf(Run.Out, "packages"), Not(HasSubstr(Grid3)));
-  EXPECT_EQ(Sorted(KnownNow()), Before);
+  const std::string Saved = ReadHostFile(Root + "/HKCU.reg");
+  for (const std::string& Load : {std::string(), "load \"" + Export3 + "\"\n"}) {
+    SCOPED_TRACE(Load.empty() ? "switched off" : "loaded by hand");
+    WriteHostFile(Root + "/HKCU.reg", Saved);
+    TProgramResult Run = RunScript(Load +
+                                   "open Inventory\\Inventory.dproj\nclose "
+                                   "Inventory\\Inventory.dproj\npackages\nquit\n");
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    if (!Load.empty()) {
+      EXPECT_THAT(OutputOf(Run.Out, "packages"), HasSubstr(Grid3 + "\n"));
+    }
+    EXPECT_EQ(Sorted(KnownNow()), Before);
+    TProgramResult Next = RunScript("packages\nquit\n", {"--quiet"});
+    EXPECT_THAT(OutputOf(Next.Out, "packages"), Not(HasSubstr(Grid3)));
+  }
 }

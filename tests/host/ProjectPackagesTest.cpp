@@ -83,8 +83,6 @@ TEST_F(TProjectPackagesTest, ExcludedPackagesGoWhileTheProjectIsActiveAndComeBac
   EXPECT_EQ(KnownNames(), Known);
 }
 
-// The IDE switches before it tells its notifiers, so a notifier that hears
-// the project become active already finds the project's package list.
 namespace {
 
 // Notes, each time it hears a project become active, whether the IDE lists
@@ -106,7 +104,10 @@ class TListWatcher : public TNotifierObject, public virtual IOTAIDENotifier {
 
 }  // namespace
 
-TEST_F(TProjectPackagesTest, TheNotifiersHearTheSwitchAfterTheIDEMadeIt) {
+// The IDE lifts the previous project's options before it tells its notifiers
+// and applies the new one's after, so a notifier always finds the packages
+// the user installed, whichever project was active before.
+TEST_F(TProjectPackagesTest, NotifiersHearASwitchBetweenTheOldOptionsAndTheNew) {
   std::vector<bool> DatabaseListed;
   Services()->AddNotifier(DelphiInterface<IOTAIDENotifier>(new TListWatcher(
       [this] {
@@ -115,10 +116,12 @@ TEST_F(TProjectPackagesTest, TheNotifiersHearTheSwitchAfterTheIDEMadeIt) {
       },
       DatabaseListed)));
   IDE().Open("C:\\Work\\Data.cbproj");
-  IDE().Add("C:\\Work\\Plain.dproj");
+  EXPECT_THAT(Listed(), Not(Contains("dcldb150.bpl")));
+  IDE().Add("C:\\Work\\Office.dproj");
   IDE().Activate("C:\\Work\\Data.cbproj");
   IDE().Close("C:\\Work\\Data.cbproj");
-  EXPECT_THAT(DatabaseListed, ElementsAre(false, true, false, true));
+  EXPECT_THAT(DatabaseListed, ElementsAre(true, true, true, true));
+  EXPECT_THAT(Listed(), Not(Contains("dcldb150.bpl")));  // Office's options apply
 }
 
 TEST_F(TProjectPackagesTest, AProjectWithTheSameExclusionsGetsTheSameListWhateverCameBefore) {
