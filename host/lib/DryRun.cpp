@@ -47,22 +47,29 @@ void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
                        const std::vector<TExcludedPackage>& Excluded) {
   if (Plan.empty()) return;
   std::vector<String> Excludes;
+  Excludes.reserve(Excluded.size());
   for (const TExcludedPackage& E : Excluded) Excludes.push_back(ExcludedPackageFile(E.FileName));
-  std::vector<String> Own;
+  // The IDE lifts the old project's options before the add-in hears of the
+  // switch and applies the new one's after it (ProjectPackages.h).
+  std::vector<String> Lifted;
+  std::vector<String> Applied;
   if (!SameText(Options.Project(), Project)) {
     for (auto It = Options.Unloaded().rbegin(); It != Options.Unloaded().rend(); ++It)
-      Own.push_back("  ide: load back " + *It + "  (options of " + Options.Project() + ")");
+      Lifted.push_back("  ide: load back " + *It + "  (options of " + Options.Project() + ")");
     for (const String& File : Excludes)
       if (Loader.Packages().FindByFile(File, nullptr))
-        Own.push_back("  ide: unload " + File + "  (excluded by the project's options)");
+        Applied.push_back("  ide: unload " + File + "  (excluded by the project's options)");
   }
-  if (!Own.empty()) {
-    Own.insert(Own.begin(), "First the IDE's own switch, by the projects' options:");
-    Plan.insert(Plan.begin() + 1, Own.begin(), Own.end());
+  if (!Lifted.empty()) {
+    Lifted.insert(Lifted.begin(), "First the IDE lifts the options of " + Options.Project() + ":");
+    Plan.insert(Plan.begin() + 1, Lifted.begin(), Lifted.end());
+  }
+  if (!Applied.empty()) {
+    Plan.push_back("Then the IDE applies the project's own options:");
+    Plan.insert(Plan.end(), Applied.begin(), Applied.end());
   }
   // What the add-in would load, or a Required entry names, that these
-  // options exclude: the IDE takes it out for the project, and the add-in
-  // brings it back.
+  // options exclude: the add-in loads it, and the IDE takes it out again.
   std::vector<String> Loaded;  // names as the plan's load steps give them
   for (const String& Line : Plan)
     for (const char* Verb : {"  load back ", "  load "})
@@ -78,8 +85,10 @@ void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
       const bool Same = SameText(Name, File) ||
                         (Name.find('\\') == String::npos && SameText(Name, ExtractFileName(File)));
       if (!Same) continue;
-      Warnings.push_back("Warning: the project's own options exclude " + File +
-                         " (Project > Options > Packages), and the add-in loads it.");
+      Warnings.push_back(
+          "Warning: the project's own options exclude " + File +
+          " (Project > Options > Packages), and the add-in loads it; the IDE unloads it "
+          "again after the add-in's switch.");
       break;
     }
   }

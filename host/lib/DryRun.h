@@ -23,9 +23,9 @@ std::vector<String> AskDryRun(TPackageLoader& Loader, const String& Project,
                               const TDryRunSettings* Settings);
 
 // Puts the IDE's own part into a plan: the switch by the projects' options
-// (ProjectPackages.h), which runs before the add-in hears of the switch, and
-// a warning for each package the add-in would load that Project's options
-// exclude.
+// (ProjectPackages.h), the old project's lifted before the add-in hears of the
+// switch and Project's applied after, and a warning for each package the
+// add-in would load that Project's options exclude.
 void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
                        const TProjectPackages& Options, const String& Project,
                        const std::vector<TExcludedPackage>& Excluded);

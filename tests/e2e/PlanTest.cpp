@@ -109,25 +109,28 @@ TEST_F(DemoMachineTest, PlanSaysWhatInTheSettingsDoesNothingOrNotWhatWasMeant) {
   EXPECT_THAT(Plan, Not(HasSubstr(": ok")));
 }
 
-// The IDE's own switch by the project's options comes first, and a package
+// The IDE's own switch by the project's options wraps the add-in's: the old
+// project's options lifted first, the new one's applied last; and a package
 // those options exclude that the add-in would load is said.
-TEST_F(DemoMachineTest, PlanShowsTheIDEsOwnSwitchByTheProjectsOptionsFirst) {
+TEST_F(DemoMachineTest, PlanShowsTheIDEsOwnSwitchByTheProjectsOptionsAroundTheAddins) {
   const std::string Db = "C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dcldb150.bpl";
   TProgramResult Run = RunScript(
       "open Demo.groupproj\nadd Reports\\Reports.dproj\n"
       "activate Inventory\\Inventory.dproj\nplan Reports\\Reports.dproj\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_TRUE(AppearsInOrder(
-      OutputOf(Run.Out, "plan Reports\\Reports.dproj"),
-      {"First the IDE's own switch, by the projects' options:\n",
-       "  ide: unload " + Db + "  (excluded by the project's options)\n", "The switch would"}));
+  EXPECT_TRUE(
+      AppearsInOrder(OutputOf(Run.Out, "plan Reports\\Reports.dproj"),
+                     {"The switch would", "Then the IDE applies the project's own options:\n",
+                      "  ide: unload " + Db + "  (excluded by the project's options)\n"}));
 
   Run = RunScript(
       "open Reports\\Reports.dproj\ninvoke \"Package Velmoran\"\n"
       "set Required '$(BDSBIN)\\dcldb150.bpl'\ncheck\ncancel\nquit\n");
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, HasSubstr("Warning: the project's own options exclude " + Db +
-                                 " (Project > Options > Packages), and the add-in loads it."))
+  EXPECT_THAT(Run.Out,
+              HasSubstr("Warning: the project's own options exclude " + Db +
+                        " (Project > Options > Packages), and the add-in loads it; the IDE unloads "
+                        "it again after the add-in's switch."))
       << Run.Out;
 }
 
