@@ -50,8 +50,8 @@ void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName)
 }
 
 // The IDE lifts the previous project's own package options, says the project
-// is active, then applies the project's options; a closed project's are
-// lifted once it is gone (ProjectPackages.h says why in this order).
+// is active, then applies the project's options; the active project's are
+// lifted before it says it closes (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
   const bool Applied = !FState.ProjectPackages.Project().empty() &&
@@ -65,6 +65,7 @@ void TOpenProjects::SetActive(TProjectModule* Project) {
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
+  if (FActive == Project) FState.ProjectPackages.Leave();
   FState.NotifyIDE(ofnFileClosing, Project->FileName());
   Project->Destroy();
   for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
@@ -74,7 +75,6 @@ void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
     }
   if (FActive == Project) {
     FActive = nullptr;
-    FState.ProjectPackages.Leave();
     if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }
