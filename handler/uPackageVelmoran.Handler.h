@@ -34,6 +34,7 @@ class TPackageList;
 class TRegistry;
 class TVelmoranConfig;
 struct TSwitchPlan;
+struct TPlannedStep;
 namespace HandlerShared {
 class TPassIndex;
 }
@@ -126,10 +127,19 @@ class TPackageHandler : public TObject {
   // directory as the whole string, a bare name by its file-name part, as the
   // IDE's package list is searched for it.
   static void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired);
-  // The dry run's two halves (uPackageVelmoran.Handler.Plan.cpp).
+  // The dry run's steps (uPackageVelmoran.Handler.Plan.cpp), in the switch's
+  // order: what goes, what comes back, what is loaded.
+  struct TPlannedUnloads;
   void PlanForbidden(const std::vector<TPackageEntry>& AForbidden,
                      const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  void PlanUnloads(const std::vector<TPackageEntry>& ARequired, TPlannedUnloads& AUnloads,
+                   TSwitchPlan& APlan);
+  void PlanReturns(const std::vector<TPackageEntry>& ARequired, const TPlannedUnloads& AUnloads,
+                   TSwitchPlan& APlan);
   void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  // The package the IDE would list under the entry's name once ASteps are
+  // made; "" when none.
+  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);

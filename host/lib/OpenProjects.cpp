@@ -2,7 +2,6 @@
 
 #include "GroupFile.h"
 #include "IDEFileName.h"
-#include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -36,37 +35,24 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
   return nullptr;
 }
 
-void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName) {
-  const String Name = FileName;  // a notifier may rename or close what the reference names
-  for (int Index : IDENotifiers.Indexes()) {
-    auto* Entry = IDENotifiers.Find(Index);
-    if (!Entry) continue;
-    IOTAIDENotifier* Notifier = Entry->Item.get();
-    CallModule(Entry->Module, [&] {
-      bool Cancel = false;
-      Notifier->FileNotification(Code, Name, Cancel);
-    });
-  }
-}
-
 // The IDE lifts the previous project's own package options, says the project
 // is active, then applies the project's options; the active project's are
 // lifted before it says it closes (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
-  const bool Applied = !FState.ProjectPackages.Project().empty() &&
-                       SameText(FState.ProjectPackages.Project(), Project->FileName());
-  if (!Applied) FState.ProjectPackages.Leave();
-  FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+  const bool Applied = !FProjectPackages.Project().empty() &&
+                       SameText(FProjectPackages.Project(), Project->FileName());
+  if (!Applied) FProjectPackages.Leave();
+  FNotifiers.Notify(ofnActiveProjectChanged, Project->FileName());
   // A notifier may have closed or replaced the project meanwhile.
   if (!Applied && FActive == Project)
-    FState.ProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
+    FProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
-  if (FActive == Project) FState.ProjectPackages.Leave();
-  FState.NotifyIDE(ofnFileClosing, Project->FileName());
+  if (FActive == Project) FProjectPackages.Leave();
+  FNotifiers.Notify(ofnFileClosing, Project->FileName());
   Project->Destroy();
   for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
     if (It->get() == Project) {
@@ -98,11 +84,11 @@ void TOpenProjects::Open(const String& FileName) {
     return;
   }
   TProjectFile Content = ReadProjectFile(Name);
-  FState.NotifyIDE(ofnFileOpening, Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name, std::move(Content)));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
@@ -111,26 +97,26 @@ void TOpenProjects::OpenGroup(const String& FileName) {
   CheckExists(Name);
   // The whole group is read before anything is closed or announced.
   const TGroupFile Group = ReadGroupFile(Name);
-  for (const String& Note : Group.Notes) FState.ShowConsole(Note);
+  for (const String& Note : Group.Notes) FHost.Events.Console(Note);
   // A member the IDE cannot read is one more that the group opens without.
   std::vector<std::pair<String, TProjectFile>> Members;
   for (const String& Member : Group.Projects) {
     try {
       Members.emplace_back(Member, ReadProjectFile(Member));
     } catch (const EIDECommandError& E) {
-      FState.ShowConsole(E.GetMessage() + "; the group opens without it.");
+      FHost.Events.Console(E.GetMessage() + "; the group opens without it.");
     }
   }
-  FState.NotifyIDE(ofnFileOpening, Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));
+  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FHost, this, Name));
   for (auto& [Member, Content] : Members) {
-    FState.NotifyIDE(ofnFileOpening, Member);
+    FNotifiers.Notify(ofnFileOpening, Member);
     FProjects.push_back(
-        DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member, std::move(Content))));
-    FState.NotifyIDE(ofnFileOpened, Member);
+        DelphiInterface<TProjectModule>(new TProjectModule(&FHost, Member, std::move(Content))));
+    FNotifiers.Notify(ofnFileOpened, Member);
   }
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   if (!FProjects.empty()) SetActive(FProjects.front().get());
 }
 
@@ -140,10 +126,10 @@ void TOpenProjects::Add(const String& FileName) {
   CheckExists(Name);
   if (Find(Name)) throw EIDECommandError(Name + " is already open.");
   TProjectFile Content = ReadProjectFile(Name);
-  FState.NotifyIDE(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name, std::move(Content)));
+  FNotifiers.Notify(ofnFileOpening, Name);
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
@@ -170,7 +156,7 @@ void TOpenProjects::Close(const String& FileName) {
   if (FGroup && SameText(FGroup->FileName(), Name)) {
     while (!FProjects.empty()) CloseProject(FProjects.front().get(), false);
     DelphiInterface<TProjectGroup> G = std::move(FGroup);
-    FState.NotifyIDE(ofnFileClosing, G->FileName());
+    FNotifiers.Notify(ofnFileClosing, G->FileName());
     G->Destroy();
     return;
   }

@@ -71,6 +71,119 @@ String Reason(HRESULT Code) {
 
 String Narrow(const WCHAR* Text, UINT Length) { return Win32::Narrow(Text, Length); }
 
+using TReader = std::unique_ptr<IXmlReader, TRelease>;
+
+TReader NewReader(TCreateXmlReader Create) {
+  IXmlReader* RawReader = nullptr;
+  if (FAILED(Create(__uuidof(IXmlReader), reinterpret_cast<void**>(&RawReader), nullptr)))
+    throw std::bad_alloc();
+  TReader Reader(RawReader);
+  Reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  Reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
+  Reader->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
+  // Far above ours, so that our own limit answers, in our words (Wine's own
+  // default of 256 counts one level short).
+  Reader->SetProperty(XmlReaderProperty_MaxElementDepth, LONG_PTR{4} * MaxXmlDepth);
+  return Reader;
+}
+
+// The attributes of the element the reader is on; it is back on the element after.
+std::vector<TXmlAttribute> ReadAttributes(IXmlReader& Reader) {
+  std::vector<TXmlAttribute> Attributes;
+  const WCHAR* Text = nullptr;
+  UINT Length = 0;
+  for (HRESULT More = Reader.MoveToFirstAttribute(); More == S_OK;
+       More = Reader.MoveToNextAttribute()) {
+    TXmlAttribute A;
+    Reader.GetQualifiedName(&Text, &Length);
+    A.Name = Narrow(Text, Length);
+    Reader.GetValue(&Text, &Length);
+    A.Value = Narrow(Text, Length);
+    Attributes.push_back(std::move(A));
+  }
+  Reader.MoveToElement();
+  return Attributes;
+}
+
+// One document read node by node into the tree.
+class TXmlLiteParse {
+ public:
+  TXmlLiteParse(IXmlReader& Reader, const String& FileName) : FReader(Reader), FFile(FileName) {}
+
+  TXmlElement Run(IStream* Stream) {
+    HRESULT Result = FReader.SetInput(Stream);
+    if (FAILED(Result)) Fail(Reason(Result));
+    XmlNodeType Type = XmlNodeType_None;
+    while ((Result = FReader.Read(&Type)) == S_OK) Node(Type);
+    if (FAILED(Result)) Fail(Reason(Result));
+    // Wine's reader ends an unclosed document without an error.
+    if (!FBuilder.HasRoot() || FBuilder.Depth() > 0) Fail("no element found");
+    return FBuilder.TakeRoot();
+  }
+
+ private:
+  [[noreturn]] void Fail(const String& Why) {
+    UINT Line = 0;
+    UINT Column = 0;
+    FReader.GetLineNumber(&Line);
+    FReader.GetLinePosition(&Column);
+    throw EXmlError(FFile, Line ? static_cast<int>(Line) : 1, Column ? static_cast<int>(Column) : 1,
+                    Why);
+  }
+
+  void Node(XmlNodeType Type) {
+    UINT Line = 0;
+    UINT Column = 0;
+    FReader.GetLineNumber(&Line);
+    FReader.GetLinePosition(&Column);
+    // A reader always moves on; Wine's hands out the last node again and
+    // again when the input ends inside an element.
+    if (Type == FLastType && Line == FLastLine && Column == FLastColumn) Fail("no element found");
+    FLastType = Type;
+    FLastLine = Line;
+    FLastColumn = Column;
+    switch (Type) {
+      case XmlNodeType_Element:
+        Element(Line);
+        break;
+      case XmlNodeType_EndElement:
+        FBuilder.EndElement();
+        break;
+      case XmlNodeType_Text:
+      case XmlNodeType_CDATA:
+      case XmlNodeType_Whitespace: {
+        const WCHAR* Text = nullptr;
+        UINT Length = 0;
+        FReader.GetValue(&Text, &Length);
+        const String Piece = Narrow(Text, Length);
+        FBuilder.Text(Piece.data(), Piece.size());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void Element(UINT Line) {
+    const WCHAR* Text = nullptr;
+    UINT Length = 0;
+    FReader.GetQualifiedName(&Text, &Length);
+    const String Name = Narrow(Text, Length);
+    // Asked before the reader moves onto the attributes.
+    const bool Empty = FReader.IsEmptyElement() != FALSE;
+    if (!FBuilder.StartElement(Name, ReadAttributes(FReader), static_cast<int>(Line)))
+      Fail("elements are nested deeper than " + IntToStr(MaxXmlDepth) + " levels");
+    if (Empty) FBuilder.EndElement();
+  }
+
+  IXmlReader& FReader;
+  const String& FFile;
+  TXmlTreeBuilder FBuilder;
+  XmlNodeType FLastType = XmlNodeType_None;
+  UINT FLastLine = 0;
+  UINT FLastColumn = 0;
+};
+
 }  // namespace
 
 TXmlElement ParseXml(const TBytes& Data, const String& FileNameForMessages) {
@@ -82,83 +195,6 @@ TXmlElement ParseXml(const TBytes& Data, const String& FileNameForMessages) {
   std::unique_ptr<IStream, TRelease> Stream(
       SHCreateMemStream(Data.data(), static_cast<UINT>(Data.size())));
   if (!Stream) throw std::bad_alloc();
-  IXmlReader* RawReader = nullptr;
-  if (FAILED(Create(__uuidof(IXmlReader), reinterpret_cast<void**>(&RawReader), nullptr)))
-    throw std::bad_alloc();
-  std::unique_ptr<IXmlReader, TRelease> Reader(RawReader);
-  Reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
-  Reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
-  Reader->SetProperty(XmlReaderProperty_MaxEntityExpansion, 0);
-  // Far above ours, so that our own limit answers, in our words (Wine's own
-  // default of 256 counts one level short).
-  Reader->SetProperty(XmlReaderProperty_MaxElementDepth, LONG_PTR{4} * MaxXmlDepth);
-  TXmlTreeBuilder Builder;
-  auto Fail = [&](const String& Why) {
-    UINT Line = 0;
-    UINT Column = 0;
-    Reader->GetLineNumber(&Line);
-    Reader->GetLinePosition(&Column);
-    throw EXmlError(FileNameForMessages, Line ? static_cast<int>(Line) : 1,
-                    Column ? static_cast<int>(Column) : 1, Why);
-  };
-  HRESULT Result = Reader->SetInput(Stream.get());
-  if (FAILED(Result)) Fail(Reason(Result));
-  XmlNodeType Type = XmlNodeType_None;
-  XmlNodeType LastType = XmlNodeType_None;
-  UINT LastLine = 0;
-  UINT LastColumn = 0;
-  while ((Result = Reader->Read(&Type)) == S_OK) {
-    const WCHAR* Text = nullptr;
-    UINT Length = 0;
-    UINT Line = 0;
-    UINT Column = 0;
-    Reader->GetLineNumber(&Line);
-    Reader->GetLinePosition(&Column);
-    // A reader always moves on; Wine's hands out the last node again and
-    // again when the input ends inside an element.
-    if (Type == LastType && Line == LastLine && Column == LastColumn) Fail("no element found");
-    LastType = Type;
-    LastLine = Line;
-    LastColumn = Column;
-    switch (Type) {
-      case XmlNodeType_Element: {
-        Reader->GetQualifiedName(&Text, &Length);
-        const String Name = Narrow(Text, Length);
-        // Asked before the reader moves onto the attributes.
-        const bool Empty = Reader->IsEmptyElement() != FALSE;
-        std::vector<TXmlAttribute> Attributes;
-        for (HRESULT More = Reader->MoveToFirstAttribute(); More == S_OK;
-             More = Reader->MoveToNextAttribute()) {
-          TXmlAttribute A;
-          Reader->GetQualifiedName(&Text, &Length);
-          A.Name = Narrow(Text, Length);
-          Reader->GetValue(&Text, &Length);
-          A.Value = Narrow(Text, Length);
-          Attributes.push_back(std::move(A));
-        }
-        Reader->MoveToElement();
-        if (!Builder.StartElement(Name, std::move(Attributes), static_cast<int>(Line)))
-          Fail("elements are nested deeper than " + IntToStr(MaxXmlDepth) + " levels");
-        if (Empty) Builder.EndElement();
-        break;
-      }
-      case XmlNodeType_EndElement:
-        Builder.EndElement();
-        break;
-      case XmlNodeType_Text:
-      case XmlNodeType_CDATA:
-      case XmlNodeType_Whitespace: {
-        Reader->GetValue(&Text, &Length);
-        const String Piece = Narrow(Text, Length);
-        Builder.Text(Piece.data(), Piece.size());
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (FAILED(Result)) Fail(Reason(Result));
-  // Wine's reader ends an unclosed document without an error.
-  if (!Builder.HasRoot() || Builder.Depth() > 0) Fail("no element found");
-  return Builder.TakeRoot();
+  TReader Reader = NewReader(Create);
+  return TXmlLiteParse(*Reader, FileNameForMessages).Run(Stream.get());
 }
