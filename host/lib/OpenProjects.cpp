@@ -36,8 +36,8 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
 }
 
 // The IDE lifts the previous project's own package options, says the project
-// is active, then applies the project's options; a closed project's are
-// lifted once it is gone (ProjectPackages.h says why in this order).
+// is active, then applies the project's options; the active project's are
+// lifted before it says it closes (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
   const bool Applied = !FProjectPackages.Project().empty() &&
@@ -51,6 +51,7 @@ void TOpenProjects::SetActive(TProjectModule* Project) {
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
+  if (FActive == Project) FProjectPackages.Leave();
   FNotifiers.Notify(ofnFileClosing, Project->FileName());
   Project->Destroy();
   for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
@@ -60,7 +61,6 @@ void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
     }
   if (FActive == Project) {
     FActive = nullptr;
-    FProjectPackages.Leave();
     if (ActivateNext && !FProjects.empty()) SetActive(FProjects.front().get());
   }
 }

@@ -10,7 +10,7 @@
 // packages that require it), then tells its notifiers, and only then applies
 // the new project's options (unloads what they exclude, each package after
 // the listed packages that require it). When the active project is closed,
-// its options are lifted once the notifiers heard it close and it is gone.
+// its options are lifted before the notifiers hear it close.
 // So the add-in, which hears the notification, always switches against the
 // packages the user installed, with no project's options applied, and the
 // options hold while the project is active whatever the add-in loaded again
@@ -19,7 +19,11 @@
 // loaded again by the add-in and stay loaded; and a package the new project's
 // options exclude but its settings require would be loaded by the add-in as
 // one only that project needs, and unloaded (and taken out of Known Packages)
-// when it is left.
+// when it is left. Lifted before the notifiers hear a project close or
+// another become active, the options give the add-in back, listed, every
+// package it loaded for the project, also one that requires a package the
+// options exclude; else the add-in could not unload it, and a package only
+// the project needed would stay in Known Packages.
 //
 // These are the IDE's own loads and unloads, as at start-up: Known Packages is
 // the user's install list and the project's options do not change it. A

@@ -218,8 +218,11 @@ TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& 
     HostFiles::Write(Machine.GetRootDir() + "/HKCU.reg", Registry::FormatRegFile(Export.Keys));
     String AddinPath;
     for (const Registry::TValue& V : Known)
-      if (SameText(ExtractFileName(Trim(V.Name)), ExtractFileName(DemoAddinPath)))
+      if (SameText(ExtractFileName(Trim(V.Name)), ExtractFileName(DemoAddinPath))) {
         AddinPath = MachinePath(Config, V.Name);
+        if (!AddinPath.empty() && !V.Data.empty() && V.Data[0] == '_')
+          Result.AddinSwitchedOff = V.Name;
+      }
     if (AddinPath.empty()) {
       Machine.InstallAddin(AddinModule, DemoAddinPath);
     } else {

@@ -32,6 +32,9 @@ struct TExportedMachine {
   int KnownPackages = 0;             // values of its Known Packages key
   int Missing = 0;                   // of those, the ones whose file is not on the machine
   std::vector<String> OtherIDEKeys;  // keys of other IDE versions the export holds too
+  // The user's Known Packages has the add-in switched off ("_" before its
+  // description): the IDE does not load it at start-up. Its value's name then.
+  String AddinSwitchedOff;
 };
 
 // Makes a bare machine as MakeEmptyMachine does, whose HKEY_CURRENT_USER is

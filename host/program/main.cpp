@@ -156,6 +156,10 @@ int MakeMachineFromRegistry(const String& Dir, const String& ExportFile, int Cod
   } else {
     std::cout << ", all of them on the machine.\n";
   }
+  if (!Made.AddinSwitchedOff.empty())
+    std::cout << "The add-in is switched off in your Known Packages (" << Made.AddinSwitchedOff
+              << "): the IDE does not load it at start-up. `load` loads it for a session; "
+                 "without the \"_\" before its description in HKCU.reg it loads at every start.\n";
   for (const String& Key : Made.OtherIDEKeys)
     std::cout << "The export holds HKEY_CURRENT_USER\\" << Key
               << " too; it is kept, and this IDE does not read it.\n";

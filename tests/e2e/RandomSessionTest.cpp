@@ -104,6 +104,20 @@ String RequiredEntry(std::mt19937& Rng, const TPackage& P, String& DefaultPath) 
   }
 }
 
+// A name in a project's own options (<Excluded_Packages>), as the IDE's
+// dialogs have written them.
+String ExcludedName(std::mt19937& Rng, const TPackage& P) {
+  const String Below = P.FileName.substr(String("C:\\Lib").size());
+  switch (Pick(Rng, 3)) {
+    case 0:
+      return P.FileName;
+    case 1:
+      return "$(VMLIB)" + Below;
+    default:
+      return "%VMLIB%" + Below;
+  }
+}
+
 String ForbiddenEntry(std::mt19937& Rng, const TPackage& P) {
   switch (Pick(Rng, 4)) {
     case 0:
@@ -201,7 +215,15 @@ TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModu
     TProject Project;
     const String Dir = "C:\\Work\\P" + std::to_string(I);
     Project.FileName = Dir + "\\P" + std::to_string(I) + ".dproj";
-    M.AddProject(Project.FileName);
+    // Some projects' own options exclude design packages: the IDE's own
+    // switch runs beside the add-in's and must lose nothing either.
+    std::vector<TMachineBuilder::TExcludedEntry> Excluded;
+    if (Chance(Rng, 30))
+      for (int N = 1 + Pick(Rng, 2); N > 0; --N) {
+        const TPackage& P = *Design[Pick(Rng, static_cast<int>(Design.size()))];
+        Excluded.push_back({ExcludedName(Rng, P), P.Description});
+      }
+    M.AddProject(Project.FileName, Excluded);
     if (Chance(Rng, 75)) {
       String DefaultPath;
       std::vector<String> Required;

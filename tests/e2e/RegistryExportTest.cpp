@@ -14,6 +14,7 @@
 #include "TestFiles.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -224,6 +225,23 @@ TEST_F(RegistryExportTest, NoNameInTheExportWritesOutsideTheMachine) {
     EXPECT_FALSE(fs::exists(Outside));
     EXPECT_TRUE(fs::is_regular_file(Root + "/" + Case.Goes + "/PackageVelmoran.bpl"));
   }
+}
+
+// A user who switched the add-in off is told why it does not load.
+TEST_F(RegistryExportTest, AnAddinTheUserSwitchedOffIsSaid) {
+  const std::string Export =
+      Write("off.reg", "REGEDIT4\r\n\r\n[" + IDE +
+                           "\\Known Packages]\r\n\"C:\\\\Bpl\\\\PackageVelmoran.bpl\"=\"_Package "
+                           "Velmoran\"\r\n");
+  const std::string Root = (Temp / "m").string();
+  TProgramResult Init = RunProgram({"init", "--registry", Export, Root});
+  ASSERT_EQ(Init.Status, 0) << Init.Err;
+  EXPECT_THAT(Init.Out, HasSubstr("The add-in is switched off in your Known Packages "
+                                  "(C:\\Bpl\\PackageVelmoran.bpl): the IDE does not load it at "
+                                  "start-up."));
+  EXPECT_TRUE(fs::is_regular_file(Root + "/drive_c/Bpl/PackageVelmoran.bpl"));
+  TProgramResult Run = RunProgram({"--root", Root, "--quiet"}, "packages\nquit\n");
+  EXPECT_THAT(Run.Out, Not(HasSubstr("PackageVelmoran.bpl")));
 }
 
 // A REGEDIT4 export is in the code page of the machine it comes from, which

@@ -72,7 +72,7 @@ TEST_F(TProjectPackagesTest, ExcludedPackagesGoWhileTheProjectIsActiveAndComeBac
                   "ide: load C:\\Acme\\Bpl\\dclAcmeDB150.bpl: ok (C:\\Work\\Office.dproj left)"));
   EXPECT_EQ(KnownNames(), Known);
 
-  // Closing the active project lifts its options once it is gone.
+  // Closing the active project lifts its options before the notifiers hear it.
   IDE().Activate("C:\\Work\\Office.dproj");
   Steps();
   IDE().Close("C:\\Work\\Office.dproj");
