@@ -1,5 +1,6 @@
 #include "DryRun.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "StandInIDE.h"
@@ -15,6 +16,39 @@ using TDescribeProjectChange = void (*)(const String& AFileName, const String* A
                                         const TStrings* ARequired, const TStrings* AForbidden,
                                         TStrings* ALines);
 const char* const EntryPoint = "DescribeProjectChange";
+
+// The names the plan's load steps give, as they give them.
+std::vector<String> LoadedNames(const std::vector<String>& APlan) {
+  std::vector<String> Loaded;
+  for (const String& Line : APlan)
+    for (const char* Verb : {"  load back ", "  load "})
+      if (Line.rfind(Verb, 0) == 0) {
+        const size_t From = strlen(Verb);
+        Loaded.push_back(Line.substr(From, Line.find("  (", From) - From));
+        break;
+      }
+  return Loaded;
+}
+
+// What the add-in would load that these options exclude: the add-in loads
+// it, and the IDE takes it out again.
+std::vector<String> ExclusionWarnings(const std::vector<String>& AExcludes,
+                                      const std::vector<String>& ALoaded) {
+  std::vector<String> Warnings;
+  for (const String& File : AExcludes) {
+    // A bare name is the IDE's to find; in its own folder it is this file.
+    const auto Same = [&](const String& Name) {
+      return SameText(Name, File) ||
+             (Name.find('\\') == String::npos && SameText(Name, ExtractFileName(File)));
+    };
+    if (std::any_of(ALoaded.begin(), ALoaded.end(), Same))
+      Warnings.push_back(
+          "Warning: the project's own options exclude " + File +
+          " (Project > Options > Packages), and the add-in loads it; the IDE unloads it "
+          "again after the add-in's switch.");
+  }
+  return Warnings;
+}
 
 }  // namespace
 
@@ -68,29 +102,6 @@ void AddProjectOptions(std::vector<String>& Plan, const TPackageLoader& Loader,
     Plan.push_back("Then the IDE applies the project's own options:");
     Plan.insert(Plan.end(), Applied.begin(), Applied.end());
   }
-  // What the add-in would load, or a Required entry names, that these
-  // options exclude: the add-in loads it, and the IDE takes it out again.
-  std::vector<String> Loaded;  // names as the plan's load steps give them
-  for (const String& Line : Plan)
-    for (const char* Verb : {"  load back ", "  load "})
-      if (Line.rfind(Verb, 0) == 0) {
-        const size_t From = strlen(Verb);
-        Loaded.push_back(Line.substr(From, Line.find("  (", From) - From));
-        break;
-      }
-  std::vector<String> Warnings;
-  for (const String& File : Excludes) {
-    for (const String& Name : Loaded) {
-      // A bare name is the IDE's to find; in its own folder it is this file.
-      const bool Same = SameText(Name, File) ||
-                        (Name.find('\\') == String::npos && SameText(Name, ExtractFileName(File)));
-      if (!Same) continue;
-      Warnings.push_back(
-          "Warning: the project's own options exclude " + File +
-          " (Project > Options > Packages), and the add-in loads it; the IDE unloads it "
-          "again after the add-in's switch.");
-      break;
-    }
-  }
+  const std::vector<String> Warnings = ExclusionWarnings(Excludes, LoadedNames(Plan));
   Plan.insert(Plan.end(), Warnings.begin(), Warnings.end());
 }
