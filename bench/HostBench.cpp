@@ -1,5 +1,6 @@
 // The stand-in IDE with the add-in, in process, on generated machine roots of
-// 100, 1,000 and 10,000 installed design packages (see BenchRoot.h). Each
+// 100 to 30,000 installed design packages in either layout (see BenchRoot.h;
+// the second argument is 0 for one folder, 1 for a folder per library). Each
 // benchmark times one phase only; what leads up to it runs untimed:
 //   StartUp      Start: the core packages, then every Known Packages value
 //   FirstSwitch  opening project A: a tenth of the packages unloaded
@@ -19,16 +20,19 @@
 
 namespace {
 
-// One root per size for the whole run; made on first use.
-const String& RootFor(int Packages) {
-  static std::map<int, String> Roots;
-  String& Root = Roots[Packages];
+// One root per size and layout for the whole run; made on first use.
+const String& RootFor(const benchmark::State& State) {
+  static std::map<std::pair<int64_t, int64_t>, String> Roots;
+  const int Packages = static_cast<int>(State.range(0));
+  const auto Layout =
+      State.range(1) == 0 ? BenchRoot::TLayout::OneFolder : BenchRoot::TLayout::FolderPerLibrary;
+  String& Root = Roots[{Packages, State.range(1)}];
   if (Root.empty()) {
     String Template =
         (std::filesystem::temp_directory_path() / "velmoran-hostbench-XXXXXX").string();
     if (!mkdtemp(Template.data())) throw std::runtime_error("cannot make a temporary folder");
     Root = Template + "/root";
-    BenchRoot::MakeBenchRoot(Root, Packages, VELMORAN_ADDIN_MODULE);
+    BenchRoot::MakeBenchRoot(Root, Packages, VELMORAN_ADDIN_MODULE, Layout);
     static struct TCleanUp {
       ~TCleanUp() {
         std::error_code Ignored;
@@ -50,7 +54,7 @@ double Seconds(Fn&& Phase) {
 size_t ListedCount(const TStandInIDE& IDE) { return IDE.Packages().size(); }
 
 void StartUp(benchmark::State& State) {
-  const String& Root = RootFor(static_cast<int>(State.range(0)));
+  const String& Root = RootFor(State);
   size_t Listed = 0;
   for (auto _ : State) {
     TStandInIDE IDE(Root);
@@ -62,7 +66,7 @@ void StartUp(benchmark::State& State) {
 }
 
 void FirstSwitch(benchmark::State& State) {
-  const String& Root = RootFor(static_cast<int>(State.range(0)));
+  const String& Root = RootFor(State);
   size_t Listed = 0;
   for (auto _ : State) {
     TStandInIDE IDE(Root);
@@ -75,7 +79,7 @@ void FirstSwitch(benchmark::State& State) {
 }
 
 void Switch(benchmark::State& State) {
-  const String& Root = RootFor(static_cast<int>(State.range(0)));
+  const String& Root = RootFor(State);
   TStandInIDE IDE(Root);
   IDE.Start();
   IDE.Open(BenchRoot::ProjectA);
@@ -91,7 +95,7 @@ void Switch(benchmark::State& State) {
 }
 
 void Close(benchmark::State& State) {
-  const String& Root = RootFor(static_cast<int>(State.range(0)));
+  const String& Root = RootFor(State);
   for (auto _ : State) {
     TStandInIDE IDE(Root);
     IDE.Start();
@@ -102,7 +106,7 @@ void Close(benchmark::State& State) {
 }
 
 void Quit(benchmark::State& State) {
-  const String& Root = RootFor(static_cast<int>(State.range(0)));
+  const String& Root = RootFor(State);
   for (auto _ : State) {
     TStandInIDE IDE(Root);
     IDE.Start();
@@ -111,9 +115,12 @@ void Quit(benchmark::State& State) {
   }
 }
 
-// A few iterations each: one iteration at 10,000 packages is a whole session.
+// A few iterations each: one iteration at 30,000 packages is a whole session.
 void Sizes(benchmark::internal::Benchmark* B) {
-  B->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  B->ArgNames({"packages", "layout"});
+  for (int64_t Layout : {0, 1})
+    for (int64_t Packages : {100, 1000, 3000, 10000, 30000}) B->Args({Packages, Layout});
+  B->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

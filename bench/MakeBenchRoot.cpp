@@ -1,5 +1,6 @@
-// bench_make_root N DIR ADDIN: writes a generated machine root (BenchRoot.h)
-// for whole velmoran-ide runs, e.g.
+// bench_make_root N DIR ADDIN [LAYOUT]: writes a generated machine root
+// (BenchRoot.h) for whole velmoran-ide runs, LAYOUT one-folder (the default)
+// or folder-per-library, e.g.
 //   velmoran-ide --root DIR --script bench/session.script
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +9,15 @@
 #include "BenchRoot.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_make_root PACKAGES DIR ADDIN_MODULE\n");
+  BenchRoot::TLayout Layout = BenchRoot::TLayout::OneFolder;
+  if ((argc != 4 && argc != 5) || (argc == 5 && !BenchRoot::LayoutFromName(argv[4], Layout))) {
+    std::fprintf(
+        stderr,
+        "usage: bench_make_root PACKAGES DIR ADDIN_MODULE [one-folder|folder-per-library]\n");
     return 2;
   }
   try {
-    BenchRoot::MakeBenchRoot(argv[2], std::atoi(argv[1]), argv[3]);
+    BenchRoot::MakeBenchRoot(argv[2], std::atoi(argv[1]), argv[3], Layout);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "bench_make_root: %s\n", E.what());
     return 1;

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<Registry::TKey> Keys;
   try {
     Keys = Registry::ParseRegFile(Bytes, "HKCU.reg");
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    // Every refusal says where: the file and a line.
+    if (E.GetMessage().compare(0, 15, "HKCU.reg, line ") != 0) std::abort();
     return 0;
   }
   const TBytes Written = Registry::FormatRegFile(Keys);

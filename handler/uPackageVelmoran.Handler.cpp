@@ -18,6 +18,22 @@ using namespace HandlerShared;
 
 namespace {
 
+// The resolved names of AEntries the list does not hold yet.
+void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
+  TStringList Names;
+  AppendNames(AEntries, Names);
+  AList.AddPackages(Names);
+}
+
+// Upper-cased names of a name=value list.
+std::unordered_set<String> NamesOf(const TStrings& AList) {
+  std::unordered_set<String> Names;
+  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
+  return Names;
+}
+
+}  // namespace
+
 // Takes out of AList what the Required names designate: a name with a
 // directory as the whole string, a bare name (from "+name" or the IDE's own
 // directory) by the file-name part, as the IDE's package list is searched for
@@ -25,7 +41,8 @@ namespace {
 // through a bare name would be unloaded, loaded again and counted as the
 // handler's own, so that leaving the project unloads a package the user
 // installed.
-void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired) {
+void TPackageHandler::RemoveRequired(TPackageList& AList,
+                                     const std::vector<TPackageEntry>& ARequired) {
   TStringList Names;
   AppendNames(ARequired, Names);
   AList.RemovePackages(Names);
@@ -53,22 +70,6 @@ void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequ
     if (!Remove[I]) Kept.Add(AList.Get(I));
   AList.Assign(Kept);
 }
-
-// The resolved names of AEntries the list does not hold yet.
-void AddEntryNames(TPackageList& AList, const std::vector<TPackageEntry>& AEntries) {
-  TStringList Names;
-  AppendNames(AEntries, Names);
-  AList.AddPackages(Names);
-}
-
-// Upper-cased names of a name=value list.
-std::unordered_set<String> NamesOf(const TStrings& AList) {
-  std::unordered_set<String> Names;
-  for (int I = 0; I < AList.GetCount(); ++I) Names.insert(UpperCase(AList.GetName(I)));
-  return Names;
-}
-
-}  // namespace
 
 const TPassIndex& TPackageHandler::PassIndex() {
   if (!FPassIndex) {
@@ -215,8 +216,8 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
 
   // Unload what the previous project required and what this one forbids. The
   // runtime-only packages are unloaded too but never remembered for reloading.
+  UnloadRequired(FLastRequired);
   TPackageList WorkList;
-  WorkList.AddPackages(FLastRequired);
   WorkList.AddPackages(UnloadList);
   RemoveRuntimePackages(&UnloadList);
   DisablePackages(&WorkList);
@@ -227,7 +228,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
-  EnablePackages(&WorkList);
+  ReloadPackages(&WorkList);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
@@ -244,6 +245,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
     TPackageList Loading;
     Loading.AddPackages(FLastRequired);
     Loading.AddPackages(WorkList);
+    NoteValuesBeforeLoads(WorkList);
     KeepWriteBack(FRestoreList.get(), Loading.GetCommaText(), true);
   }
   const String Loaded = LoadRequired(&WorkList);
@@ -252,6 +254,7 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   // later switch or close still undoes it.
   FLastRequired = Loaded;
   FLastUnloaded = UnloadList.GetCommaText();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -283,19 +286,17 @@ String TPackageHandler::LoadRequired(const TStrings* AList) {
   // Listed after what they require, they go first.
   const std::unordered_set<String> Restore = NamesOf(*FRestoreList);
   TPackageList Loaded;
-  std::unordered_set<String> InLoaded;
   for (auto It = New.rbegin(); It != New.rend(); ++It) {
     const TPassIndex::TEntry& Entry = FPassIndex->Entry(*It);
     // A forbidden package the IDE brought back as a requirement stays the
     // user's: counted as loaded, the write-back would delete its value.
     if (Entry.Info->GetRuntimeOnly() || Restore.count(String(Entry.Key))) continue;
     Loaded.Add(String(Entry.FileName));
-    InLoaded.insert(String(Entry.Key));
   }
-  for (const String& Name : *AList) {
-    DelphiInterface<IOTAPackageInfo> Info;
-    if (!FindPackageInfo(Name, Info) && InLoaded.insert(UpperCase(Name)).second) Loaded.Add(Name);
-  }
+  NoteUserValues(Loaded.GetCommaText());
+  // A name whose load failed is not among them: the handler never loaded it,
+  // so leaving the project must not unload it, nor delete its value, once the
+  // user has installed it meanwhile.
   return Loaded.GetCommaText();
 }
 
@@ -338,18 +339,17 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   const TPassScope Scope(*this);
   // The record already holds what this needs: the restore list and the
   // packages loaded for the project.
-  TPackageList List;
-  List.AddPackages(FLastRequired);
-  DisablePackages(&List);
+  UnloadRequired(FLastRequired);
   FLastRequired.clear();
 
-  List.Clear();
+  TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
-  EnablePackages(&List);
+  ReloadPackages(&List);
   FLastUnloaded.clear();
   TakeOffPath();
   DropRestored();
+  PruneKnownValues();
   KeepWriteBack(FRestoreList.get(), FLastRequired);
 }
 
@@ -383,6 +383,11 @@ void TPackageHandler::ProjectRenamed(const String& OldName, const String& NewNam
 void TPackageHandler::UseSettingsOf(const String& FileName) {
   if (GetVelmoranConfig()->GetFileName() == FileName) return;
   LoadPackageOptions(FileName);
+}
+
+void TPackageHandler::ReloadPackages(const TStrings* APackageNames) {
+  RestoreKnownValuesBeforeLoad(APackageNames);
+  EnablePackages(APackageNames);
 }
 
 void TPackageHandler::DisablePackages(const TStrings* APackageNames) {
@@ -462,6 +467,10 @@ void TPackageHandler::AddToRestoreList(const TStrings* AUnloadList) {
   }
   std::sort(Positions.begin(), Positions.end());
   Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  std::vector<String> Going;
+  Going.reserve(Positions.size());
+  for (int Position : Positions) Going.emplace_back(Index.Entry(Position).FileName);
+  KeepKnownValues(Going);
   std::unordered_map<String, int> Lines;
   for (int I = FRestoreList->GetCount() - 1; I >= 0; --I)
     Lines[UpperCase(FRestoreList->GetName(I))] = I;

@@ -31,7 +31,10 @@
 #include "uPackageVelmoran.Handler.Entries.h"
 
 class TPackageList;
+class TRegistry;
 class TVelmoranConfig;
+struct TSwitchPlan;
+struct TPlannedStep;
 namespace HandlerShared {
 class TPassIndex;
 }
@@ -66,6 +69,10 @@ class TPackageHandler : public TObject {
   // The active project was saved under NewName: its settings, if they are the
   // ones held, are saved under the new name from now on.
   void ProjectRenamed(const String& OldName, const String& NewName);
+  // What HandleProjectChange(FileName) would do now, doing none of it; with
+  // ASettings instead of the project's settings file when given (the dialog's
+  // edits before OK). Raises only what reading the settings file raises.
+  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr);
   // Makes the settings held those of the project FileName: when the last load
   // was for another project (its own load failed), they are read again, and a
   // file that still cannot be read raises, so that nobody edits or saves
@@ -116,9 +123,29 @@ class TPackageHandler : public TObject {
   TEntryContext EntryContext();
 
   // The switch.
+  // Takes out of AList what the Required entries designate: a name with a
+  // directory as the whole string, a bare name by its file-name part, as the
+  // IDE's package list is searched for it.
+  static void RemoveRequired(TPackageList& AList, const std::vector<TPackageEntry>& ARequired);
+  // The dry run's steps (uPackageVelmoran.Handler.Plan.cpp), in the switch's
+  // order: what goes, what comes back, what is loaded.
+  struct TPlannedUnloads;
+  void PlanForbidden(const std::vector<TPackageEntry>& AForbidden,
+                     const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  void PlanUnloads(const std::vector<TPackageEntry>& ARequired, TPlannedUnloads& AUnloads,
+                   TSwitchPlan& APlan);
+  void PlanReturns(const std::vector<TPackageEntry>& ARequired, const TPlannedUnloads& AUnloads,
+                   TSwitchPlan& APlan);
+  void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
+  // The package the IDE would list under the entry's name once ASteps are
+  // made; "" when none.
+  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
+  // Loads again what was unloaded for a project, its Known Packages values
+  // back first.
+  void ReloadPackages(const TStrings* APackageNames);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
   // project's lines that are not in it.
@@ -129,11 +156,39 @@ class TPackageHandler : public TObject {
   // appends it to AUnloadList.
   void UnloadReturned(TPackageList* AUnloadList);
   // Loads AList (names as the settings give them) and gives back the design
-  // packages the IDE lists since, as it lists them, dependants first, then the
-  // names it does not list (failed loads), as given.
+  // packages the IDE lists since, as it lists them, dependants first.
   String LoadRequired(const TStrings* AList);
   // Takes out of the restore list what the IDE lists again.
   void DropRestored();
+  // Keeps, for the packages at APackages (listed file names) that are about
+  // to be unloaded, the Known Packages values that name them: the IDE deletes
+  // those with the unload, and they go back as the key held them.
+  void KeepKnownValues(const std::vector<String>& APackages);
+  // Writes back the values of the restore lines (of only those named in
+  // AOnly, unless nil) whose file no value of the key names now; a line with
+  // no value kept is written as package file name = description, unless
+  // AOnly (the load about to follow writes it so itself).
+  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly);
+  // The same, before the restore lines' packages at APackages load again: the
+  // IDE then finds their values there and adds no second one.
+  void RestoreKnownValuesBeforeLoad(const TStrings* APackages);
+  // Forgets the kept values of packages that have no restore line any more.
+  void PruneKnownValues();
+  // The file a Known Packages value name stands for, upper-cased, as the IDE
+  // reads it at start-up: macros expanded, a bare name found in the IDE's
+  // directory or along PATH. "" when it names no file.
+  String KnownValueFile(const String& AValueName);
+  // The user's Known Packages values of the required packages about to be
+  // loaded: one that is there before the load is theirs (a package they
+  // switched off, or whose file start-up missed), not the IDE's for the load.
+  void NoteValuesBeforeLoads(const TStrings& ALoading);
+  // After the loads: those of the values that name a package of ALoaded
+  // (comma text), kept in the record so that a repair gives them back too.
+  void NoteUserValues(const String& ALoaded);
+  bool IsUserValue(const String& AName) const;
+  // Unloads the packages loaded for the project being left (comma text), and
+  // writes back the user's values that the IDE deleted with them.
+  void UnloadRequired(const String& APackageNames);
   // Appends the name=description lines of AFrom whose name ATo lacks; with
   // AUnlistedOnly, only those of packages the IDE does not list.
   void AddRestoreLines(TStrings* ATo, const TStrings& AFrom, bool AUnlistedOnly);
@@ -147,6 +202,11 @@ class TPackageHandler : public TObject {
   // At start-up: what a record left behind says, done as the write-back and
   // the project's close would have done it.
   void RepairUnfinishedSession();
+  // Loads again what a killed session was loading and the IDE does not list.
+  void LoadCutShort(const std::vector<String>& ALoading);
+  // Whether the Known Packages value AName=AData is one the IDE wrote for the
+  // loads of ALoading (or for a requirement they brought in).
+  bool CameWithLoads(const String& AName, const String& AData, const std::vector<String>& ALoading);
   // Tells the user what a repair did, and keeps that until the next orderly end.
   void ReportRepair(const String& AReport);
   // The repair proper: ARestore as name=description lines, ALoaded the names
@@ -210,6 +270,15 @@ class TPackageHandler : public TObject {
   String FProjectDir;
   // name=value: package file name as the IDE lists it = its description.
   std::unique_ptr<TStringList> FRestoreList;
+  // The Known Packages values that named a package of the restore list when
+  // it was unloaded, in key order: what the write-back puts back, in the form
+  // and letter case the user's key held ($(BDS)\bin\x.bpl, a bare name).
+  struct TKnownValue {
+    String Package;  // the restore line's name
+    String Name;
+    String Data;
+  };
+  std::vector<TKnownValue> FRestoreValues;
   DelphiInterface<IServiceContainer> FServiceContainer;
   int FPassScopes = 0;
   std::unique_ptr<HandlerShared::TPassIndex> FPassIndex;
@@ -227,6 +296,10 @@ class TPackageHandler : public TObject {
   std::vector<String> FPathAdded;
   // The record as last written ("" when there is none).
   String FWriteBackRecord;
+  // Known Packages (name, data) before the loads of FLastRequired, and of
+  // those the values that name one of its packages.
+  std::vector<std::pair<String, String>> FValuesBeforeLoads;
+  std::vector<std::pair<String, String>> FUserValues;
   // What a repair took out of Known Packages as loaded only for a project;
   // the start-up may still load it after this add-in. Comma text.
   String FRepairedOut;

@@ -24,6 +24,8 @@ bool HasExtension(const String& FileName, const char* Extension) {
 
 }  // namespace
 
+TPackageNotifier* TPackageNotifier::FCurrent = nullptr;
+
 TPackageNotifier::TPackageNotifier(const DelphiInterface<IServiceContainer>& AServiceContainer) {
   try {
     FListOpening = std::make_unique<TStringList>();
@@ -36,6 +38,7 @@ TPackageNotifier::TPackageNotifier(const DelphiInterface<IServiceContainer>& ASe
     FPackageHandler = std::make_unique<TPackageHandler>(FServiceContainer);
     InitProjectNotifiers();
     InstallMenuItem();
+    FCurrent = this;
   } catch (...) {
     // No destructor runs after a failed constructor, yet project notifiers may
     // already be attached and the menu item inserted: undo them the same way.
@@ -50,6 +53,7 @@ void TPackageNotifier::Teardown() noexcept {
   // A destructor cannot raise: the first error is kept for the add-in object,
   // which raises it once the package's registrations are all taken back. Every
   // step still runs, so no project notifier is left attached to unloaded code.
+  if (FCurrent == this) FCurrent = nullptr;
   auto Step = [](auto&& Work) {
     try {
       Work();

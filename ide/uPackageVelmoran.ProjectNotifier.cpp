@@ -144,6 +144,9 @@ void TPackageNotifier::RemoveNotifier(const String& FileName) {
 void TPackageNotifier::RenameProject(const String& OldName, const String& NewName) {
   // The settings moved with the project; the next OK must save them there.
   FPackageHandler->ProjectRenamed(OldName, NewName);
+  // The active project is closed under its new name: known only by the old
+  // one, its close would undo nothing until the next switch or quit.
+  if (FLastProject == OldName) FLastProject = NewName;
   int Index = 0;
   if (!FNotifierDict->TryGetValue(OldName, Index)) return;
   FNotifierDict->Remove(OldName);

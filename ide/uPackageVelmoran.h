@@ -117,6 +117,15 @@ class TPackageNotifier : public TNotifierObject, public virtual IOTAIDENotifier 
   // destructor must not), handed over once; empty when there was none.
   static std::exception_ptr TakeTeardownError();
 
+  // The notifier the IDE holds now; nullptr before it is made and once its
+  // teardown has begun.
+  static TPackageNotifier* Current() { return FCurrent; }
+  // The dry run of a switch to FileName as lines for a person; with the
+  // settings given instead of the project's file when ARequired is.
+  void DescribeProjectChange(const String& FileName, const String* ADefaultPath,
+                             const TStrings* ARequired, const TStrings* AForbidden,
+                             TStrings* ALines);
+
  protected:
   ~TPackageNotifier() override;
 
@@ -161,6 +170,7 @@ class TPackageNotifier : public TNotifierObject, public virtual IOTAIDENotifier 
   // Every project notifier alive that still knows this object, attached or
   // not (the IDE may release one long after it was detached). Not owned.
   std::vector<TProjectNotifier*> FProjectNotifiers;
+  static TPackageNotifier* FCurrent;
 };
 
 // Watches one project's module: moves the settings file along on a rename and
@@ -201,5 +211,13 @@ bool GetProductVersion(const String& AFileName, int& AMajor, int& AMinor, int& A
 
 // Entry points of the package, looked up by the IDE by name.
 extern "C" void Register();
+// For the IDE's own tools (the stand-in's plan command and its dialog's check
+// line): what making AFileName active would do now, as lines for a person,
+// with ADefaultPath, ARequired and AForbidden instead of its settings file
+// when they are given (the dialog's edits before OK). Loads, unloads and
+// writes nothing; raises when the add-in is not running.
+extern "C" void DescribeProjectChange(const String& AFileName, const String* ADefaultPath,
+                                      const TStrings* ARequired, const TStrings* AForbidden,
+                                      TStrings* ALines);
 // The unit's finalization: run by the IDE just before it unloads the code.
 extern "C" void Finalize();

@@ -101,7 +101,7 @@ target_folder() {
   case "$1" in
     platform_rtl | platform_win32) echo "platform/rtl" ;;
     # The runtime package carries the rtl and the winapi objects both.
-    rtl150 | platform_winapi) echo "platform/winapi" ;;
+    rtl150 | platform_winapi | platform_icongroup) echo "platform/winapi" ;;
     vcl150) echo "platform/vcl" ;;
     designide150) echo "platform/toolsapi" ;;
     velmoran_consts) echo "resources" ;;

@@ -15,62 +15,19 @@
 #              (a new temporary directory unless given)
 # Exit status 0 when every check holds.
 #
-# Besides the win32 set-up group it needs xwd and netpbm for the pictures;
-# they are installed here when they are missing, from Debian's archive.
+# It needs the win32 set-up group and xwd and netpbm for the pictures;
+# scripts/setup.sh win32 gui installs them when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
-# xdotool reads what it types as text of the locale's encoding.
-export LC_ALL=C.UTF-8
+check=gui-check-win32
+# shellcheck source=scripts/gui-check-common.sh
+. scripts/gui-check-common.sh
 build_dir="$(realpath -m "${1:-build/windows}")"
-out_dir="${2:-}"
-
-bash scripts/setup.sh win32
-extra=(x11-apps netpbm)
-missing=()
-for p in "${extra[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-cmake --preset windows -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --target velmoran-ide
+gui_check_setup windows "$build_dir" "${2:-}" win32 gui
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 ide="$build_dir/bin/velmoran-ide.exe"
 run_ide() { sh "$source_dir/cmake/WineXRun.sh" "$wine" "$ide" "$@"; }
-
-if [ -z "$out_dir" ]; then
-  out_dir="$(mktemp -d "${TMPDIR:-/tmp}/velmoran-gui-check-win32-XXXXXX")"
-else
-  mkdir -p "$out_dir"
-fi
-out_dir="$(realpath "$out_dir")"
-echo "gui-check-win32: output in $out_dir"
-
-ide_pid=""
-log=""
-cleanup() {
-  exec 3>&- 2>/dev/null || true
-  # Only what this script started, by its process id.
-  if [ -n "$ide_pid" ]; then kill "$ide_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "gui-check-win32: $*" >&2
-  if [ -n "$log" ] && [ -f "$log" ]; then
-    echo "--- the session's output ($log):" >&2
-    cat "$log" >&2
-  fi
-  exit 1
-}
 
 # A fresh demo machine NAME; Inventory is the active project once the group
 # is open.
@@ -106,33 +63,12 @@ start_session() {
   sleep 1.5
 }
 
-window_up() { xdotool search --onlyvisible --name '^Package Velmoran$' >/dev/null 2>&1; }
-
 wait_gone() {
   for _ in $(seq 50); do
     window_up || return 0
     sleep 0.1
   done
   fail "the window is still up after $1"
-}
-
-expect_end() {
-  local status=0
-  exec 3>&-
-  for _ in $(seq 150); do
-    kill -0 "$ide_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$ide_pid" 2>/dev/null && fail "the session did not end"
-  wait "$ide_pid" || status=$?
-  ide_pid=""
-  [ "$status" -eq 0 ] || fail "the session ended with status $status"
-}
-
-picture() {
-  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$out_dir/$1" ||
-    fail "could not take a picture of the window"
-  echo "gui-check-win32: picture $out_dir/$1"
 }
 
 # The window has no window manager to give it the keyboard: the click that
@@ -197,7 +133,7 @@ picture dialog-typed.png
 xdotool key Return
 wait_gone Enter
 echo 'quit' >&3
-expect_end
+expect_end 0
 if ! cmp -s "$out_dir/lines.velmrn" "$settings"; then
   echo "--- the line-driven dialog saved:" >&2
   od -c "$out_dir/lines.velmrn" >&2
@@ -217,7 +153,7 @@ type_into 200 120 'dclNeverConfirmed.bpl'
 xdotool key Escape
 wait_gone Esc
 echo 'quit' >&3
-expect_end
+expect_end 0
 [ "$before" = "$(od -c "$settings")" ] || fail "the settings file changed without OK"
 echo "gui-check-win32: Esc left the settings file as it was"
 echo "gui-check-win32: all checks hold"

@@ -18,61 +18,16 @@
 # Exit status 0 when every check holds.
 #
 # It needs more than the test suite (an X server, xdotool, xwd and netpbm to
-# make PNGs of X's pictures), so it is not part of CI; the packages are
-# installed here when they are missing, from Debian's archive.
+# make PNGs of X's pictures), so it is not part of CI; scripts/setup.sh gui
+# installs them when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# xdotool reads what it types as text of the locale's encoding.
-export LC_ALL=C.UTF-8
+check=gui-check
+# shellcheck source=scripts/gui-check-common.sh
+. scripts/gui-check-common.sh
 build_dir="$(realpath -m "${1:-build/default}")"
-out_dir="${2:-}"
-
-bash scripts/setup.sh
-extra=(xvfb xdotool x11-apps netpbm)
-missing=()
-for p in "${extra[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-cmake --preset default -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --target velmoran-ide
+gui_check_setup default "$build_dir" "${2:-}" gui
 ide="$build_dir/bin/velmoran-ide"
-
-if [ -z "$out_dir" ]; then
-  out_dir="$(mktemp -d "${TMPDIR:-/tmp}/velmoran-gui-check-XXXXXX")"
-else
-  mkdir -p "$out_dir"
-fi
-out_dir="$(realpath "$out_dir")"
-echo "gui-check: output in $out_dir"
-
-xvfb_pid=""
-ide_pid=""
-log=""
-cleanup() {
-  exec 3>&- 2>/dev/null || true
-  # Only what this script started, by its process id.
-  if [ -n "$ide_pid" ]; then kill "$ide_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "gui-check: $*" >&2
-  if [ -n "$log" ] && [ -f "$log" ]; then
-    echo "--- the session's output ($log):" >&2
-    cat "$log" >&2
-  fi
-  exit 1
-}
 
 # Xvfb picks a free display number itself and writes it to the descriptor.
 start_x() {
@@ -115,29 +70,6 @@ start_session() {
   window="${window%%$'\n'*}"
   [ -n "$window" ] || fail "no window \"Package Velmoran\" came up"
   sleep 0.5
-}
-
-window_up() { xdotool search --onlyvisible --name '^Package Velmoran$' >/dev/null 2>&1; }
-
-# Waits for the session to end; its exit status must be the one given.
-expect_end() {
-  local want="$1" status=0
-  exec 3>&-
-  for _ in $(seq 100); do
-    kill -0 "$ide_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$ide_pid" 2>/dev/null && fail "the session did not end"
-  wait "$ide_pid" || status=$?
-  ide_pid=""
-  [ "$status" -eq "$want" ] || fail "the session ended with status $status, not $want"
-}
-
-# The X server's picture of the window, as PNG.
-picture() {
-  xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$out_dir/$1" ||
-    fail "could not take a picture of the window"
-  echo "gui-check: picture $out_dir/$1"
 }
 
 # Whether the registry file (UTF-16) holds a Known Packages value for NAME.

@@ -5,6 +5,9 @@
 #   bash scripts/setup.sh win32   that, and mingw-w64, Wine and GoogleTest's sources for
 #                                 the windows preset and tests/win32probe, and an X
 #                                 server (Xvfb) and xdotool for its dialog window
+#   bash scripts/setup.sh gui     that, and xwd and netpbm, which the window checks
+#                                 (scripts/gui-check*.sh) take pictures with
+# Groups combine: setup.sh win32 gui.
 # Says one line a group it installs; apt's and dpkg's own output goes to the
 # log (build/setup.log, or $VELMORAN_SETUP_LOG), and is shown in full when a
 # step fails.
@@ -14,15 +17,26 @@ set -euo pipefail
 PACKAGE_GROUPS=(
   "build tools: cmake ninja-build g++ pkg-config"
   "test and benchmark libraries: libgtest-dev libgmock-dev libbenchmark-dev"
-  "libraries: libicu-dev libreadline-dev libcli11-dev"
+  "libraries: libicu-dev libreadline-dev libcli11-dev libexpat1-dev"
   "fuzzing: clang libclang-rt-14-dev"
   "code checks: clang-format-14 clang-tidy-14"
   "dialog window: qt6-base-dev fonts-wine"
 )
-if [ "${1:-}" = "win32" ]; then
-  PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 wine googletest")
-  PACKAGE_GROUPS+=("virtual X server for the Windows dialog window: xvfb xdotool")
-fi
+for extra in "$@"; do
+  case "$extra" in
+    win32)
+      PACKAGE_GROUPS+=("Windows cross build and Wine: g++-mingw-w64-x86-64-posix wine64 wine googletest")
+      PACKAGE_GROUPS+=("virtual X server for the Windows dialog window: xvfb xdotool")
+      ;;
+    gui)
+      PACKAGE_GROUPS+=("window checks: xvfb xdotool x11-apps netpbm")
+      ;;
+    *)
+      echo "setup.sh: no group $extra (win32, gui)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

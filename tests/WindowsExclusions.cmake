@@ -31,6 +31,8 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_e2e
   # named in the test's own spelling ('/'); Windows says "Access is denied"
   # and the program names it with '\'.
   DemoMachineTest.AFailedSaveIsSaidOnceWithItsReasonAndItsChangesWaitForTheNextStart
+  # Sets a file-size limit through sh's ulimit, which Windows has not.
+  DemoMachineTest.AFileSizeLimitIsAFailedSave
   DemoMachineTest.AReadOnlyRegistryFileIsLeftAsItWasAndTheSessionEndsUnsaved)
 
 set(VELMORAN_WINDOWS_SKIP_TESTS_rtl
@@ -54,7 +56,11 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_host
   THostTest.AQuitThatCannotWriteTheFileLeavesTheLogForTheNextStart
   # Symbolic links, as above.
   THostTest.AKnownValueNamingALinkDesignatesTheFileBehindIt
-  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext)
+  TKnownPackagesTest.AValueNamingALinkFollowsTheLinkFromOneCommandToTheNext
+  # Wine's XmlLite takes "&nbsp;" without a DTD, and an attribute given
+  # twice; Windows' refuses both (WC_E_UNDECLAREDENTITY,
+  # WC_E_UNIQUEATTRIBUTE), as libexpat does.
+  XmlDocumentTest.AnUndefinedEntityOrADoubledAttributeIsRefused)
 
 set(VELMORAN_WINDOWS_SKIP_SOURCES_resources
   # Runs velmoran-rc, a tool of the build machine, through a POSIX shell.

@@ -94,50 +94,76 @@ void Match(TBitWriter& W, int Length, int Distance) {
   W.Bits(Distance - DistanceBase[D], DistanceExtra[D]);
 }
 
-// One final block with the fixed codes; repeats found through a hash of the
-// next three bytes, a few candidates deep.
+// Earlier repeats of the bytes at a position, found through a hash of the next
+// three bytes, a few candidates deep.
+class TRepeatFinder {
+ public:
+  static constexpr int Window = 32768, MaxLength = 258, HashSize = 1 << 15, Depth = 16;
+
+  explicit TRepeatFinder(const std::vector<uint8_t>& In)
+      : FIn(In), FHead(HashSize, -1), FPrevious(In.size(), -1) {}
+
+  void Insert(size_t At) {
+    if (At + 2 >= FIn.size()) return;
+    const int H = Hash(At);
+    FPrevious[At] = FHead[H];
+    FHead[H] = static_cast<int>(At);
+  }
+
+  // The longest repeat of the bytes at I: Length 0 for none.
+  void Longest(size_t I, int& BestLength, int& BestDistance) const {
+    BestLength = 0;
+    BestDistance = 0;
+    if (I + 2 >= FIn.size()) return;
+    int Candidate = FHead[Hash(I)];
+    for (int Probe = 0; Candidate >= 0 && Probe < Depth; ++Probe) {
+      const int Distance = static_cast<int>(I) - Candidate;
+      if (Distance > Window) break;
+      const int Length = Common(static_cast<size_t>(Candidate), I);
+      if (Length > BestLength) {
+        BestLength = Length;
+        BestDistance = Distance;
+        if (Length == MaxLength) break;
+      }
+      Candidate = FPrevious[Candidate];
+    }
+  }
+
+ private:
+  int Hash(size_t I) const {
+    return ((FIn[I] << 10) ^ (FIn[I + 1] << 5) ^ FIn[I + 2]) & (HashSize - 1);
+  }
+
+  // How many bytes at Earlier and at I agree, up to the longest match.
+  int Common(size_t Earlier, size_t I) const {
+    int Length = 0;
+    while (Length < MaxLength && I + Length < FIn.size() &&
+           FIn[Earlier + Length] == FIn[I + Length])
+      ++Length;
+    return Length;
+  }
+
+  const std::vector<uint8_t>& FIn;
+  std::vector<int> FHead, FPrevious;
+};
+
+// One final block with the fixed codes.
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& In) {
-  constexpr int Window = 32768, MaxLength = 258, HashSize = 1 << 15, Depth = 16;
-  std::vector<int> Head(HashSize, -1), Previous(In.size(), -1);
-  auto Hash = [&](size_t I) {
-    return ((In[I] << 10) ^ (In[I + 1] << 5) ^ In[I + 2]) & (HashSize - 1);
-  };
+  TRepeatFinder Repeats(In);
   TBitWriter W;
   W.Bits(1, 1);  // the last block
   W.Bits(1, 2);  // fixed codes
-  const size_t Size = In.size();
   size_t I = 0;
-  auto Insert = [&](size_t At) {
-    if (At + 2 >= Size) return;
-    const int H = Hash(At);
-    Previous[At] = Head[H];
-    Head[H] = static_cast<int>(At);
-  };
-  while (I < Size) {
-    int BestLength = 0, BestDistance = 0;
-    if (I + 2 < Size) {
-      int Candidate = Head[Hash(I)];
-      for (int Probe = 0; Candidate >= 0 && Probe < Depth; ++Probe) {
-        const int Distance = static_cast<int>(I) - Candidate;
-        if (Distance > Window) break;
-        int Length = 0;
-        while (Length < MaxLength && I + Length < Size && In[Candidate + Length] == In[I + Length])
-          ++Length;
-        if (Length > BestLength) {
-          BestLength = Length;
-          BestDistance = Distance;
-          if (Length == MaxLength) break;
-        }
-        Candidate = Previous[Candidate];
-      }
-    }
-    if (BestLength >= 3) {
-      Match(W, BestLength, BestDistance);
-      for (int K = 0; K < BestLength; ++K) Insert(I + K);
-      I += BestLength;
+  while (I < In.size()) {
+    int Length = 0, Distance = 0;
+    Repeats.Longest(I, Length, Distance);
+    if (Length >= 3) {
+      Match(W, Length, Distance);
+      for (int K = 0; K < Length; ++K) Repeats.Insert(I + K);
+      I += Length;
     } else {
       Symbol(W, In[I]);
-      Insert(I);
+      Repeats.Insert(I);
       ++I;
     }
   }

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTextDocument>
 
+#include "ControlPlacement.h"
 #include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "QtControlWidgets.h"
@@ -62,14 +63,24 @@ String MemoTextFromQt(QString Text) {
   return Text.isEmpty() ? String() : FromQt(Text) + "\r\n";
 }
 
-// Where a parent's client area starts inside its widget: past the frame its
-// bevel kind draws on the chosen edges. The form's window is its client area.
-QPoint ClientOrigin(const TWinControl* Parent) {
-  if (!Parent || dynamic_cast<const TCustomForm*>(Parent) || Parent->GetBevelKind() == bkNone)
-    return {0, 0};
-  const int Edge = 2 * Parent->GetBevelWidth();
-  const TBevelEdges Edges = Parent->GetBevelEdges();
-  return {Edges.Contains(beLeft) ? Edge : 0, Edges.Contains(beTop) ? Edge : 0};
+// What Control shows (caption, text, hint), put into its widget where it changed.
+void ShowContent(QWidget* Widget, const TControl* Control) {
+  if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+    if (Label->text() != ToQt(Control->GetCaption())) Label->setText(ToQt(Control->GetCaption()));
+  } else if (auto* Line = qobject_cast<QLineEdit*>(Widget)) {
+    const auto* Edit = static_cast<const TEdit*>(Control);
+    if (Line->text() != ToQt(Edit->GetText())) Line->setText(ToQt(Edit->GetText()));
+    if (Line->placeholderText() != ToQt(Edit->GetTextHint()))
+      Line->setPlaceholderText(ToQt(Edit->GetTextHint()));
+  } else if (auto* Box = qobject_cast<QPlainTextEdit*>(Widget)) {
+    const QString Text = MemoTextToQt(Control->GetText());
+    if (BoxText(Box) != Text) Box->setPlainText(Text);
+  } else if (auto* Button = dynamic_cast<TQtButton*>(Widget)) {
+    if (Button->text() != ToQt(Control->GetCaption())) Button->setText(ToQt(Control->GetCaption()));
+    Button->update();
+  } else {
+    Widget->update();
+  }
 }
 
 // The platform's text boxes: square, a one-pixel grey border, blue while
@@ -307,28 +318,12 @@ void TQtFormView::Refresh() {
     FWindow->resize(FForm.GetClientWidth(), FForm.GetClientHeight());
   for (const TEntry& E : FEntries) {
     TControl* C = E.Control;
-    const QPoint Origin = ClientOrigin(C->GetParent());
-    const QRect Bounds(Origin.x() + C->GetLeft(), Origin.y() + C->GetTop(), C->GetWidth(),
-                       C->GetHeight());
+    const TControlBounds Placed = ControlBounds(*C);
+    const QRect Bounds(Placed.Left, Placed.Top, Placed.Width, Placed.Height);
     if (E.Widget->geometry() != Bounds) E.Widget->setGeometry(Bounds);
     E.Widget->setVisible(C->GetVisible());
     E.Widget->setEnabled(C->GetEnabled());
-    if (auto* Label = qobject_cast<QLabel*>(E.Widget)) {
-      if (Label->text() != ToQt(C->GetCaption())) Label->setText(ToQt(C->GetCaption()));
-    } else if (auto* Line = qobject_cast<QLineEdit*>(E.Widget)) {
-      const auto* Edit = static_cast<const TEdit*>(C);
-      if (Line->text() != ToQt(Edit->GetText())) Line->setText(ToQt(Edit->GetText()));
-      if (Line->placeholderText() != ToQt(Edit->GetTextHint()))
-        Line->setPlaceholderText(ToQt(Edit->GetTextHint()));
-    } else if (auto* Box = qobject_cast<QPlainTextEdit*>(E.Widget)) {
-      const QString Text = MemoTextToQt(C->GetText());
-      if (BoxText(Box) != Text) Box->setPlainText(Text);
-    } else if (auto* Button = dynamic_cast<TQtButton*>(E.Widget)) {
-      if (Button->text() != ToQt(C->GetCaption())) Button->setText(ToQt(C->GetCaption()));
-      Button->update();
-    } else {
-      E.Widget->update();
-    }
+    ShowContent(E.Widget, C);
   }
   FUpdating = WasUpdating;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ControlPlacement.h"
 #include "QtApplication.h"
 #include "WindowDriver.h"
 
@@ -17,9 +18,7 @@ TQtModalDriver::~TQtModalDriver() = default;
 namespace {
 
 void Place(QWidget& Window, TPosition Position) {
-  if (Position != poScreenCenter && Position != poDesktopCenter && Position != poMainFormCenter &&
-      Position != poOwnerFormCenter)
-    return;
+  if (!CentresOnScreen(Position)) return;
   const QScreen* Screen = QGuiApplication::primaryScreen();
   if (!Screen) return;
   QRect Frame(QPoint(0, 0), Window.size());

@@ -101,6 +101,34 @@ void ScreenOrigin(const TControl* Control, int& Left, int& Top) {
   }
 }
 
+String EditLine(const TEdit& E, const String& Heading) {
+  String Line = Heading + ": " + Quoted(E.GetText());
+  if (E.GetText().empty() && !E.GetTextHint().empty())
+    Line += "  (hint " + Quoted(E.GetTextHint()) + ")";
+  return Line + Marker(&E);
+}
+
+void AddMemoLines(const TMemo& M, const String& Heading, std::vector<String>& Lines) {
+  const std::vector<String> Entries = M.GetLines()->ToVector();
+  Lines.push_back(Heading + ": " +
+                  (Entries.empty() ? String("no lines")
+                                   : IntToStr(static_cast<long long>(Entries.size())) +
+                                         (Entries.size() == 1 ? " line" : " lines")) +
+                  Marker(&M));
+  for (const String& Entry : Entries) Lines.push_back("    " + Quoted(Entry));
+}
+
+TButtonText ButtonText(const TButton& B) {
+  String Text = "[" + B.GetCaption() + "]";
+  if (B.GetDefault()) Text += " (Enter)";
+  if (B.GetCancel()) Text += " (Esc)";
+  if (!B.GetEnabled()) Text += " (disabled)";
+  if (B.Focused()) Text += " (focused)";
+  TButtonText Button{0, 0, Text};
+  ScreenOrigin(&B, Button.Left, Button.Top);
+  return Button;
+}
+
 void DescribeControl(const TControl* Control, String& Label, std::vector<String>& Lines,
                      std::vector<TButtonText>& Buttons) {
   if (!Control->GetVisible()) return;
@@ -110,38 +138,17 @@ void DescribeControl(const TControl* Control, String& Label, std::vector<String>
   }
   const String Heading = "  " + (Label.empty() ? Control->GetName() : Label);
   if (auto* E = dynamic_cast<const TEdit*>(Control)) {
-    String Line = Heading + ": " + Quoted(E->GetText());
-    if (E->GetText().empty() && !E->GetTextHint().empty())
-      Line += "  (hint " + Quoted(E->GetTextHint()) + ")";
-    Lines.push_back(Line + Marker(E));
+    Lines.push_back(EditLine(*E, Heading));
     Label.clear();
-    return;
-  }
-  if (auto* M = dynamic_cast<const TMemo*>(Control)) {
-    const std::vector<String> Entries = M->GetLines()->ToVector();
-    Lines.push_back(Heading + ": " +
-                    (Entries.empty() ? String("no lines")
-                                     : IntToStr(static_cast<long long>(Entries.size())) +
-                                           (Entries.size() == 1 ? " line" : " lines")) +
-                    Marker(M));
-    for (const String& Entry : Entries) Lines.push_back("    " + Quoted(Entry));
+  } else if (auto* M = dynamic_cast<const TMemo*>(Control)) {
+    AddMemoLines(*M, Heading, Lines);
     Label.clear();
-    return;
-  }
-  if (auto* B = dynamic_cast<const TButton*>(Control)) {
-    String Text = "[" + B->GetCaption() + "]";
-    if (B->GetDefault()) Text += " (Enter)";
-    if (B->GetCancel()) Text += " (Esc)";
-    if (!B->GetEnabled()) Text += " (disabled)";
-    if (B->Focused()) Text += " (focused)";
-    TButtonText Button{0, 0, Text};
-    ScreenOrigin(B, Button.Left, Button.Top);
-    Buttons.push_back(Button);
-    return;
-  }
-  if (auto* W = dynamic_cast<const TWinControl*>(Control))
+  } else if (auto* B = dynamic_cast<const TButton*>(Control)) {
+    Buttons.push_back(ButtonText(*B));
+  } else if (auto* W = dynamic_cast<const TWinControl*>(Control)) {
     for (int I = 0; I < W->GetControlCount(); ++I)
       DescribeControl(W->GetControl(I), Label, Lines, Buttons);
+  }
 }
 
 }  // namespace
@@ -263,6 +270,13 @@ std::vector<String> TDialogLines::BoxNames(const TCustomForm& Form) {
   std::vector<String> Names;
   for (const TBox& Box : Boxes(Form)) Names.push_back(BoxName(*Box.Control));
   return Names;
+}
+
+std::vector<String> TDialogLines::BoxLines(const TCustomForm& Form, const String& Name) {
+  TWinControl* Box = FindBox(Form, Name);
+  if (!Box) throw ECommandUsageError("The dialog has no box named " + Quoted(Name) + ".");
+  if (auto* Memo = dynamic_cast<TMemo*>(Box)) return Memo->GetLines()->ToVector();
+  return {Box->GetText()};
 }
 
 std::vector<String> TDialogLines::Describe(const TCustomForm& Form) {

@@ -52,6 +52,9 @@ class TDialogLines : public TModalDriver {
   // The names set and focus take for the form's boxes, in tab order of the
   // form's layout: "DefaultPath", "Required", ...
   static std::vector<String> BoxNames(const TCustomForm& Form);
+  // What a box holds now, by any name set takes: a list box's lines, a line
+  // box's text as one line. Raises ECommandUsageError for a box the form lacks.
+  static std::vector<String> BoxLines(const TCustomForm& Form, const String& Name);
 
  private:
   void AddOwnCommands();

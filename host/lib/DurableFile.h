@@ -22,7 +22,12 @@ void WriteWhole(const String& HostPath, const TBytes& Data);
 // that cannot be unlinked is emptied instead. Raises when neither works.
 void Remove(const String& HostPath);
 
-// A file that only grows, each Append on disk before it returns.
+// Test hook: how many times an appended file has been synced.
+uint64_t AppendSyncs();
+
+// A file that only grows. What Append writes outlives the process at once
+// (the system holds it); Sync puts everything appended so far on disk, so
+// that it outlives a power cut too.
 class TAppendFile {
  public:
   TAppendFile() = default;
@@ -36,6 +41,7 @@ class TAppendFile {
   void Open(const String& HostPath, size_t KeepLength);
   bool IsOpen() const { return FFile != NoSystemHandle; }
   void Append(const String& Bytes);
+  void Sync();
   void Close();
 
  private:

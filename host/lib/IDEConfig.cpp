@@ -68,12 +68,10 @@ String ExpandMacros(const String& Text,
   return Result;
 }
 
-TIDEConfig ReadIDEConfig(const String& IniHostPath) {
-  TIniText Ini =
-      TIniText::Parse(DecodeIDEText(HostFiles::Read(IniHostPath), IniHostPath), IniHostPath);
-  if (!Ini.FindSection("IDE")) Ini.Fail(1, "the file has no [IDE] section");
-  TIDEConfig Config;
-  TIDEOptions& O = Config.Options;
+namespace {
+
+TIDEOptions ReadOptions(const TIniText& Ini) {
+  TIDEOptions O;
   O.BinDir = Ini.Value("IDE", "BinDir", O.BinDir);
   O.RegistryKey = Ini.Value("IDE", "RegistryKey", O.RegistryKey);
   O.CurrentDir = Ini.Value("IDE", "CurrentDir", O.CurrentDir);
@@ -93,32 +91,57 @@ TIDEConfig ReadIDEConfig(const String& IniHostPath) {
     Ini.Fail(E->Line, "CurrentDir must be a full path, got '" + O.CurrentDir + "'");
   if (const TIniEntry* E = Ini.Find("IDE", "RegistryKey"); E && O.RegistryKey.empty())
     Ini.Fail(E->Line, "RegistryKey must name a key, such as Software\\Embarcadero\\BDS\\18.0");
+  return O;
+}
 
-  auto& Env = Config.Environment;
-  if (const TIniSection* S = Ini.FindSection("Environment")) {
-    for (const TIniEntry& E : S->Entries) {
-      auto Lookup = [&Env](const String& Name, String& Value) {
-        for (const auto& [N, V] : Env)
-          if (SameText(N, Name)) {
-            Value = V;
-            return true;
-          }
-        return false;
-      };
-      String Value = ExpandMacros(E.Value, Lookup);
-      // A value using the one before it twice doubles at every line, so a few
-      // dozen lines ask for gigabytes; Windows holds no value longer than this.
-      if (Value.size() > MaxEnvironmentValue)
-        Ini.Fail(E.Line, E.Name + " is longer than " + std::to_string(MaxEnvironmentValue) +
-                             " characters once expanded");
-      bool Replaced = false;
-      for (auto& [N, V] : Env)
-        if (SameText(N, E.Name)) {
-          V = Value;
-          Replaced = true;
-        }
-      if (!Replaced) Env.emplace_back(E.Name, Value);
+using TEnvironment = std::vector<std::pair<String, String>>;
+
+// Name's value so far, without regard to case.
+bool LookUp(const TEnvironment& Env, const String& Name, String& Value) {
+  for (const auto& [N, V] : Env)
+    if (SameText(N, Name)) {
+      Value = V;
+      return true;
     }
+  return false;
+}
+
+// A later line of the same name replaces the value in its place.
+void SetValue(TEnvironment& Env, const String& Name, const String& Value) {
+  bool Replaced = false;
+  for (auto& [N, V] : Env)
+    if (SameText(N, Name)) {
+      V = Value;
+      Replaced = true;
+    }
+  if (!Replaced) Env.emplace_back(Name, Value);
+}
+
+TEnvironment ReadEnvironment(const TIniText& Ini) {
+  TEnvironment Env;
+  const TIniSection* S = Ini.FindSection("Environment");
+  if (!S) return Env;
+  for (const TIniEntry& E : S->Entries) {
+    String Value = ExpandMacros(
+        E.Value, [&Env](const String& Name, String& Found) { return LookUp(Env, Name, Found); });
+    // A value using the one before it twice doubles at every line, so a few
+    // dozen lines ask for gigabytes; Windows holds no value longer than this.
+    if (Value.size() > MaxEnvironmentValue)
+      Ini.Fail(E.Line, E.Name + " is longer than " + std::to_string(MaxEnvironmentValue) +
+                           " characters once expanded");
+    SetValue(Env, E.Name, Value);
   }
+  return Env;
+}
+
+}  // namespace
+
+TIDEConfig ReadIDEConfig(const String& IniHostPath) {
+  TIniText Ini =
+      TIniText::Parse(DecodeIDEText(HostFiles::Read(IniHostPath), IniHostPath), IniHostPath);
+  if (!Ini.FindSection("IDE")) Ini.Fail(1, "the file has no [IDE] section");
+  TIDEConfig Config;
+  Config.Options = ReadOptions(Ini);
+  Config.Environment = ReadEnvironment(Ini);
   return Config;
 }

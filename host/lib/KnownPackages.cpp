@@ -59,6 +59,31 @@ bool TKnownPackages::Holds(const String& Name) {
   return It != FByName.end() && It->second->IsString;
 }
 
+namespace {
+
+bool IsSwitchedOff(const String& Data) { return !Data.empty() && Data[0] == '_'; }
+
+}  // namespace
+
+bool TKnownPackages::SwitchedOff(const String& Name) {
+  if (!FLoaded) Load();
+  const auto It = FByName.find(UpperCase(Name));
+  return It != FByName.end() && It->second->IsString && IsSwitchedOff(It->second->Data);
+}
+
+std::vector<TKnownPackageRecord> TKnownPackages::Listing() {
+  if (!FLoaded) Load();
+  std::vector<TKnownPackageRecord> Result;
+  for (TValue& V : FValues) {
+    if (!V.IsString) continue;
+    if (!V.Resolved) ResolveValue(V);
+    if (!V.FileName.empty() && V.IdentityState == 0) TakeIdentity(V);
+    Result.push_back({V.Name, V.Data, IsSwitchedOff(V.Data),
+                      !V.FileName.empty() && V.IdentityState == 1 && V.Identity.IsFile});
+  }
+  return Result;
+}
+
 void TKnownPackages::ResolveValue(TValue& Value) const {
   Value.Resolved = true;
   Value.Searched = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PackageTable.h"
+#include "StandInIDE.h"
 
 class TKnownPackages {
  public:
@@ -29,6 +30,13 @@ class TKnownPackages {
   std::vector<std::pair<String, String>> Values();
   // Whether a string value of that name is there now.
   bool Holds(const String& Name);
+  // Whether that value is one the user switched off (unchecked in the Install
+  // Packages dialog, which puts "_" before its data): known, not loaded at
+  // start-up. A load through the package services leaves the value as it is.
+  bool SwitchedOff(const String& Name);
+
+  // The string values as `known` lists them, in key order.
+  std::vector<TKnownPackageRecord> Listing();
   // The value for Package unless one already names its file.
   void Add(const TLoadedPackage& Package);
   // Every value that names Package's file.

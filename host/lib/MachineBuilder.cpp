@@ -1,11 +1,13 @@
 #include "MachineBuilder.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "HostFiles.h"
 #include "PackageFile.h"
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.HostPaths.h"
+#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 #include "Winapi.Windows.h"
@@ -158,11 +160,127 @@ void TMachineBuilder::MakeDirectory(const String& WindowsPath) {
   fs::create_directories(PathFromUtf8(HostPath(WindowsPath)));
 }
 
-void TMachineBuilder::AddProject(const String& WindowsPath) {
-  WriteFile(WindowsPath, "<Project>\r\n</Project>\r\n");
+namespace {
+
+String XmlEscaped(const String& Text) {
+  String Result;
+  for (char C : Text) {
+    switch (C) {
+      case '&':
+        Result += "&amp;";
+        break;
+      case '<':
+        Result += "&lt;";
+        break;
+      case '>':
+        Result += "&gt;";
+        break;
+      case '"':
+        Result += "&quot;";
+        break;
+      case '\'':
+        Result += "&apos;";
+        break;
+      default:
+        Result += C;
+    }
+  }
+  return Result;
+}
+
+// The IDE gives every project and group a GUID of its own; here it comes from
+// the file's name, so that a machine made twice is the same.
+String GuidOf(const String& WindowsPath) {
+  uint64_t Hash = 1469598103934665603ull;
+  for (char C : UpperCase(WindowsPath)) Hash = (Hash ^ static_cast<uint8_t>(C)) * 1099511628211ull;
+  char Text[40];
+  std::snprintf(Text, sizeof Text, "{%08X-%04X-%04X-%04X-%012llX}",
+                static_cast<unsigned>(Hash >> 32), static_cast<unsigned>((Hash >> 16) & 0xFFFF),
+                static_cast<unsigned>(Hash & 0xFFFF), static_cast<unsigned>((Hash >> 48) ^ 0x4D2),
+                static_cast<unsigned long long>(Hash & 0xFFFFFFFFFFFFull));
+  return Text;
+}
+
+const char* const Bom = "\xEF\xBB\xBF";
+const char* const MSBuildRoot =
+    "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n";
+
+}  // namespace
+
+void TMachineBuilder::AddProject(const String& WindowsPath,
+                                 const std::vector<TExcludedEntry>& ExcludedPackages) {
+  const String Name = ChangeFileExt(ExtractFileName(WindowsPath), "");
+  const bool Cpp = SameText(ExtractFileExt(WindowsPath), ".cbproj");
+  const String Personality = Cpp ? "CPlusPlusBuilder.Personality" : "Delphi.Personality";
+  String Text = String(Bom) + MSBuildRoot;
+  Text += "    <PropertyGroup>\r\n";
+  Text += "        <ProjectGuid>" + GuidOf(WindowsPath) + "</ProjectGuid>\r\n";
+  Text += "        <MainSource>" + XmlEscaped(Name) + (Cpp ? ".cpp" : ".dpr") + "</MainSource>\r\n";
+  Text += "        <ProjectVersion>18.2</ProjectVersion>\r\n";
+  Text += "        <FrameworkType>VCL</FrameworkType>\r\n";
+  Text += "        <AppType>Application</AppType>\r\n";
+  Text += "        <Config Condition=\"'$(Config)'==''\">Debug</Config>\r\n";
+  Text += "        <Platform Condition=\"'$(Platform)'==''\">Win32</Platform>\r\n";
+  Text += "    </PropertyGroup>\r\n";
+  Text += "    <ProjectExtensions>\r\n";
+  Text += "        <Borland.Personality>" + Personality + ".12</Borland.Personality>\r\n";
+  Text += "        <Borland.ProjectType>Application</Borland.ProjectType>\r\n";
+  Text += "        <BorlandProject>\r\n";
+  Text += "            <" + Personality + ">\r\n";
+  if (!ExcludedPackages.empty()) {
+    Text += "                <Excluded_Packages>\r\n";
+    for (const TExcludedEntry& E : ExcludedPackages)
+      Text += "                    <Excluded_Packages Name=\"" + XmlEscaped(E.FileName) + "\">" +
+              XmlEscaped(E.Description) + "</Excluded_Packages>\r\n";
+    Text += "                </Excluded_Packages>\r\n";
+  }
+  Text += "            </" + Personality + ">\r\n";
+  Text += "            <Platforms>\r\n";
+  Text += "                <Platform value=\"Win32\">True</Platform>\r\n";
+  Text += "            </Platforms>\r\n";
+  Text += "        </BorlandProject>\r\n";
+  Text += "        <ProjectFileVersion>12</ProjectFileVersion>\r\n";
+  Text += "    </ProjectExtensions>\r\n";
+  Text += "</Project>\r\n";
+  WriteFile(WindowsPath, Text);
 }
 
 void TMachineBuilder::AddGroup(const String& WindowsPath, const std::vector<String>& ProjectPaths) {
+  String Text = String(Bom) + MSBuildRoot;
+  Text += "    <PropertyGroup>\r\n";
+  Text += "        <ProjectGuid>" + GuidOf(WindowsPath) + "</ProjectGuid>\r\n";
+  Text += "    </PropertyGroup>\r\n";
+  Text += "    <ItemGroup>\r\n";
+  for (const String& P : ProjectPaths) {
+    Text += "        <Projects Include=\"" + XmlEscaped(P) + "\">\r\n";
+    Text += "            <Dependencies/>\r\n";
+    Text += "        </Projects>\r\n";
+  }
+  Text += "    </ItemGroup>\r\n";
+  Text += "    <ProjectExtensions>\r\n";
+  Text += "        <Borland.Personality>Default.Personality.12</Borland.Personality>\r\n";
+  Text += "        <Borland.ProjectType/>\r\n";
+  Text += "        <BorlandProject>\r\n";
+  Text += "            <Default.Personality/>\r\n";
+  Text += "        </BorlandProject>\r\n";
+  Text += "    </ProjectExtensions>\r\n";
+  String Targets;
+  for (const String& P : ProjectPaths) {
+    const String Target = XmlEscaped(ChangeFileExt(ExtractFileName(P), ""));
+    Text += "    <Target Name=\"" + Target + "\">\r\n";
+    Text += "        <MSBuild Projects=\"" + XmlEscaped(P) + "\"/>\r\n";
+    Text += "    </Target>\r\n";
+    Targets += (Targets.empty() ? "" : ";") + Target;
+  }
+  Text += "    <Target Name=\"Build\">\r\n";
+  Text += "        <CallTarget Targets=\"" + Targets + "\"/>\r\n";
+  Text += "    </Target>\r\n";
+  Text += "</Project>\r\n";
+  WriteFile(WindowsPath, Text);
+}
+
+void TMachineBuilder::AddGroupLines(const String& WindowsPath,
+                                    const std::vector<String>& ProjectPaths) {
   String Text;
   for (const String& P : ProjectPaths) Text += P + "\r\n";
   WriteFile(WindowsPath, Text);

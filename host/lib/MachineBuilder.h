@@ -59,10 +59,21 @@ class TMachineBuilder {
   void MakeDirectory(const String& WindowsPath);
 
   // A project file (its content does not matter to the IDE).
-  void AddProject(const String& WindowsPath);
-  // A group listing ProjectPaths as given (relative to the group's directory
-  // unless absolute); the projects themselves are not created.
+  // A project as the IDE writes it (.dproj, or .cbproj for C++): MSBuild XML
+  // with a byte-order mark and CR LF, and the packages its options exclude
+  // (<Excluded_Packages>, names as given: "$(BDSBIN)\dclX.bpl").
+  struct TExcludedEntry {
+    String FileName;
+    String Description;
+  };
+  void AddProject(const String& WindowsPath,
+                  const std::vector<TExcludedEntry>& ExcludedPackages = {});
+  // A group as the IDE writes it, its <Projects> items naming ProjectPaths as
+  // given (relative to the group's directory unless absolute), each with a
+  // build target; the projects themselves are not created.
   void AddGroup(const String& WindowsPath, const std::vector<String>& ProjectPaths);
+  // The older group text: one path a line.
+  void AddGroupLines(const String& WindowsPath, const std::vector<String>& ProjectPaths);
 
   // HKCU\<RegistryKey>\Known Packages: Name=Data, appended (or replaced in place).
   void AddKnownPackage(const String& Name, const String& Data);

@@ -1,6 +1,5 @@
 #include "Menus.h"
 
-#include "StandInState.h"
 #include "System.SysUtils.Strings.h"
 
 namespace {
@@ -89,7 +88,7 @@ void TIDEMenus::Build() {
     Action->SetImageIndex(D.Image);
     if (D.NeedsProject)
       Action->OnUpdate = [this](TObject* Sender) {
-        static_cast<TAction*>(Sender)->SetEnabled(FState.Projects.Active() != nullptr);
+        static_cast<TAction*>(Sender)->SetEnabled(FProjects.Active() != nullptr);
       };
     Action->OnExecute = [](TObject*) {};
     auto* Item = new TMenuItem();
@@ -104,7 +103,7 @@ int TIDEMenus::AddImages(TCustomImageList* AImages, const String& Ident) {
   int First = FImages->GetCount();
   int Count = AImages ? AImages->GetCount() : 0;
   for (int I = 0; I < Count; ++I) FImages->AddImage(AImages->GetImage(I));
-  FState.AddTrace(TTraceKind::ImagesAdd, Ident, IntToStr(First) + "+" + IntToStr(Count));
+  FEvents.Trace(TTraceKind::ImagesAdd, Ident, IntToStr(First) + "+" + IntToStr(Count), true);
   return First;
 }
 
@@ -120,7 +119,7 @@ void TIDEMenus::AddActionMenu(const String& AName, TBasicAction* Action, TMenuIt
   }
   String Caption = AMenuItem ? AMenuItem->GetCaption() : "";
   if (!Target || !AMenuItem) {
-    FState.AddTrace(TTraceKind::MenuInsert, Caption, Where, false);
+    FEvents.Trace(TTraceKind::MenuInsert, Caption, Where, false);
     if (OwnedByIDE) delete AMenuItem;
     return;
   }
@@ -132,8 +131,8 @@ void TIDEMenus::AddActionMenu(const String& AName, TBasicAction* Action, TMenuIt
     if (AMenuItem->GetParent()) AMenuItem->GetParent()->Remove(AMenuItem);
     Parent->Insert(Parent->IndexOf(Target) + (IsAfter ? 1 : 0), AMenuItem);
   }
-  FInsertedItems.push_back({AMenuItem, FState.CurrentModule(), OwnedByIDE});
-  FState.AddTrace(TTraceKind::MenuInsert, AMenuItem->GetCaption(), Where);
+  FInsertedItems.push_back({AMenuItem, FCalls.Current(), OwnedByIDE});
+  FEvents.Trace(TTraceKind::MenuInsert, AMenuItem->GetCaption(), Where, true);
 }
 
 TLoadedPackage* TIDEMenus::ModuleOfItem(TMenuItem* Item) const {
@@ -150,7 +149,7 @@ std::vector<TMenuEntry> TIDEMenus::ProjectMenu() {
     for (int I = 0; I < Parent->GetCount(); ++I) {
       TMenuItem* Item = Parent->GetItem(I);
       if (TBasicAction* Action = Item->GetAction())
-        FState.CallModule(ModuleOfItem(Item), [Action] { Action->Update(); });
+        FCalls.Call(ModuleOfItem(Item), [Action] { Action->Update(); });
       Update(Item);
     }
   };
@@ -168,11 +167,11 @@ void TIDEMenus::InvokeMenu(const String& Caption) {
                            "\" is a menu, not a command; choose one of its items.");
   if (!Action) return;
   TLoadedPackage* Module = ModuleOfItem(Item);
-  FState.CallModule(Module, [Action] { Action->Update(); });
+  FCalls.Call(Module, [Action] { Action->Update(); });
   if (!Item->GetEnabled())
     throw EIDECommandError("The menu command \"" + WithoutAccelerator(Item->GetCaption()) +
                            "\" is disabled.");
-  FState.CallModule(Module, [Action] { Action->Execute(); });
+  FCalls.Call(Module, [Action] { Action->Execute(); });
 }
 
 void TIDEMenus::ForgetModule(const TLoadedPackage* Module,

@@ -6,12 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "StandInIDE.h"
+#include "IDEEvents.h"
+#include "ModuleCalls.h"
+#include "Projects.h"
 #include "Vcl.ImgList.h"
 #include "Vcl.Menus.h"
-
-class TStandInState;
-struct TLoadedPackage;
 
 // Whether Item is anywhere below Root (only pointers are compared, so a freed
 // item is never touched).
@@ -19,7 +18,9 @@ bool MenuHolds(TMenuItem* Root, const TMenuItem* Item);
 
 class TIDEMenus {
  public:
-  explicit TIDEMenus(TStandInState& State) : FState(State) {}
+  // Projects: whether one is active enables the IDE's own project commands.
+  TIDEMenus(TIDEEvents& Events, TModuleCalls& Calls, const TProjectList& Projects)
+      : FEvents(Events), FCalls(Calls), FProjects(Projects) {}
 
   // The IDE's own menus, actions and images, as a start makes them.
   void Build();
@@ -52,7 +53,9 @@ class TIDEMenus {
   };
   TLoadedPackage* ModuleOfItem(TMenuItem* Item) const;
 
-  TStandInState& FState;
+  TIDEEvents& FEvents;
+  TModuleCalls& FCalls;
+  const TProjectList& FProjects;
   std::unique_ptr<TMenuItem> FMainMenu;
   std::unique_ptr<TImageList> FImages;
   std::vector<std::unique_ptr<TAction>> FIDEActions;

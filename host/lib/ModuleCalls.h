@@ -42,3 +42,12 @@ class TModuleCalls {
   std::vector<TPendingRelease> FPendingReleases;
   bool FFlushing = false;
 };
+
+// The reference a registration held, as the notifier base the release works on;
+// the registration's own reference is dropped, so the count is unchanged.
+template <class T>
+DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
+  DelphiInterface<IOTANotifier> Result(Held);
+  Held.Release();
+  return Result;
+}

@@ -1,7 +1,7 @@
 #include "OpenProjects.h"
 
+#include "GroupFile.h"
 #include "IDEFileName.h"
-#include "StandInState.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
@@ -13,9 +13,12 @@ void CheckExists(const String& FileName) {
     throw EIDECommandError("Cannot open " + FileName + ": the file does not exist.");
 }
 
+// C++ projects open as Delphi ones do; which of them the add-in watches is
+// the add-in's own business.
 void CheckProjectFile(const String& FileName) {
-  if (!SameText(ExtractFileExt(FileName), ".dproj"))
-    throw EIDECommandError(FileName + " is not a project file (.dproj).");
+  const String Ext = ExtractFileExt(FileName);
+  if (!SameText(Ext, ".dproj") && !SameText(Ext, ".cbproj"))
+    throw EIDECommandError(FileName + " is not a project file (.dproj or .cbproj).");
 }
 
 String FullName(const String& FileName) {
@@ -32,27 +35,24 @@ TProjectModule* TOpenProjects::Find(const String& FileName) const {
   return nullptr;
 }
 
-void TStandInState::NotifyIDE(TOTAFileNotification Code, const String& FileName) {
-  const String Name = FileName;  // a notifier may rename or close what the reference names
-  for (int Index : IDENotifiers.Indexes()) {
-    auto* Entry = IDENotifiers.Find(Index);
-    if (!Entry) continue;
-    IOTAIDENotifier* Notifier = Entry->Item.get();
-    CallModule(Entry->Module, [&] {
-      bool Cancel = false;
-      Notifier->FileNotification(Code, Name, Cancel);
-    });
-  }
-}
-
+// The IDE lifts the previous project's own package options, says the project
+// is active, then applies the project's options; the active project's are
+// lifted before it says it closes (ProjectPackages.h says why in this order).
 void TOpenProjects::SetActive(TProjectModule* Project) {
   FActive = Project;
-  FState.NotifyIDE(ofnActiveProjectChanged, Project->FileName());
+  const bool Applied = !FProjectPackages.Project().empty() &&
+                       SameText(FProjectPackages.Project(), Project->FileName());
+  if (!Applied) FProjectPackages.Leave();
+  FNotifiers.Notify(ofnActiveProjectChanged, Project->FileName());
+  // A notifier may have closed or replaced the project meanwhile.
+  if (!Applied && FActive == Project)
+    FProjectPackages.Activate(Project->FileName(), Project->Content().ExcludedPackages);
 }
 
 void TOpenProjects::CloseProject(TProjectModule* Project, bool ActivateNext) {
   DelphiInterface<TProjectModule> Keep(Project);
-  FState.NotifyIDE(ofnFileClosing, Project->FileName());
+  if (FActive == Project) FProjectPackages.Leave();
+  FNotifiers.Notify(ofnFileClosing, Project->FileName());
   Project->Destroy();
   for (auto It = FProjects.begin(); It != FProjects.end(); ++It)
     if (It->get() == Project) {
@@ -83,28 +83,40 @@ void TOpenProjects::Open(const String& FileName) {
     if (FActive != Open) SetActive(Open);
     return;
   }
-  FState.NotifyIDE(ofnFileOpening, Name);
+  TProjectFile Content = ReadProjectFile(Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
   CloseAll();
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
 }
 
 void TOpenProjects::OpenGroup(const String& FileName) {
   String Name = FullName(FileName);
   CheckExists(Name);
-  // The whole group is checked before anything is closed or announced.
-  std::vector<String> Members = ReadGroupFile(Name);
-  FState.NotifyIDE(ofnFileOpening, Name);
-  CloseAll();
-  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FState, Name));
-  for (const String& Member : Members) {
-    FState.NotifyIDE(ofnFileOpening, Member);
-    FProjects.push_back(DelphiInterface<TProjectModule>(new TProjectModule(&FState, Member)));
-    FState.NotifyIDE(ofnFileOpened, Member);
+  // The whole group is read before anything is closed or announced.
+  const TGroupFile Group = ReadGroupFile(Name);
+  for (const String& Note : Group.Notes) FHost.Events.Console(Note);
+  // A member the IDE cannot read is one more that the group opens without.
+  std::vector<std::pair<String, TProjectFile>> Members;
+  for (const String& Member : Group.Projects) {
+    try {
+      Members.emplace_back(Member, ReadProjectFile(Member));
+    } catch (const EIDECommandError& E) {
+      FHost.Events.Console(E.GetMessage() + "; the group opens without it.");
+    }
   }
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
+  CloseAll();
+  FGroup = DelphiInterface<TProjectGroup>(new TProjectGroup(&FHost, this, Name));
+  for (auto& [Member, Content] : Members) {
+    FNotifiers.Notify(ofnFileOpening, Member);
+    FProjects.push_back(
+        DelphiInterface<TProjectModule>(new TProjectModule(&FHost, Member, std::move(Content))));
+    FNotifiers.Notify(ofnFileOpened, Member);
+  }
+  FNotifiers.Notify(ofnFileOpened, Name);
   if (!FProjects.empty()) SetActive(FProjects.front().get());
 }
 
@@ -113,11 +125,23 @@ void TOpenProjects::Add(const String& FileName) {
   CheckProjectFile(Name);
   CheckExists(Name);
   if (Find(Name)) throw EIDECommandError(Name + " is already open.");
-  FState.NotifyIDE(ofnFileOpening, Name);
-  DelphiInterface<TProjectModule> P(new TProjectModule(&FState, Name));
+  TProjectFile Content = ReadProjectFile(Name);
+  FNotifiers.Notify(ofnFileOpening, Name);
+  DelphiInterface<TProjectModule> P(new TProjectModule(&FHost, Name, std::move(Content)));
   FProjects.push_back(P);
-  FState.NotifyIDE(ofnFileOpened, Name);
+  FNotifiers.Notify(ofnFileOpened, Name);
   SetActive(P.get());
+}
+
+TProjectModule& TOpenProjects::Named(const String& FileName) const {
+  if (FileName.empty()) {
+    if (!FActive) throw EIDECommandError("No project is active; name an open project.");
+    return *FActive;
+  }
+  const String Name = FullName(FileName);
+  TProjectModule* P = Find(Name);
+  if (!P) throw EIDECommandError(Name + " is not open.");
+  return *P;
 }
 
 void TOpenProjects::Activate(const String& FileName) {
@@ -132,7 +156,7 @@ void TOpenProjects::Close(const String& FileName) {
   if (FGroup && SameText(FGroup->FileName(), Name)) {
     while (!FProjects.empty()) CloseProject(FProjects.front().get(), false);
     DelphiInterface<TProjectGroup> G = std::move(FGroup);
-    FState.NotifyIDE(ofnFileClosing, G->FileName());
+    FNotifiers.Notify(ofnFileClosing, G->FileName());
     G->Destroy();
     return;
   }

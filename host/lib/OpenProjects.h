@@ -5,19 +5,25 @@
 // group, and closing everything, makes no other project active in between.
 #include <vector>
 
+#include "IDENotifiers.h"
+#include "ProjectPackages.h"
 #include "Projects.h"
 
-class TStandInState;
-
-class TOpenProjects {
+class TOpenProjects final : public TProjectList {
  public:
-  explicit TOpenProjects(TStandInState& State) : FState(State) {}
+  // Host is what every module opened here needs; Notifiers hear the commands;
+  // ProjectPackages applies the active project's own package options.
+  TOpenProjects(TModuleHost& Host, TIDENotifiers& Notifiers, TProjectPackages& ProjectPackages)
+      : FHost(Host), FNotifiers(Notifiers), FProjectPackages(ProjectPackages) {}
 
-  const std::vector<DelphiInterface<TProjectModule>>& Items() const { return FProjects; }
-  TProjectModule* Active() const { return FActive; }
+  const std::vector<DelphiInterface<TProjectModule>>& Items() const override { return FProjects; }
+  TProjectModule* Active() const override { return FActive; }
   TProjectGroup* Group() const { return FGroup.get(); }
   // The open project of that expanded file name, without regard to case.
   TProjectModule* Find(const String& FileName) const;
+  // The open project a user names (as Activate takes it); the active one
+  // when FileName is "". Raises EIDECommandError when there is none.
+  TProjectModule& Named(const String& FileName) const;
 
   // File names as a user gives them: '/' separates, relative to the current
   // directory. Each raises EIDECommandError when it cannot be carried out.
@@ -33,7 +39,9 @@ class TOpenProjects {
   void SetActive(TProjectModule* Project);
   void CloseProject(TProjectModule* Project, bool ActivateNext);
 
-  TStandInState& FState;
+  TModuleHost& FHost;
+  TIDENotifiers& FNotifiers;
+  TProjectPackages& FProjectPackages;
   std::vector<DelphiInterface<TProjectModule>> FProjects;  // open order
   DelphiInterface<TProjectGroup> FGroup;
   TProjectModule* FActive = nullptr;

@@ -44,6 +44,11 @@ void TPackageLoader::SetOptions(const TIDEOptions& Options) {
   FKnown.SetKeyPath(Options.RegistryKey + "\\Known Packages");
 }
 
+void TPackageLoader::CommandStarted() {
+  FKnown.CommandStarted();
+  FSearchPath.CommandStarted();
+}
+
 void TPackageLoader::StartUp() {
   auto StartLoad = [this](const String& FileName) {
     try {
@@ -52,14 +57,16 @@ void TPackageLoader::StartUp() {
       FEvents.Console(E.GetMessage());
     }
   };
+  FSearchPath.CommandStarted();
   TStringList Core;
   Core.SetCommaText(FOptions.CorePackages);
   for (int I = 0; I < Core.GetCount(); ++I)
     if (!Core[I].empty()) StartLoad(Core[I]);
   // A value a package loaded here takes away (an add-in repairing the key
-  // after a session that did not end in order) is not loaded after all.
+  // after a session that did not end in order) is not loaded after all; nor
+  // is one the user switched off, as it reads when its turn comes.
   for (const auto& [Name, Data] : FKnown.Values())
-    if (FKnown.Holds(Name)) StartLoad(ExpandEnvironment(Name));
+    if (FKnown.Holds(Name) && !FKnown.SwitchedOff(Name)) StartLoad(ExpandEnvironment(Name));
 }
 
 void TPackageLoader::UnloadAll() {
@@ -79,18 +86,7 @@ TLoadedPackage* TPackageLoader::FindListedFile(const String& FullName) const {
 }
 
 String TPackageLoader::SearchPackageFile(const String& BareName, TFileIdentity* Identity) const {
-  std::vector<String> Dirs{FOptions.BinDir};
-  for (const String& Dir : SplitString(GetEnvironmentVariable("PATH"), ';'))
-    if (!Trim(Dir).empty()) Dirs.push_back(Trim(Dir));
-  for (const String& Dir : Dirs) {
-    String Candidate = ExpandFileName(IncludeTrailingPathDelimiter(Dir) + BareName);
-    TFileIdentity Found;
-    if (GetFileIdentity(Candidate, Found) && Found.IsFile) {
-      if (Identity) *Identity = Found;
-      return Candidate;
-    }
-  }
-  return "";
+  return FSearchPath.Find(FOptions.BinDir, GetEnvironmentVariable("PATH"), BareName, Identity);
 }
 
 String TPackageLoader::FindFile(const String& Name, TFileIdentity& Identity) const {

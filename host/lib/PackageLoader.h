@@ -40,6 +40,7 @@
 #include "KnownPackages.h"
 #include "ModuleCalls.h"
 #include "PackageTable.h"
+#include "SearchPath.h"
 
 struct TPlannedPackage;
 
@@ -71,11 +72,14 @@ class TPackageLoader {
   TPackageTable& Packages() { return FPackages; }
   const TPackageTable& Packages() const { return FPackages; }
   TKnownPackages& Known() { return FKnown; }
+  // A new command begins: files may have changed since the last.
+  void CommandStarted();
   TModuleCalls& Calls() { return FCalls; }
   const TModuleCalls& Calls() const { return FCalls; }
 
   // The IDE's start-up: CorePackages, then every Known Packages value that is
-  // still there when its turn comes ($(...) macros expanded).
+  // still there and not switched off when its turn comes ($(...) macros
+  // expanded).
   void StartUp();
   // The IDE's shut-down: every package, last loaded first, so that nothing is
   // unloaded from under a package still listed; then the releases left for later.
@@ -111,6 +115,8 @@ class TPackageLoader {
   TPackageTable FPackages;
   TKnownPackages FKnown;
   TModuleCalls FCalls;
+  // Expanded once per value of BinDir and PATH.
+  mutable TSearchPath FSearchPath;
   TLoadResult FLastLoad;
   TUnloadResult FLastUnload;
 };

@@ -1,139 +1,78 @@
 #include "Projects.h"
 
 #include "FaultInjection.h"
-#include "IDEFileName.h"
-#include "IniText.h"
-#include "StandInState.h"
-#include "System.SysUtils.Encoding.h"
-#include "System.SysUtils.Files.h"
-#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
-TIDEModule::TIDEModule(TStandInState* AState, const String& AFileName)
-    : FState(AState), FFileName(AFileName) {
-  FNotifiers.Reset(AState ? AState->FirstIndex() : 0);
+TIDEModule::TIDEModule(TModuleHost* AHost, const String& AFileName)
+    : FHost(AHost), FFileName(AFileName) {
+  FNotifiers.Reset(AHost ? AHost->Options.FirstNotifierIndex : 0);
 }
 
 TIDEModule::~TIDEModule() = default;
 
 int TIDEModule::AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier) {
-  if (!FState) throw EIDECommandError("The module " + FFileName + " is closed.");
+  if (!FHost) throw EIDECommandError("The module " + FFileName + " is closed.");
   if (!ANotifier) throw EArgumentException("A module notifier must not be nil.");
   if (FaultFailsAddNotifier(FFileName)) {
-    FState->AddTrace(TTraceKind::NotifierAdd, FFileName,
-                     IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    FHost->Events.Trace(TTraceKind::NotifierAdd, FFileName,
+                        IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
     return RefusedRegistration;
   }
-  int Index = FNotifiers.Add(ANotifier, FState->CurrentModule());
-  FState->AddTrace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index));
+  int Index = FNotifiers.Add(ANotifier, FHost->Calls.Current());
+  FHost->Events.Trace(TTraceKind::NotifierAdd, FFileName, IntToStr(Index), true);
   return Index;
 }
 
 void TIDEModule::RemoveNotifier(int Index) {
-  if (!FState) return;
+  if (!FHost) return;
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>>::TEntry Entry;
   // A notifier's destructor often removes itself again while the IDE releases
   // it: the IDE ignores that, and so does the trace, which would otherwise
   // show a failure after every close.
   if (FNotifiers.WasRemoved(Index)) return;
   bool Found = FNotifiers.Take(Index, Entry);
-  FState->AddTrace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
+  FHost->Events.Trace(TTraceKind::NotifierRemove, FFileName, IntToStr(Index), Found);
   if (Found)
-    FState->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module,
-                            FState->Options().ReleaseNotifiersLater);
+    FHost->Calls.Release(TakeNotifier(Entry.Item), Entry.Module,
+                         FHost->Options.ReleaseNotifiersLater);
 }
 
 void TIDEModule::Notify(const std::function<void(IOTAModuleNotifier&)>& Call) {
-  if (!FState) return;
-  TStandInState* State = FState;
+  if (!FHost) return;
+  TModuleHost* Host = FHost;
   for (int Index : FNotifiers.Indexes()) {
     auto* Entry = FNotifiers.Find(Index);
     if (!Entry) continue;  // removed by a notifier called before it
     // No extra reference is taken: a notifier that removes itself is released
     // during its own call, as the IDE does it.
     IOTAModuleNotifier* Notifier = Entry->Item.get();
-    State->CallModule(Entry->Module, [&] { Call(*Notifier); });
+    Host->Calls.Call(Entry->Module, [&] { Call(*Notifier); });
   }
 }
 
 void TIDEModule::Destroy() {
-  if (!FState) return;
+  if (!FHost) return;
   // Keep this object alive while its notifiers run: one of them may drop the
   // last outside reference.
   DelphiInterface<IOTAModule> Self(this);
   Notify([](IOTAModuleNotifier& N) { N.Destroyed(); });
-  TStandInState* State = FState;
+  TModuleHost* Host = FHost;
   auto Rest = FNotifiers.TakeAll();
-  FState = nullptr;
-  for (auto& Entry : Rest) State->ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
+  FHost = nullptr;
+  for (auto& Entry : Rest) Host->Calls.Release(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
 int TProjectGroup::GetProjectCount() {
-  TStandInState* S = State();
-  return S ? static_cast<int>(S->Projects.Items().size()) : 0;
+  return IsOpen() ? static_cast<int>(FProjects->Items().size()) : 0;
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetProjects(int Index) {
-  TStandInState* S = State();
-  if (!S || Index < 0 || Index >= static_cast<int>(S->Projects.Items().size()))
+  if (Index < 0 || Index >= GetProjectCount())
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  return DelphiInterface<IOTAProject>(S->Projects.Items()[static_cast<size_t>(Index)].get());
+  return DelphiInterface<IOTAProject>(FProjects->Items()[static_cast<size_t>(Index)].get());
 }
 
 DelphiInterface<IOTAProject> TProjectGroup::GetActiveProject() {
-  TStandInState* S = State();
-  if (!S || !S->Projects.Active()) return nullptr;
-  return DelphiInterface<IOTAProject>(S->Projects.Active());
-}
-
-namespace {
-
-bool IsUsablePath(const String& Path) {
-  for (char C : Path)
-    if (static_cast<unsigned char>(C) < 32 || C == '<' || C == '>' || C == '|' || C == '"' ||
-        C == '*' || C == '?')
-      return false;
-  return true;
-}
-
-}  // namespace
-
-std::vector<String> ReadGroupFile(const String& GroupFileName) {
-  TBytes Data;
-  try {
-    if (!TryReadAllBytes(GroupFileName, Data))
-      throw EIDECommandError("Cannot open " + GroupFileName + ": the file does not exist.");
-  } catch (const EIDECommandError&) {
-    throw;
-  } catch (const Exception& E) {
-    throw EIDECommandError("Cannot open " + GroupFileName + ": " + E.GetMessage());
-  }
-  String Text;
-  try {
-    Text = DecodeIDEText(Data, GroupFileName);
-  } catch (const EParserError& E) {
-    throw EIDECommandError(E.GetMessage());
-  }
-  String Dir = ExtractFilePath(GroupFileName);
-  std::vector<String> Result;
-  int LineNo = 0;
-  auto Fail = [&](const String& Why) {
-    throw EIDECommandError(GroupFileName + "(" + IntToStr(LineNo) + "): " + Why);
-  };
-  ForEachTextLine(Text, [&](const String& Line, int ALineNo) {
-    LineNo = ALineNo;
-    if (!IsUsablePath(Line)) Fail("'" + Line + "' is not a file name");
-    const String Path = WindowsSeparators(Line);
-    String Project = ExpandFileName(IsRelativePath(Path) ? Dir + Path : Path);
-    if (SameText(Project, GroupFileName) || SameFile(Project, GroupFileName))
-      Fail("the group lists itself");
-    // Groups do not nest, and nothing else opens as a project.
-    if (!SameText(ExtractFileExt(Project), ".dproj"))
-      Fail("'" + Line + "' is not a project file (.dproj)");
-    for (const String& Earlier : Result)
-      if (SameText(Earlier, Project)) Fail(Project + " is listed twice");
-    if (!FileExists(Project)) Fail("the project " + Project + " does not exist");
-    Result.push_back(Project);
-  });
-  return Result;
+  if (!IsOpen() || !FProjects->Active()) return nullptr;
+  return DelphiInterface<IOTAProject>(FProjects->Active());
 }

@@ -12,21 +12,29 @@
 #include <functional>
 #include <vector>
 
+#include "IDEEvents.h"
+#include "ModuleCalls.h"
 #include "NotifierTable.h"
+#include "ProjectFile.h"
 #include "ToolsAPI.h"
 
-class TStandInState;
+// What an open module needs of the IDE it is open in.
+struct TModuleHost {
+  TIDEEvents& Events;
+  TModuleCalls& Calls;
+  const TIDEOptions& Options;  // where indexes start, when releases happen
+};
 
 class TIDEModule : public TInterfacedObject, public virtual IOTAModule {
  public:
-  TIDEModule(TStandInState* AState, const String& AFileName);
+  TIDEModule(TModuleHost* AHost, const String& AFileName);
   String GetFileName() override { return FFileName; }
   int AddNotifier(const DelphiInterface<IOTAModuleNotifier>& ANotifier) override;
   void RemoveNotifier(int Index) override;
 
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& Value) { FFileName = Value; }
-  bool IsOpen() const { return FState != nullptr; }
+  bool IsOpen() const { return FHost != nullptr; }
   // Tells every attached notifier (in attach order) through Call, each with the
   // module that attached it marked as running.
   void Notify(const std::function<void(IOTAModuleNotifier&)>& Call);
@@ -42,30 +50,45 @@ class TIDEModule : public TInterfacedObject, public virtual IOTAModule {
 
  protected:
   ~TIDEModule() override;
-  TStandInState* State() const { return FState; }
 
  private:
-  TStandInState* FState;
+  TModuleHost* FHost;
   String FFileName;
   TRegistrationTable<DelphiInterface<IOTAModuleNotifier>> FNotifiers;
 };
 
+// A project keeps what the IDE read from its file when it opened it.
 class TProjectModule : public TIDEModule, public virtual IOTAProject {
  public:
-  using TIDEModule::TIDEModule;
+  TProjectModule(TModuleHost* AHost, const String& AFileName, TProjectFile AContent = {})
+      : TIDEModule(AHost, AFileName), FContent(std::move(AContent)) {}
+  const TProjectFile& Content() const { return FContent; }
+
+ private:
+  TProjectFile FContent;
+};
+
+// The IDE's open projects, in open order, as a group reports them.
+class TProjectList {
+ public:
+  virtual const std::vector<DelphiInterface<TProjectModule>>& Items() const = 0;
+  virtual TProjectModule* Active() const = 0;
+
+ protected:
+  TProjectList() = default;
+  TProjectList(const TProjectList&) = default;
+  TProjectList& operator=(const TProjectList&) = default;
+  ~TProjectList() = default;
 };
 
 class TProjectGroup : public TIDEModule, public virtual IOTAProjectGroup {
  public:
-  TProjectGroup(TStandInState* AState, const String& AFileName) : TIDEModule(AState, AFileName) {}
+  TProjectGroup(TModuleHost* AHost, const TProjectList* AProjects, const String& AFileName)
+      : TIDEModule(AHost, AFileName), FProjects(AProjects) {}
   int GetProjectCount() override;
   DelphiInterface<IOTAProject> GetProjects(int Index) override;
   DelphiInterface<IOTAProject> GetActiveProject() override;
-};
 
-// Reads a .groupproj: one project path a line, relative to the group's own
-// directory unless absolute; blank lines and ';' or '#' lines are skipped.
-// Raises EIDECommandError naming the file and line for a line that is no
-// usable path, a project that does not exist, a project listed twice or the
-// group listing itself or anything but a .dproj. A '/' separates as '\' does.
-std::vector<String> ReadGroupFile(const String& GroupFileName);
+ private:
+  const TProjectList* FProjects;
+};

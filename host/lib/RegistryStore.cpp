@@ -38,6 +38,7 @@ void TRegistryStore::Load(const String& RootDir, TConsole Console) {
   FLog = RootDir + "/" + RegistryLog::FileName;
   FConsole = std::move(Console);
   FAppender.Close();
+  FUnsynced = false;
   FLogLength = 0;
   FLogUsable = true;
   FUnsaved = false;
@@ -96,6 +97,7 @@ void TRegistryStore::Record(Registry::TChange Change, const String& KeyPath, con
       }
       FAppender.Append(Bytes);
       FLogLength += Bytes.size();
+      FUnsynced = true;
       return;
     } catch (const EFCreateError&) {
       // A record may be half on disk now; nothing more goes after it.
@@ -112,7 +114,28 @@ void TRegistryStore::Record(Registry::TChange Change, const String& KeyPath, con
   }
 }
 
+void TRegistryStore::Commit() {
+  if (!FUnsynced) return;
+  FUnsynced = false;
+  try {
+    FAppender.Sync();
+    return;
+  } catch (const EFCreateError&) {
+    // What was appended may not reach the disk; nothing more goes after it.
+    FAppender.Close();
+    FLogUsable = false;
+  }
+  FUnsaved = true;
+  try {
+    WriteWhole();
+  } catch (const Exception& E) {
+    Failed(E.GetMessage(), "its changes stay in memory");
+  }
+}
+
 void TRegistryStore::Close() {
+  // A fold that fails leaves the log for the next start: on disk first.
+  Commit();
   if (FUnsaved || FLogLength > 0) Fold();
   FAppender.Close();
   if (FUnsaved) {
@@ -148,6 +171,9 @@ void TRegistryStore::WriteWhole() {
       if (!FAppender.IsOpen()) FAppender.Open(FLog, FLogLength);
       const String Mark = RegistryLog::Encode(RegistryLog::FoldMark(Data));
       FAppender.Append(Mark);
+      // The mark and every record before it, before HKCU.reg is replaced.
+      FAppender.Sync();
+      FUnsynced = false;
       FLogLength += Mark.size();
     } catch (const EFCreateError&) {
       FAppender.Close();
@@ -156,6 +182,7 @@ void TRegistryStore::WriteWhole() {
   }
   DurableFile::WriteWhole(FFile, Data);
   FAppender.Close();
+  FUnsynced = false;
   try {
     // An unreadable entry of the log's name was never a log of ours.
     if (FLogUsable || FLogLength > 0) DurableFile::Remove(FLog);

@@ -14,49 +14,49 @@ TPixelImage CopyBitmap(HBITMAP Bitmap) {
 
 }  // namespace
 
-TStandInState& TIDEServices::State() {
-  if (!FState) throw EIDECommandError("The IDE has shut down.");
-  return *FState;
+TServiceParts& TIDEServices::Parts() {
+  if (!FParts) throw EIDECommandError("The IDE has shut down.");
+  return *FParts;
 }
 
 int TIDEServices::AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   if (!ANotifier) throw EArgumentException("An IDE notifier must not be nil.");
   if (FaultFailsAddNotifier("IDE")) {
-    S.AddTrace(TTraceKind::NotifierAdd, "IDE",
-               IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
+    S.Events.Trace(TTraceKind::NotifierAdd, "IDE",
+                   IntToStr(RefusedRegistration) + " (injected fault: not registered)", false);
     return RefusedRegistration;
   }
-  int Index = S.IDENotifiers.Add(ANotifier, S.CurrentModule());
-  S.AddTrace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index));
+  int Index = S.IDENotifiers.Add(ANotifier, S.Loader.Calls().Current());
+  S.Events.Trace(TTraceKind::NotifierAdd, "IDE", IntToStr(Index), true);
   return Index;
 }
 
 void TIDEServices::RemoveNotifier(int Index) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   TRegistrationTable<DelphiInterface<IOTAIDENotifier>>::TEntry Entry;
   // Removed already (see TIDEModule::RemoveNotifier): nothing happens.
   if (S.IDENotifiers.WasRemoved(Index)) return;
   bool Found = S.IDENotifiers.Take(Index, Entry);
-  S.AddTrace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
+  S.Events.Trace(TTraceKind::NotifierRemove, "IDE", IntToStr(Index), Found);
   // The IDE lets its notifiers go during RemoveNotifier; the add-in's
   // teardown runs in that destructor.
-  if (Found) S.ReleaseNotifier(TakeNotifier(Entry.Item), Entry.Module, false);
+  if (Found) S.Loader.Calls().Release(TakeNotifier(Entry.Item), Entry.Module, false);
 }
 
-String TIDEServices::GetBaseRegistryKey() { return State().Options().RegistryKey; }
+String TIDEServices::GetBaseRegistryKey() { return Parts().Loader.Options().RegistryKey; }
 
 int TIDEServices::AddImages(TCustomImageList* AImages, const String& Ident) {
-  return State().Menus.AddImages(AImages, Ident);
+  return Parts().Menus.AddImages(AImages, Ident);
 }
 
 void TIDEServices::AddActionMenu(const String& AName, TBasicAction* Action, TMenuItem* AMenuItem,
                                  bool IsAfter, bool IsChild) {
-  State().Menus.AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
+  Parts().Menus.AddActionMenu(AName, Action, AMenuItem, IsAfter, IsChild);
 }
 
 DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   String Name = IDEFileName(FileName);
   if (Name.empty()) return nullptr;
   Name = ExpandFileName(Name);
@@ -67,62 +67,62 @@ DelphiInterface<IOTAModule> TIDEServices::FindModule(const String& FileName) {
 }
 
 DelphiInterface<IOTAProjectGroup> TIDEServices::MainProjectGroup() {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   if (!S.Projects.Group()) return nullptr;
   return DelphiInterface<IOTAProjectGroup>(S.Projects.Group());
 }
 
 DelphiInterface<IOTAProject> TIDEServices::GetActiveProject() {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   if (!S.Projects.Active()) return nullptr;
   return DelphiInterface<IOTAProject>(S.Projects.Active());
 }
 
-int TIDEServices::GetPackageCount() { return static_cast<int>(State().Loader.Packages().Count()); }
+int TIDEServices::GetPackageCount() { return static_cast<int>(Parts().Loader.Packages().Count()); }
 
 DelphiInterface<IOTAPackageInfo> TIDEServices::GetPackage(int Index) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   if (Index < 0 || Index >= static_cast<int>(S.Loader.Packages().Count()))
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
   return DelphiInterface<IOTAPackageInfo>(S.Loader.Packages().Reported(static_cast<size_t>(Index)));
 }
 
 bool TIDEServices::LoadPackage(const String& FileName) {
-  return State().Loader.LoadPackage(FileName, true);
+  return Parts().Loader.LoadPackage(FileName, true);
 }
 
 bool TIDEServices::UnloadPackage(const String& FileName) {
-  return State().Loader.UnloadPackage(FileName, true);
+  return Parts().Loader.UnloadPackage(FileName, true);
 }
 
 int TIDEServices::AddPluginInfo(const String& ATitle, const String& ADescription, HBITMAP AImage,
                                 bool, const String&, const String&) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   TAboutEntry Entry;
   Entry.Title = ATitle;
   Entry.Description = ADescription;
   Entry.Image = CopyBitmap(AImage);
-  int Index = S.About.Add(Entry, S.CurrentModule());
+  int Index = S.About.Add(Entry, S.Loader.Calls().Current());
   S.About.Find(Index)->Item.Index = Index;
-  S.AddTrace(TTraceKind::AboutAdd, ATitle, IntToStr(Index));
+  S.Events.Trace(TTraceKind::AboutAdd, ATitle, IntToStr(Index), true);
   return Index;
 }
 
 void TIDEServices::RemovePluginInfo(int Index) {
-  TStandInState& S = State();
+  TServiceParts& S = Parts();
   TRegistrationTable<TAboutEntry>::TEntry Entry;
   bool Found = S.About.Take(Index, Entry);
-  S.AddTrace(TTraceKind::AboutRemove, Found ? Entry.Item.Title : IntToStr(Index), IntToStr(Index),
-             Found);
+  S.Events.Trace(TTraceKind::AboutRemove, Found ? Entry.Item.Title : IntToStr(Index),
+                 IntToStr(Index), Found);
 }
 
 void TIDEServices::AddTitleMessage(const String& MessageStr) {
-  State().ShowConsole("[Messages] " + MessageStr);
+  Parts().Events.Console("[Messages] " + MessageStr);
 }
 
 void TSplashServices::AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool, const String&,
                                       const String&) {
-  if (!FState) throw EIDECommandError("The IDE has shut down.");
-  FState->Splash.push_back({ACaption, CopyBitmap(ABitmap)});
-  FState->AddTrace(TTraceKind::SplashAdd, ACaption, "");
+  if (!FParts) throw EIDECommandError("The IDE has shut down.");
+  FParts->Splash.push_back({ACaption, CopyBitmap(ABitmap)});
+  FParts->Events.Trace(TTraceKind::SplashAdd, ACaption, "", true);
 }

@@ -1,10 +1,27 @@
 #pragma once
 // The IDE's service provider: one object answering for every service the add-in
 // reaches through BorlandIDEServices, plus the splash screen's service. Both
-// forward to the started IDE; after shut-down they are cut off and every call
-// fails with EIDECommandError (a module that kept a reference past its own
-// unloading finds out at once instead of touching a dead IDE).
-#include "StandInState.h"
+// forward to the parts of the started IDE; after shut-down they are cut off and
+// every call fails with EIDECommandError (a module that kept a reference past
+// its own unloading finds out at once instead of touching a dead IDE).
+#include <vector>
+
+#include "IDEEvents.h"
+#include "IDENotifiers.h"
+#include "Menus.h"
+#include "OpenProjects.h"
+#include "PackageLoader.h"
+
+// The parts of the running IDE its services answer for.
+struct TServiceParts {
+  TIDEEvents& Events;
+  TPackageLoader& Loader;
+  TIDENotifiers& IDENotifiers;
+  TOpenProjects& Projects;
+  TIDEMenus& Menus;
+  TRegistrationTable<TAboutEntry>& About;
+  std::vector<TSplashEntry>& Splash;
+};
 
 class TIDEServices : public TInterfacedObject,
                      public virtual IBorlandIDEServices,
@@ -15,8 +32,8 @@ class TIDEServices : public TInterfacedObject,
                      public virtual IOTAAboutBoxServices,
                      public virtual IOTAMessageServices {
  public:
-  explicit TIDEServices(TStandInState* AState) : FState(AState) {}
-  void Detach() { FState = nullptr; }
+  explicit TIDEServices(TServiceParts* AParts) : FParts(AParts) {}
+  void Detach() { FParts = nullptr; }
 
   // IOTAServices
   int AddNotifier(const DelphiInterface<IOTAIDENotifier>& ANotifier) override;
@@ -46,18 +63,18 @@ class TIDEServices : public TInterfacedObject,
 
  private:
   ~TIDEServices() override = default;
-  TStandInState& State();
-  TStandInState* FState;
+  TServiceParts& Parts();
+  TServiceParts* FParts;
 };
 
 class TSplashServices : public TInterfacedObject, public virtual IOTASplashScreenServices {
  public:
-  explicit TSplashServices(TStandInState* AState) : FState(AState) {}
-  void Detach() { FState = nullptr; }
+  explicit TSplashServices(TServiceParts* AParts) : FParts(AParts) {}
+  void Detach() { FParts = nullptr; }
   void AddPluginBitmap(const String& ACaption, HBITMAP ABitmap, bool AIsUnRegistered,
                        const String& ALicenseStatus, const String& ASKUName) override;
 
  private:
   ~TSplashServices() override = default;
-  TStandInState* FState;
+  TServiceParts* FParts;
 };

@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+#include "ProjectFile.h"
 #include "System.Classes.h"
 #include "System.SysUtils.Exceptions.h"
 #include "ToolsAPI.h"
@@ -51,6 +52,14 @@ struct TPackageRecord {
   bool IDEPackage = false;         // [Package] IDE=1
   std::vector<String> RequiredBy;  // file names of listed packages requiring it
   bool IsModule = false;           // an ELF shared library, not a description
+};
+
+// One value of the Known Packages key, as `known` lists it.
+struct TKnownPackageRecord {
+  String Name;
+  String Data;
+  bool SwitchedOff = false;  // its data begins with "_": known, not loaded at start-up
+  bool FileFound = false;    // the file it names (macros expanded, a bare name searched) is there
 };
 
 // One line of the Project menu, depth-first; Depth 0 are the menu's own items.
@@ -89,7 +98,9 @@ enum class TTraceKind {
   AboutRemove,     // Subject title (or the index); Detail the index
   SplashAdd,       // Subject caption
   ImagesAdd,       // Subject ident; Detail "FIRST+COUNT"
-  Error            // Subject the error's class; Detail its message
+  Error,           // Subject the error's class; Detail its message
+  ProjectOptions   // the IDE's own switch by a project's options (ProjectPackages.h):
+                   // Subject the package file; Detail "unload FILE: ok (excluded by P)"
 };
 
 struct TTraceEvent {
@@ -149,6 +160,8 @@ struct TLoadResult {
 
 class TStandInState;
 
+struct TDryRunSettings;
+
 class TStandInIDE {
  public:
   // RootDir is a host directory holding ide.ini (and HKCU.reg, drive_c/ ...).
@@ -198,7 +211,8 @@ class TStandInIDE {
   // Listings.
   std::vector<TPackageRecord> Packages() const;
   std::vector<std::pair<String, String>> KnownPackages() const;  // key order
-  std::vector<TMenuEntry> ProjectMenu();                         // runs the update handlers first
+  std::vector<TKnownPackageRecord> KnownPackagesListing() const;
+  std::vector<TMenuEntry> ProjectMenu();  // runs the update handlers first
   std::vector<TAboutEntry> AboutEntries() const;
   std::vector<TSplashEntry> SplashEntries() const;
   TCustomImageList* ImageList() const;
@@ -206,6 +220,14 @@ class TStandInIDE {
   std::vector<String> OpenProjects() const;  // in open order
   String ActiveProject() const;              // "" when none
   String OpenGroup() const;                  // "" when none
+  // What the add-in says a switch to Project would do now, as lines for a
+  // person, with Settings instead of the project's settings file when given;
+  // nothing is loaded or unloaded (DryRun.h).
+  std::vector<String> DescribeProjectChange(const String& Project,
+                                            const TDryRunSettings* Settings = nullptr);
+  // What an open project's options exclude, as its file says; empty for a
+  // project that is not open.
+  std::vector<TExcludedPackage> ExcludedPackages(const String& Project) const;
 
   // Every state-changing host call so far, in order (cleared by Start).
   const std::vector<TTraceEvent>& Trace() const;

@@ -1,103 +1,93 @@
 #pragma once
 // A stand-in IDE while it runs, made of parts that each keep their own data:
-//   Loader    the package list, Known Packages, calls into module code, the
-//             options, and every rule of a load and an unload (PackageLoader.h)
-//   Projects  open projects, the group, the project commands (OpenProjects.h)
-//   Menus     main menu, image list, inserted items (Menus.h)
-// and what joins them: start-up and shut-down, the trace and console, the IDE
-// notifiers, the registry store (RegistryStore.h) and the services.
-#include <functional>
+//   Loader        the package list, Known Packages, calls into module code, the
+//                 options, and every rule of a load and an unload (PackageLoader.h)
+//   IDENotifiers  the IDE notifiers and the notifications they hear (IDENotifiers.h)
+//   Projects      open projects, the group, the project commands (OpenProjects.h),
+//                 with the IDE's switch by the active project's options
+//                 (ProjectPackages.h)
+//   Menus         main menu, image list, inserted items (Menus.h)
+//   About, Splash the About box's and the splash screen's entries
+//   Log           the trace and the console (IDELog.h)
+//   RegistryStore HKCU.reg and its log (RegistryStore.h)
+// and what joins them: start-up and shut-down, what the platform's observers
+// report, the services, and the registrations a module leaves behind.
 #include <memory>
 #include <vector>
 
-#include "IDEFileName.h"
+#include "IDELog.h"
+#include "IDENotifiers.h"
 #include "Menus.h"
 #include "NotifierTable.h"
 #include "OpenProjects.h"
 #include "PackageLoader.h"
+#include "ProjectPackages.h"
 #include "Projects.h"
 #include "RegistryStore.h"
 #include "RootLock.h"
+#include "Services.h"
 #include "StandInIDE.h"
-#include "System.SysUtils.Files.h"
+#include "System.Win.Registry.h"
 
-class TIDEServices;
+struct TIDEConfig;
+struct TFaultSettings;
 
 class TStandInState final : private TPackageLoaderEvents {
  public:
   explicit TStandInState(const String& RootDir);
   ~TStandInState();
+  TStandInState(const TStandInState&) = delete;
+  TStandInState& operator=(const TStandInState&) = delete;
 
-  // --- lifecycle (StandInState.cpp)
   void Start();
   void Quit();
-  String RootDir;
-  bool Running = false;
-  TRootLock RootLock;  // held from Start to the end of Quit
+  bool Running() const { return FRunning; }
 
-  // --- what the IDE reports (Trace.cpp, StandInState.cpp)
-  void AddTrace(TTraceKind Kind, const String& Subject, const String& Detail, bool Ok = true);
-  void ShowConsole(const String& Line);
-  // "CLASS: MESSAGE", as the IDE shows an error and carries on.
-  void ShowError(const String& ClassName, const String& Message);
-  std::vector<TTraceEvent> TraceEvents;
-  std::function<void(const TTraceEvent&)> TraceSink;
-  std::vector<String> ConsoleLines;
-  std::function<void(const String&)> ConsoleSink;
+  TPackageLoader& Loader() { return FLoader; }
+  const TPackageLoader& Loader() const { return FLoader; }
+  TIDENotifiers& IDENotifiers() { return FIDENotifiers; }
+  TOpenProjects& Projects() { return FProjects; }
+  const TOpenProjects& Projects() const { return FProjects; }
+  TProjectPackages& ProjectPackages() { return FProjectPackages; }
+  TIDEMenus& Menus() { return FMenus; }
+  const TIDEMenus& Menus() const { return FMenus; }
+  const TRegistrationTable<TAboutEntry>& About() const { return FAbout; }
+  const std::vector<TSplashEntry>& Splash() const { return FSplash; }
+  TRegistryStore& RegistryStore() { return FRegistryStore; }
+  const TRegistryStore& RegistryStore() const { return FRegistryStore; }
+  TIDELog& Log() { return FLog; }
+  const TIDELog& Log() const { return FLog; }
 
-  // --- packages, Known Packages, calls into modules (PackageLoader.h)
-  TPackageLoader Loader{*this};
-  const TIDEOptions& Options() const { return Loader.Options(); }
-  TLoadedPackage* CurrentModule() const { return Loader.Calls().Current(); }
-  void CallModule(TLoadedPackage* Module, const std::function<void()>& Fn) {
-    Loader.Calls().Call(Module, Fn);
-  }
-  void ReleaseNotifier(DelphiInterface<IOTANotifier> Notifier, TLoadedPackage* Module, bool Later) {
-    Loader.Calls().Release(std::move(Notifier), Module, Later);
-  }
-
-  // --- registry persistence (RegistryStore.h)
-  TRegistryStore RegistryStore;
-
-  // --- IDE notifiers (OpenProjects.cpp)
-  TRegistrationTable<DelphiInterface<IOTAIDENotifier>> IDENotifiers;
-  void NotifyIDE(TOTAFileNotification Code, const String& FileName);
-  int FirstIndex() const { return Options().FirstNotifierIndex; }
-
-  // --- projects (OpenProjects.h)
-  TOpenProjects Projects{*this};
-
-  // --- menus and images (Menus.h)
-  TIDEMenus Menus{*this};
-
-  // --- About box and splash screen (Services.cpp)
-  TRegistrationTable<TAboutEntry> About;
-  std::vector<TSplashEntry> Splash;
-
-  DelphiInterface<TIDEServices> Services;
+  // What the platform's observers report while this IDE runs.
+  void EnvironmentChanged(const String& Name, const String& NewValue);
+  void RegistryChanged(Registry::TChange Change, const String& KeyPath, const String& Name,
+                       const String& Data);
 
  private:
-  // What the package loader reports.
-  void Trace(TTraceKind Kind, const String& Subject, const String& Detail, bool Ok) override {
-    AddTrace(Kind, Subject, Detail, Ok);
-  }
-  void Error(const String& ClassName, const String& Message) override {
-    ShowError(ClassName, Message);
-  }
-  void Console(const String& Line) override { ShowConsole(Line); }
-  void ModuleGoing(TLoadedPackage& Module) override { ReportDangling(Module); }
+  // The process-wide state a running IDE owns (environment block, machine
+  // root, registry, faults, services, observers), set up and cleared again.
+  void Publish(const TIDEConfig& Config, const TFaultSettings& Faults);
+  void Unpublish();
+  // What the parts report, with the module whose code made the call.
+  void Trace(TTraceKind Kind, const String& Subject, const String& Detail, bool Ok) override;
+  void Error(const String& ClassName, const String& Message) override;
+  void Console(const String& Line) override;
   // Registrations left by a module that goes are reported and never called again.
-  void ReportDangling(TLoadedPackage& Package);
+  void ModuleGoing(TLoadedPackage& Module) override;
+
+  String FRootDir;
+  bool FRunning = false;
+  TRootLock FRootLock;  // held from Start to the end of Quit
+  TIDELog FLog;
+  TPackageLoader FLoader{*this};
+  TRegistryStore FRegistryStore;
+  TIDENotifiers FIDENotifiers{FLoader.Calls()};
+  TModuleHost FModuleHost{*this, FLoader.Calls(), FLoader.Options()};
+  TProjectPackages FProjectPackages{FLoader, *this};
+  TOpenProjects FProjects{FModuleHost, FIDENotifiers, FProjectPackages};
+  TIDEMenus FMenus{*this, FLoader.Calls(), FProjects};
+  TRegistrationTable<TAboutEntry> FAbout;
+  std::vector<TSplashEntry> FSplash;
+  TServiceParts FServiceParts{*this, FLoader, FIDENotifiers, FProjects, FMenus, FAbout, FSplash};
+  DelphiInterface<TIDEServices> FServices;
 };
-
-// The reference a registration held, as the notifier base the release works on;
-// the registration's own reference is dropped, so the count is unchanged.
-template <class T>
-DelphiInterface<IOTANotifier> TakeNotifier(DelphiInterface<T>& Held) {
-  DelphiInterface<IOTANotifier> Result(Held);
-  Held.Release();
-  return Result;
-}
-
-// The started IDE, for the platform's change observers (plain callbacks).
-TStandInState* ActiveState();

@@ -13,79 +13,102 @@ bool EndsWord(const String& Line, size_t At) { return At >= Line.size() || IsBla
 
 }  // namespace
 
-std::vector<String> TokenizeLine(const String& Line) {
-  std::vector<String> Words;
-  String Word;
-  bool InWord = false;  // a word has begun, even if it is still empty ("")
-  size_t I = 0;
-  const size_t N = Line.size();
-  while (I < N) {
-    char C = Line[I];
-    if (IsBlank(C)) {
-      if (InWord) {
-        Words.push_back(Word);
-        Word.clear();
-        InWord = false;
-      }
-      ++I;
-    } else if (C == '#' && !InWord) {
-      break;
-    } else if (C == '\\') {
-      if (I + 1 < N && IsEscapable(Line[I + 1])) {
-        Word += Line[I + 1];
-        I += 2;
-      } else {
-        Word += C;
-        ++I;
-      }
-      InWord = true;
-    } else if (C == '\'') {
-      size_t Close = Line.find('\'', I + 1);
-      if (Close == String::npos) {
-        throw ECommandSyntaxError("Unclosed single quote; end the text with '.");
-      }
-      Word.append(Line, I + 1, Close - I - 1);
-      I = Close + 1;
-      InWord = true;
-    } else if (C == '"') {
-      size_t J = I + 1;
-      bool Closed = false;
-      bool Escaped = false;
-      while (J < N) {
-        // A Windows path often ends in a backslash; before the quote that
-        // ends the word (a blank or the end of the line follows) the
-        // backslash is taken as itself, so "C:\Dir\" is C:\Dir\.
-        if (Line[J] == '\\' && J + 1 < N && Line[J + 1] == '"' && !EndsWord(Line, J + 2)) {
-          Escaped = true;
-          Word += '"';
-          J += 2;
-        } else if (Line[J] == '"') {
-          Closed = true;
-          break;
-        } else {
-          Word += Line[J++];
-        }
-      }
-      if (!Closed) {
-        throw ECommandSyntaxError(
-            Escaped ? "Unclosed double quote; end the text with \". Inside double quotes \\\" "
-                      "is a quote mark, and a backslash is itself only right before the "
-                      "closing quote; or write the word in single quotes."
-                    : "Unclosed double quote; end the text with \".");
-      }
-      I = J + 1;
-      InWord = true;
-    } else {
-      Word += C;
-      ++I;
-      InWord = true;
+namespace {
+
+// One pass over a command line; each step takes one piece of it at FAt.
+class TLineTokenizer {
+ public:
+  explicit TLineTokenizer(const String& Line) : FLine(Line) {}
+
+  std::vector<String> Words() {
+    while (FAt < FLine.size()) {
+      const char C = FLine[FAt];
+      if (IsBlank(C))
+        Blank();
+      else if (C == '#' && !FInWord)
+        break;
+      else if (C == '\\')
+        Backslash();
+      else if (C == '\'')
+        SingleQuoted();
+      else if (C == '"')
+        DoubleQuoted();
+      else
+        Take(C, 1);
     }
+    if (FInWord) FWords.push_back(FWord);
+    return std::move(FWords);
   }
-  if (InWord) {
-    Words.push_back(Word);
+
+ private:
+  void Blank() {
+    if (FInWord) {
+      FWords.push_back(FWord);
+      FWord.clear();
+      FInWord = false;
+    }
+    ++FAt;
   }
-  return Words;
-}
+
+  // C into the word, for Width characters of the line.
+  void Take(char C, size_t Width) {
+    FWord += C;
+    FAt += Width;
+    FInWord = true;
+  }
+
+  void Backslash() {
+    if (FAt + 1 < FLine.size() && IsEscapable(FLine[FAt + 1]))
+      Take(FLine[FAt + 1], 2);
+    else
+      Take('\\', 1);
+  }
+
+  void SingleQuoted() {
+    const size_t Close = FLine.find('\'', FAt + 1);
+    if (Close == String::npos)
+      throw ECommandSyntaxError("Unclosed single quote; end the text with '.");
+    FWord.append(FLine, FAt + 1, Close - FAt - 1);
+    FAt = Close + 1;
+    FInWord = true;
+  }
+
+  void DoubleQuoted() {
+    const size_t N = FLine.size();
+    size_t J = FAt + 1;
+    bool Escaped = false;
+    while (J < N && FLine[J] != '"') {
+      // A Windows path often ends in a backslash; before the quote that ends
+      // the word (a blank or the end of the line follows) the backslash is
+      // taken as itself, so "C:\Dir\" is C:\Dir\.
+      if (FLine[J] == '\\' && J + 1 < N && FLine[J + 1] == '"' && !EndsWord(FLine, J + 2)) {
+        Escaped = true;
+        FWord += '"';
+        J += 2;
+      } else {
+        FWord += FLine[J++];
+      }
+    }
+    if (J >= N)
+      throw ECommandSyntaxError(
+          Escaped ? "Unclosed double quote; end the text with \". Inside double quotes \\\" "
+                    "is a quote mark, and a backslash is itself only right before the "
+                    "closing quote; or write the word in single quotes."
+                  : "Unclosed double quote; end the text with \".");
+    FAt = J + 1;
+    FInWord = true;
+  }
+
+  const String& FLine;
+  size_t FAt = 0;
+  std::vector<String> FWords;
+  String FWord;
+  bool FInWord = false;  // a word has begun, even if it is still empty ("")
+};
+
+}  // namespace
+
+std::vector<String> TokenizeLine(const String& Line) { return TLineTokenizer(Line).Words(); }
 
 String QuoteWord(const String& Word) {
   if (Word.empty()) {

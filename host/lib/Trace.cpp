@@ -54,6 +54,9 @@ String TTraceEvent::ToString() const {
     case TTraceKind::Error:
       S = "error " + Subject + ": " + OneLine(Detail);
       break;
+    case TTraceKind::ProjectOptions:
+      S = "ide: " + OneLine(Detail);
+      break;
   }
   if (!Module.empty()) S += " [by " + Module + "]";
   return S;

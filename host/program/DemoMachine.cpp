@@ -6,9 +6,14 @@
 #include <random>
 #include <system_error>
 
+#include "HostFiles.h"
+#include "IDEConfig.h"
 #include "MachineBuilder.h"
+#include "RegistryExport.h"
+#include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Files.h"
 #include "System.SysUtils.HostPaths.h"
+#include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.h"
 #include "Winapi.Windows.h"
@@ -142,6 +147,94 @@ void MakeEmptyMachine(const String& AddinModule, const String& TargetDir) {
   } catch (const std::exception& E) {
     throw Exception("Cannot make the machine in " + TargetDir + ": " + E.what());
   }
+}
+
+namespace {
+
+const char* const IDEKey = "Software\\Embarcadero\\BDS\\18.0";
+
+// A Known Packages name as the machine's IDE would find its file at start-up:
+// macros of its environment expanded, a bare name along BinDir and PATH. ""
+// when it names no file of a drive of the machine (a relative name, a macro
+// left, a UNC name, or Z:, the host's own root).
+String MachinePath(const TIDEConfig& Config, const String& Name) {
+  const String Expanded = Trim(ExpandMacros(Name, [&](const String& Macro, String& Value) {
+    for (const auto& [N, V] : Config.Environment)
+      if (SameText(N, Macro)) {
+        Value = V;
+        return true;
+      }
+    return false;
+  }));
+  if (Expanded.size() < 3 || Expanded[1] != ':' || Expanded[2] != '\\') return "";
+  const char Drive = static_cast<char>(std::toupper(static_cast<unsigned char>(Expanded[0])));
+  if (Drive < 'A' || Drive >= 'Z') return "";
+  return ExpandFileName(Expanded);
+}
+
+bool OnMachine(const TMachineBuilder& Machine, const TIDEConfig& Config, const String& Name) {
+  if (!ExtractFilePath(Name).empty()) {
+    const String Path = MachinePath(Config, Name);
+    return !Path.empty() && Machine.FileExists(Path);
+  }
+  std::vector<String> Dirs{Config.Options.BinDir};
+  for (const auto& [N, V] : Config.Environment)
+    if (SameText(N, "PATH"))
+      for (const String& Dir : SplitString(V, ';')) Dirs.push_back(Trim(Dir));
+  for (const String& Dir : Dirs) {
+    const String Path = MachinePath(Config, IncludeTrailingPathDelimiter(Dir) + Trim(Name));
+    if (!Path.empty() && Machine.FileExists(Path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& ExportFile,
+                                       const String& TargetDir, int CodePage) {
+  CheckAddinModule(AddinModule);
+  const TBytes Data = HostFiles::Read(ExportFile);
+  try {
+    SetAnsiCodePage(CodePage);
+  } catch (const Exception& E) {
+    throw Exception(E.GetMessage() + "; give the code page of the machine the export comes from.");
+  }
+  const TRegistryExport Export = ReadRegistryExport(Data, ExportFile, IDEKey);
+  const std::vector<Registry::TValue> Known = ExportedKnownPackages(Export, IDEKey);
+  PrepareTarget(TargetDir);
+  TExportedMachine Result;
+  Result.OtherIDEKeys = Export.OtherIDEKeys;
+  try {
+    const String Root = Utf8FromPath(fs::absolute(PathFromUtf8(TargetDir)).lexically_normal());
+    TMachineBuilder Machine(Root);
+    String Ini = EmptyIdeIni;
+    const String Default = "AnsiCodePage=1252\n";
+    Ini.replace(Ini.find(Default), Default.size(), "AnsiCodePage=" + IntToStr(CodePage) + "\n");
+    Machine.WriteIdeIni(Ini);
+    Machine.AddIDEPackages();
+    Machine.MakeDirectory("C:\\Users\\Public\\Documents\\Projects");
+    Machine.MakeDirectory("C:\\Windows\\System32");
+    const TIDEConfig Config = ReadIDEConfig(Machine.GetRootDir() + "/ide.ini");
+    HostFiles::Write(Machine.GetRootDir() + "/HKCU.reg", Registry::FormatRegFile(Export.Keys));
+    String AddinPath;
+    for (const Registry::TValue& V : Known)
+      if (SameText(ExtractFileName(Trim(V.Name)), ExtractFileName(DemoAddinPath))) {
+        AddinPath = MachinePath(Config, V.Name);
+        if (!AddinPath.empty() && !V.Data.empty() && V.Data[0] == '_')
+          Result.AddinSwitchedOff = V.Name;
+      }
+    if (AddinPath.empty()) {
+      Machine.InstallAddin(AddinModule, DemoAddinPath);
+    } else {
+      Machine.WriteFileBytes(AddinPath, HostFiles::Read(AddinModule));
+    }
+    Result.KnownPackages = static_cast<int>(Known.size());
+    for (const Registry::TValue& V : Known)
+      if (!OnMachine(Machine, Config, V.Name)) ++Result.Missing;
+  } catch (const std::exception& E) {
+    throw Exception("Cannot make the machine in " + TargetDir + ": " + E.what());
+  }
+  return Result;
 }
 
 void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const String& TargetDir) {

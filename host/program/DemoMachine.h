@@ -8,6 +8,7 @@
 // Errors raise Exception with what went wrong and what to do; a directory that
 // already holds files is never written into, so nothing of the user's is lost.
 #include <string>
+#include <vector>
 
 using String = std::string;
 
@@ -25,6 +26,27 @@ void MakeDemoMachine(const String& DemoDir, const String& AddinModule, const Str
 // and listed in Known Packages, and empty folders for projects and for
 // System32. A user adds their own packages and projects to it.
 void MakeEmptyMachine(const String& AddinModule, const String& TargetDir);
+
+// What a machine made from a user's registry export holds of theirs.
+struct TExportedMachine {
+  int KnownPackages = 0;             // values of its Known Packages key
+  int Missing = 0;                   // of those, the ones whose file is not on the machine
+  std::vector<String> OtherIDEKeys;  // keys of other IDE versions the export holds too
+  // The user's Known Packages has the add-in switched off ("_" before its
+  // description): the IDE does not load it at start-up. Its value's name then.
+  String AddinSwitchedOff;
+};
+
+// Makes a bare machine as MakeEmptyMachine does, whose HKEY_CURRENT_USER is
+// the user's regedit export ExportFile (a host path) of their IDE key, with
+// the add-in installed beside their packages: where their Known Packages has
+// it, when that is a path on a drive of the machine, else at DemoAddinPath.
+// The export is read and judged before anything is written, and only the
+// machine's own files are written: no name in the export is a host path.
+// CodePage is the user's ANSI code page: a REGEDIT4 export is written in it,
+// and the machine's ide.ini gets it (an unsupported one is refused).
+TExportedMachine MakeMachineFromExport(const String& AddinModule, const String& ExportFile,
+                                       const String& TargetDir, int CodePage = 1252);
 
 // A new, empty directory under $TMPDIR (or /tmp) for a demo machine.
 String MakeTemporaryDirectory();

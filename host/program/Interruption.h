@@ -9,6 +9,13 @@
 // A closed output pipe (SIGPIPE, as with `velmoran-ide ... | head`) is
 // ignored for the same reason: the output is lost, the shutdown is not.
 
+// A file-size limit (ulimit -f) would end the program with SIGXFSZ at the
+// write that crosses it, half-way through a save. Ignored, that write fails
+// with EFBIG instead ("File too large"), and the save says so, as it says a
+// full disk; so does every file the program writes, for every command, from
+// its first line on. Nothing to do where the system has no such signal.
+void TreatFileSizeLimitAsFailedWrite();
+
 // Installs the handlers. A read blocked on standard input is then broken off
 // by the signal rather than resumed.
 void CatchInterruptions(bool IncludingCtrlC);

@@ -67,6 +67,17 @@ String FormatKnownPackages(const std::vector<std::pair<String, String>>& Values)
   return Result;
 }
 
+String FormatKnownListing(const std::vector<TKnownPackageRecord>& Values) {
+  String Result;
+  for (const TKnownPackageRecord& V : Values) {
+    String Marks;
+    if (V.SwitchedOff) Marks = "switched off";
+    if (!V.FileFound) Marks += String(Marks.empty() ? "" : ", ") + "file not found";
+    Result += V.Name + "=" + V.Data + (Marks.empty() ? "" : "  [" + Marks + "]") + "\n";
+  }
+  return Result;
+}
+
 String FormatEnvironment(const std::vector<std::pair<String, String>>& Block) {
   return FormatKnownPackages(Block);
 }
@@ -119,14 +130,21 @@ String FormatSplashEntries(const std::vector<TSplashEntry>& Entries) {
   return Result;
 }
 
-String FormatProjects(const std::vector<String>& Projects, const String& Active,
-                      const String& Group) {
+String FormatProjects(
+    const std::vector<String>& Projects, const String& Active, const String& Group,
+    const std::function<std::vector<TExcludedPackage>(const String&)>& Exclusions) {
   String Result;
   if (!Group.empty()) {
     Result += "group " + Group + "\n";
   }
   for (const String& Project : Projects) {
     Result += (SameText(Project, Active) ? "* " : "  ") + Project + "\n";
+    if (!Exclusions) continue;
+    for (const TExcludedPackage& E : Exclusions(Project)) {
+      Result += "      excludes " + E.FileName;
+      if (!E.Description.empty()) Result += " (" + E.Description + ")";
+      Result += "\n";
+    }
   }
   return Result;
 }

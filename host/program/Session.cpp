@@ -11,6 +11,7 @@
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 #include "Tokenizer.h"
+#include "TraceLines.h"
 #ifdef VELMORAN_HAVE_WINDOW
 #include "Screenshot.h"
 #include "WindowDriver.h"
@@ -87,9 +88,9 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
   }
   switch (Row->KindOf(Index)) {
     case TArgumentKind::Project:
-      return CompletePath(Word, {".dproj"});
+      return CompletePath(Word, {".dproj", ".cbproj"});
     case TArgumentKind::ProjectOrGroup:
-      return CompletePath(Word, {".dproj", ".groupproj"});
+      return CompletePath(Word, {".dproj", ".cbproj", ".groupproj"});
     case TArgumentKind::Package:
       return CompletePath(Word, {".bpl"});
     case TArgumentKind::LoadedPackage: {
@@ -127,7 +128,10 @@ std::vector<String> TSession::ArgumentWords(const TCommandTable& Table,
 void TSession::PrintTrace(const TTraceEvent& Event) {
   // Only what the add-in does is the story here; the IDE's own start-up and
   // shutdown loading would bury it. Errors reach the user through the console.
-  if (Event.Module.empty() || Event.Kind == TTraceKind::Error) {
+  // The IDE's own calls are not shown, but for its switch by a project's
+  // options, which belongs to the story of a switch.
+  if ((Event.Module.empty() && Event.Kind != TTraceKind::ProjectOptions) ||
+      Event.Kind == TTraceKind::Error) {
     return;
   }
   // Quiet keeps the story off the screen, not what went wrong: a load or an
@@ -143,7 +147,7 @@ void TSession::PrintTrace(const TTraceEvent& Event) {
   }
   std::ostream& To = FOptions.Quiet ? FErr : FOut;
   FOut << std::flush;
-  To << "  " << Printable(Shown.ToString()) << '\n' << std::flush;
+  To << "  " << Printable(TraceLine(Shown, FOptions.FullTrace)) << '\n' << std::flush;
 }
 
 void TSession::PrintConsole(const String& Message) {
@@ -304,9 +308,10 @@ String TSession::UnloadRefusal() const {
 }
 
 std::optional<String> TSession::NextDialogLine() {
-  // A script that went wrong is not read any further, not even by a dialog:
-  // the dialog then ends as by its close box and changes nothing.
-  if (FFailed) {
+  // A script that went wrong, or a session asked to stop, is not read any
+  // further, not even by a dialog: the dialog then ends as by its close box
+  // and changes nothing, and the IDE shuts down.
+  if (FFailed || Interrupted()) {
     return std::nullopt;
   }
   String Line;

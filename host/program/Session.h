@@ -22,9 +22,10 @@
 #include "StandInIDE.h"
 
 struct TSessionOptions {
-  bool Quiet = false;  // no trace of the add-in's calls
-  String InputName;    // "FILE" for a script, "" for a prompt or standard input
-  bool Gui = false;    // dialogs in a window when a display is at hand
+  bool Quiet = false;      // no trace of the add-in's calls
+  String InputName;        // "FILE" for a script, "" for a prompt or standard input
+  bool Gui = false;        // dialogs in a window when a display is at hand
+  bool FullTrace = false;  // the add-in's record in full, not as a count (TraceLines.h)
 };
 
 class TSession {
@@ -58,9 +59,12 @@ class TSession {
   void AddCommands();
   // A listing on Out, where a line of garbage must not drive the terminal.
   void Show(const String& Listing);
+  void ShowLines(const std::vector<String>& Lines);
   void AddDialogCommands();
   void ShowHelp(const TArguments& Arguments);
   void ListPackages(const TArguments& Arguments);
+  void ListProjects(const TArguments& Arguments);
+  void ImportExclusions(const String& FileName);
   void Load(const String& FileName);
   void Unload(const String& FileName);
   // Why the IDE refused the last unload, for a person to act on.

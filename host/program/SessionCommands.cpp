@@ -2,6 +2,9 @@
 // from, and the commands' own work where it is more than a call into the IDE.
 #include <ostream>
 
+#include "DryRun.h"
+#include "ExclusionImport.h"
+#include "IDEFileName.h"
 #include "Listings.h"
 #include "Printable.h"
 #include "Session.h"
@@ -65,6 +68,10 @@ void PrintLines(std::ostream& Out, const std::vector<String>& Lines) {
 
 void TSession::Show(const String& Listing) { FOut << Printable(Listing); }
 
+void TSession::ShowLines(const std::vector<String>& Lines) {
+  for (const String& Line : Lines) FOut << Printable(Line) << '\n';
+}
+
 void TSession::AddCommands() {
   using K = TArgumentKind;
   auto Add = [this](String Name, String Arguments, String Help, int Min, int Max,
@@ -72,7 +79,8 @@ void TSession::AddCommands() {
     FCommands.Add({std::move(Name), std::move(Arguments), std::move(Help), Min, Max,
                    std::move(Kinds), std::move(Handler)});
   };
-  Add("open", "PATH", "open a project (.dproj) or group (.groupproj), closing the open ones", 1, 1,
+  Add("open", "PATH",
+      "open a project (.dproj, .cbproj) or group (.groupproj), closing the open ones", 1, 1,
       {K::ProjectOrGroup}, [this](const TArguments& A) { FIDE.Open(A[0]); });
   Add("add", "PATH", "add a project to the open ones and make it active", 1, 1, {K::Project},
       [this](const TArguments& A) { FIDE.Add(A[0]); });
@@ -84,10 +92,13 @@ void TSession::AddCommands() {
       [this](const TArguments& A) { FIDE.SaveAs(A[0], A[1]); });
   Add("notify", "CODE NAME", "send the IDE notifiers one file notification (CODE: 0-10 or a name)",
       2, 2, {}, [this](const TArguments& A) { Notify(A[0], A[1]); });
-  Add("projects", "", "list the open projects; * marks the active one", 0, 0, {},
-      [this](const TArguments&) {
-        Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup()));
-      });
+  Add("projects", "[-l]",
+      "list the open projects; * marks the active one (-l: with what each one's options exclude)",
+      0, 1, {}, [this](const TArguments& A) { ListProjects(A); });
+  Add("import-exclusions", "PATH",
+      "write the packages a project's own options exclude into its settings file as Forbidden "
+      "entries",
+      1, 1, {K::Project}, [this](const TArguments& A) { ImportExclusions(A[0]); });
   Add("load", "FILE", "load a package through the package services, as a user installs one", 1, 1,
       {K::Package}, [this](const TArguments& A) { Load(A[0]); });
   Add("unload", "FILE", "unload a package through the package services", 1, 1, {K::LoadedPackage},
@@ -95,12 +106,20 @@ void TSession::AddCommands() {
   Add("packages", "[-l]",
       "list the loaded packages in load order (-l: with name, flags, description)", 0, 1, {},
       [this](const TArguments& A) { ListPackages(A); });
-  Add("known", "", "list the Known Packages registry key", 0, 0, {},
-      [this](const TArguments&) { Show(FormatKnownPackages(FIDE.KnownPackages())); });
+  Add("known", "",
+      "list the Known Packages registry key (values switched off or naming no file marked)", 0, 0,
+      {}, [this](const TArguments&) { Show(FormatKnownListing(FIDE.KnownPackagesListing())); });
   Add("env", "[NAME | NAME=VALUE]", "print the IDE's environment or one variable, or set one", 0, 1,
       {}, [this](const TArguments& A) { ShowEnvironment(A); });
   Add("menu", "", "print the Project menu with enabled states", 0, 0, {},
       [this](const TArguments&) { Show(FormatMenu(FIDE.ProjectMenu())); });
+  Add("plan", "[PROJECT]",
+      "what making a project (the active one when none is named) active would do: its entries, "
+      "what they resolve to and designate, the unloads and loads in order, and what looks "
+      "wrong; nothing changes",
+      0, 1, {K::Project}, [this](const TArguments& A) {
+        ShowLines(FIDE.DescribeProjectChange(A.empty() ? "" : A[0]));
+      });
   Add("invoke", "CAPTION", "choose a menu command by its caption", 1, kRestOfLine, {K::MenuCaption},
       [this](const TArguments& A) { Invoke(JoinWords(A)); });
   Add("about", "", "print the About box entries", 0, 0, {},
@@ -116,6 +135,22 @@ void TSession::AddCommands() {
 }
 
 void TSession::AddDialogCommands() {
+  FDialog->AddCommand(
+      {"check",
+       "",
+       "what the next switch to the active project would do with the boxes as they are now, "
+       "before OK (as plan does)",
+       0,
+       0,
+       {},
+       {}},
+      [this](TCustomForm& Form, const TArguments&) {
+        TDryRunSettings Edits;
+        Edits.DefaultPath = TDialogLines::BoxLines(Form, "DefaultPath").front();
+        Edits.Required = TDialogLines::BoxLines(Form, "Required");
+        Edits.Forbidden = TDialogLines::BoxLines(Form, "Forbidden");
+        ShowLines(FIDE.DescribeProjectChange("", &Edits));
+      });
   FDialog->AddCommand(
       {"screenshot", "FILE.png", "save a picture of the dialog as PNG", 1, 1, {}, {}},
       [this](TCustomForm& Form, const TArguments& Arguments) {
@@ -172,6 +207,22 @@ void TSession::ListPackages(const TArguments& Arguments) {
     throw ECommandUsageError("Unknown option \"" + Arguments[0] + "\"; usage: packages [-l].");
   }
   Show(FormatPackages(FIDE.Packages(), Arguments.size() == 1));
+}
+
+void TSession::ListProjects(const TArguments& Arguments) {
+  if (Arguments.size() == 1 && Arguments[0] != "-l") {
+    throw ECommandUsageError("Unknown option \"" + Arguments[0] + "\"; usage: projects [-l].");
+  }
+  std::function<std::vector<TExcludedPackage>(const String&)> Exclusions;
+  if (Arguments.size() == 1)
+    Exclusions = [this](const String& Project) { return FIDE.ExcludedPackages(Project); };
+  Show(FormatProjects(FIDE.OpenProjects(), FIDE.ActiveProject(), FIDE.OpenGroup(), Exclusions));
+}
+
+void TSession::ImportExclusions(const String& FileName) {
+  const String Project = ExpandFileName(IDEFileName(FileName));
+  for (const String& Line : ::ImportExclusions(Project).Lines(Project))
+    FOut << Printable(Line) << '\n';
 }
 
 void TSession::Load(const String& FileName) {

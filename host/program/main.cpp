@@ -3,6 +3,7 @@
 //   velmoran-ide [--root DIR] [--script FILE] [--quiet] [--gui]   run an IDE session
 //   velmoran-ide demo [DIR] [--quiet]                     make the demo machine and run its session
 //   velmoran-ide init [--empty] DIR                       make a fresh demo (or bare) machine
+//   velmoran-ide init --registry EXPORT.reg DIR           a bare machine with a user's registry
 //
 // Exit status: 0; 1 when the session or the machine could not be made to work
 // (a script command failed, the IDE did not start, HKCU.reg could not be saved
@@ -90,7 +91,8 @@ String ReadScript(const String& Script, String& Text) {
 // pasted: from the same directory, or by name when it was found on PATH.
 String GInvoked = "velmoran-ide";
 
-int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
+int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui,
+               bool FullTrace = false) {
   std::error_code Error;
   if (!fs::is_regular_file(PathFromUtf8(Root) / "ide.ini", Error)) {
     return Complain(
@@ -105,6 +107,7 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   TSessionOptions Options;
   Options.Quiet = Quiet;
   Options.Gui = Gui;
+  Options.FullTrace = FullTrace;
 
   std::istringstream ScriptStream;
   std::unique_ptr<TLineReader> Reader;
@@ -134,6 +137,36 @@ int RunSession(const String& Root, const String& Script, bool Quiet, bool Gui) {
   return Session.Run();
 }
 
+int MakeMachineFromRegistry(const String& Dir, const String& ExportFile, int CodePage) {
+  TExportedMachine Made;
+  try {
+    Made = MakeMachineFromExport(AddinModulePath(), ExportFile, Dir, CodePage);
+  } catch (const Exception& E) {
+    return Complain(E.GetMessage());
+  }
+  std::cout << "Made a machine with the IDE, the add-in and the registry of " << ExportFile
+            << " in " << Dir << ".\n";
+  std::cout << "Its Known Packages names " << Made.KnownPackages << " package"
+            << (Made.KnownPackages == 1 ? "" : "s");
+  if (Made.Missing > 0) {
+    std::cout << ", " << (Made.KnownPackages == 1 ? "" : std::to_string(Made.Missing) + " of them ")
+              << "not on the machine: `known` marks " << (Made.Missing == 1 ? "it" : "them")
+              << "; copy or describe " << (Made.Missing == 1 ? "its file" : "their files")
+              << " on the machine's drives.\n";
+  } else {
+    std::cout << ", all of them on the machine.\n";
+  }
+  if (!Made.AddinSwitchedOff.empty())
+    std::cout << "The add-in is switched off in your Known Packages (" << Made.AddinSwitchedOff
+              << "): the IDE does not load it at start-up. `load` loads it for a session; "
+                 "without the \"_\" before its description in HKCU.reg it loads at every start.\n";
+  for (const String& Key : Made.OtherIDEKeys)
+    std::cout << "The export holds HKEY_CURRENT_USER\\" << Key
+              << " too; it is kept, and this IDE does not read it.\n";
+  std::cout << "Start a session on it with: " << GInvoked << " --root " << ShellWord(Dir) << '\n';
+  return 0;
+}
+
 // The add-in's version is the program's: the IDE here is only its bed.
 int PrintVersion() {
   const String Module = AddinModulePath();
@@ -157,54 +190,117 @@ int MakeMachine(const String& Dir, bool Empty = false) {
   return 0;
 }
 
+// What the command line asked for.
+struct TCommandLine {
+  String Root = ".";
+  String Script;
+  bool ShowVersion = false;
+  bool Quiet = false;
+  String Trace = "short";
+  bool Gui = false;
+  CLI::App* Demo = nullptr;
+  String DemoDir;
+  CLI::App* Init = nullptr;
+  String InitDir;
+  bool InitEmpty = false;
+  String InitRegistry;
+  int InitCodePage = 1252;
+};
+
+void DescribeOptions(CLI::App& App, TCommandLine& Line) {
+  App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
+  // One command line on every system: "/tmp/x" is a directory, never "/option".
+  App.allow_windows_style_options(false);
+  App.add_option("--root", Line.Root, "The machine root, the directory holding ide.ini")
+      ->capture_default_str();
+  App.add_option("--script", Line.Script,
+                 "Read the session's commands from FILE instead of the prompt")
+      ->type_name("FILE");
+  App.add_flag("--version", Line.ShowVersion, "Print the version of the add-in this program runs");
+  App.add_flag("-q,--quiet", Line.Quiet, "Do not print the changes the add-in makes to the IDE");
+  App.add_option("--trace", Line.Trace,
+                 "short: the add-in's record for a killed session as one counted line; full: "
+                 "its whole text")
+      ->check(CLI::IsMember({"short", "full"}))
+      ->capture_default_str();
+  // VELMORAN_GUI=1 in the environment makes the window the default.
+  const char* GuiSetting = std::getenv("VELMORAN_GUI");
+  Line.Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
+  App.add_flag("--gui,!--no-gui", Line.Gui,
+               "Show dialogs in a window when a display is at hand (default with VELMORAN_GUI=1)");
+
+  Line.Demo = App.add_subcommand(
+      "demo",
+      "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
+      "session");
+  Line.Demo->add_option("DIR", Line.DemoDir, "A new or empty directory for the demo machine");
+  Line.Demo->fallthrough();
+
+  Line.Init = App.add_subcommand(
+      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
+  Line.Init->add_option("DIR", Line.InitDir, "A new or empty directory for the machine")
+      ->required();
+  Line.Init->add_flag("--empty", Line.InitEmpty,
+                      "Only the IDE's own packages and the add-in, for a machine of your own");
+  Line.Init
+      ->add_option("--registry", Line.InitRegistry,
+                   "A bare machine whose registry is your regedit export of the IDE's key")
+      ->type_name("EXPORT.reg");
+  Line.Init
+      ->add_option("--code-page", Line.InitCodePage,
+                   "With --registry: your ANSI code page, which a REGEDIT4 export is written in")
+      ->capture_default_str();
+  Line.Init->fallthrough();
+  App.require_subcommand(0, 1);
+}
+
+int RunInit(const TCommandLine& Line) {
+  int Status = MakeMachine(Line.InitDir, Line.InitEmpty);
+  if (Status == 0) {
+    std::cout << (Line.InitEmpty ? "Made a machine with only the IDE and the add-in in "
+                                 : "Made a demo machine in ")
+              << Line.InitDir << "; start a session on it with: " << GInvoked << " --root "
+              << ShellWord(Line.InitDir) << '\n';
+  }
+  return Status;
+}
+
+int RunDemo(const TCommandLine& Line) {
+  String DemoDir = Line.DemoDir;
+  if (DemoDir.empty()) {
+    try {
+      DemoDir = MakeTemporaryDirectory();
+    } catch (const Exception& E) {
+      return Complain(E.GetMessage());
+    }
+  }
+  int Status = MakeMachine(DemoDir);
+  if (Status != 0) {
+    return Status;
+  }
+  std::cerr << "Demo machine: " << DemoDir << '\n';
+  Status =
+      RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Line.Quiet, false, Line.Trace == "full");
+  std::cout << std::flush;
+  std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
+            << " --root " << ShellWord(DemoDir) << '\n';
+  return Status;
+}
+
 }  // namespace
 
 // What escapes here is a fault of the program itself, and the runtime's report
 // of it is the right end.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
+  TreatFileSizeLimitAsFailedWrite();
   const std::vector<String> Arguments = ProgramArguments(argc, argv);
   CLI::App App{
       "The stand-in RAD Studio IDE with the PackageVelmoran add-in: IDE sessions from a "
       "prompt, standard input or a script, on a simulated machine.",
       "velmoran-ide"};
-  App.set_help_all_flag("--help-all", "Print this help and that of demo and init");
-  // One command line on every system: "/tmp/x" is a directory, never "/option".
-  App.allow_windows_style_options(false);
-  String Root = ".";
-  String Script;
-  bool Quiet = false;
-  App.add_option("--root", Root, "The machine root, the directory holding ide.ini")
-      ->capture_default_str();
-  App.add_option("--script", Script, "Read the session's commands from FILE instead of the prompt")
-      ->type_name("FILE");
-  bool ShowVersion = false;
-  App.add_flag("--version", ShowVersion, "Print the version of the add-in this program runs");
-  App.add_flag("-q,--quiet", Quiet, "Do not print the changes the add-in makes to the IDE");
-  // VELMORAN_GUI=1 in the environment makes the window the default.
-  const char* GuiSetting = std::getenv("VELMORAN_GUI");
-  bool Gui = GuiSetting != nullptr && String(GuiSetting) == "1";
-  App.add_flag("--gui,!--no-gui", Gui,
-               "Show dialogs in a window when a display is at hand (default with VELMORAN_GUI=1)");
-
-  String DemoDir;
-  CLI::App* Demo = App.add_subcommand(
-      "demo",
-      "Make the demo machine in DIR (a new temporary directory if none) and run its demo "
-      "session");
-  Demo->add_option("DIR", DemoDir, "A new or empty directory for the demo machine");
-  Demo->fallthrough();
-
-  String InitDir;
-  bool InitEmpty = false;
-  CLI::App* Init = App.add_subcommand(
-      "init", "Make a fresh demo machine in DIR (with --empty: a bare one for your own packages)");
-  Init->add_option("DIR", InitDir, "A new or empty directory for the machine")->required();
-  Init->add_flag("--empty", InitEmpty,
-                 "Only the IDE's own packages and the add-in, for a machine of your own");
-  Init->fallthrough();
-  App.require_subcommand(0, 1);
-
+  TCommandLine Line;
+  DescribeOptions(App, Line);
   try {
     std::vector<const char*> Words;
     Words.reserve(Arguments.size());
@@ -215,9 +311,9 @@ int main(int argc, char** argv) {
     return Code == 0 ? 0 : 2;
   }
 
-  if (ShowVersion) return PrintVersion();
-  if (*Demo || *Init) {
-    if (App.count("--root") > 0 || !Script.empty()) {
+  if (Line.ShowVersion) return PrintVersion();
+  if (*Line.Demo || *Line.Init) {
+    if (App.count("--root") > 0 || !Line.Script.empty()) {
       std::cerr << "velmoran-ide: --root and --script do not go with demo or init; the machine "
                    "is the directory given to them.\n";
       return 2;
@@ -231,34 +327,14 @@ int main(int argc, char** argv) {
   } else if (!Arguments.empty() && !Arguments[0].empty()) {
     GInvoked = ShellWord(Arguments[0]);
   }
-  if (*Init) {
-    int Status = MakeMachine(InitDir, InitEmpty);
-    if (Status == 0) {
-      std::cout << (InitEmpty ? "Made a machine with only the IDE and the add-in in "
-                              : "Made a demo machine in ")
-                << InitDir << "; start a session on it with: " << GInvoked << " --root "
-                << ShellWord(InitDir) << '\n';
-    }
-    return Status;
+  if (*Line.Init && !Line.InitRegistry.empty()) {
+    return MakeMachineFromRegistry(Line.InitDir, Line.InitRegistry, Line.InitCodePage);
   }
-  if (*Demo) {
-    if (DemoDir.empty()) {
-      try {
-        DemoDir = MakeTemporaryDirectory();
-      } catch (const Exception& E) {
-        return Complain(E.GetMessage());
-      }
-    }
-    int Status = MakeMachine(DemoDir);
-    if (Status != 0) {
-      return Status;
-    }
-    std::cerr << "Demo machine: " << DemoDir << '\n';
-    Status = RunSession(DemoDir, DemoScriptPath(DemoDirectory()), Quiet, false);
-    std::cout << std::flush;
-    std::cerr << "The demo machine stays in " << DemoDir << "; try it yourself with: " << GInvoked
-              << " --root " << ShellWord(DemoDir) << '\n';
-    return Status;
+  if (*Line.Init) {
+    return RunInit(Line);
   }
-  return RunSession(Root, Script, Quiet, Gui);
+  if (*Line.Demo) {
+    return RunDemo(Line);
+  }
+  return RunSession(Line.Root, Line.Script, Line.Quiet, Line.Gui, Line.Trace == "full");
 }

@@ -51,6 +51,13 @@ struct TFileIdentity {
 // False when FileName denotes nothing that exists. A name that exists in the
 // case given costs the system one look-up.
 bool GetFileIdentity(const String& FileName, TFileIdentity& Identity);
+// The first of Directories (its position) that holds an entry (file or
+// directory) of that name in some letter case, -1 when none does. Asked of
+// the directories' indexes (System.SysUtils.DirectoryIndex.h), with no
+// listing while a directory stays as it was, so a search along a list of
+// folders asks this before it opens anything. Its cost: on Linux one call
+// for the whole list (the indexes' reports), on Windows one per directory.
+int FirstDirectoryHolding(const std::vector<String>& Directories, const String& Name);
 // Names in a directory (files and directories), as stored on disk, sorted.
 std::vector<String> ListDirectory(const String& Directory);
 

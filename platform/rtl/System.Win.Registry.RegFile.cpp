@@ -7,6 +7,7 @@
 #include "System.SysUtils.Encoding.h"
 #include "System.SysUtils.Strings.h"
 #include "System.Win.Registry.Internal.h"
+#include "System.Win.Registry.RegText.h"
 #include "System.Win.Registry.ValueData.h"
 #include "System.Win.Registry.h"
 
@@ -126,15 +127,6 @@ size_t KeyLineEnd(const String& Line) {
   return String::npos;
 }
 
-String DecodeRegText(const TBytes& Data) {
-  size_t BomLength = 0;
-  const TTextEncoding Encoding = DetectBom(Data, BomLength);
-  if (Encoding != TTextEncoding::Ansi) return DecodeAs(Data, BomLength, Encoding);
-  // Without a mark, a file that is valid UTF-8 is taken as UTF-8 (as this
-  // stand-in and most editors write it); anything else is an ANSI REGEDIT4 file.
-  return DecodeAs(Data, 0, IsValidUtf8(Data) ? TTextEncoding::Utf8 : TTextEncoding::Ansi);
-}
-
 String Escaped(const String& S) {
   String R = "\"";
   for (char C : S) {
@@ -182,7 +174,10 @@ namespace Registry {
 // NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
 std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages) {
   const TParser P(FileNameForMessages);
-  const std::vector<TLine> Lines = SplitLines(DecodeRegText(Data));
+  TRegTextDamage Damage;
+  const String Text = DecodeRegText(Data, Damage);
+  if (Damage.Line != 0) P.Fail(Damage.Line, Damage.Reason);
+  const std::vector<TLine> Lines = SplitLines(Text);
   TIndexedHive Keys;
   size_t I = 0;
   while (I < Lines.size() && Trim(Lines[I].Text).empty()) ++I;
@@ -208,7 +203,8 @@ std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMess
       const size_t Slash = Path.find('\\');
       const String Root = Path.substr(0, Slash);
       if (!SameText(Root, RootName))
-        P.Fail(Number, "only keys of HKEY_CURRENT_USER can be loaded, not " + Root);
+        P.Fail(Number, "the key [" + Line.substr(1, End - 1) +
+                           "] is not the current user's: only keys of HKEY_CURRENT_USER are read");
       Path = Slash == String::npos ? "" : Path.substr(Slash + 1);
       if (!SplitPath(Path, Names)) P.Fail(Number, "a key name is empty");
       if (Path.find('\0') != String::npos) P.Fail(Number, "a key name holds a NUL character");

@@ -79,9 +79,11 @@ std::vector<TKey> Snapshot();
 // the Windows build for a name or data the system's registry cannot hold.
 void Restore(const std::vector<TKey>& Keys);
 void Clear();
-// Parses .reg text (UTF-16 LE/BE by byte-order mark, else UTF-8, else the ANSI
-// code page; "Windows Registry Editor Version 5.00" or "REGEDIT4"). The result
-// is a whole hive as Restore makes it. A malformed line raises
+// Parses .reg text (UTF-16 LE/BE by byte-order mark or, without one, by its
+// first line; else UTF-8, else the ANSI code page; "Windows Registry Editor
+// Version 5.00" or "REGEDIT4"). The result is a whole hive as Restore makes
+// it. A malformed line, text damaged on its way (UTF-16 out of step after a
+// line-end conversion, cut short) or a key of another root raises
 // ERegistryException("FILE, line N: REASON") and nothing is returned.
 std::vector<TKey> ParseRegFile(const TBytes& Data, const String& FileNameForMessages);
 // Exports as regedit does: version 5.00 header, UTF-16 LE with BOM, CR LF,

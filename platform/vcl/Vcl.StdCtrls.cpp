@@ -68,19 +68,21 @@ void TMemoStrings::IndexError(int Index) {
   throw EStringListError("List index out of bounds (" + IntToStr(Index) + ")");
 }
 
-std::vector<String> TMemoStrings::Split() const {
+const std::vector<String>& TMemoStrings::Split() const {
+  if (FSplit) return FLines;
   const String& Text = FMemo->GetText();
-  std::vector<String> Lines;
+  FLines.clear();
   size_t Start = 0;
   while (Start < Text.size()) {
     size_t End = Start;
     while (End < Text.size() && Text[End] != '\r' && Text[End] != '\n') ++End;
-    Lines.push_back(Text.substr(Start, End - Start));
+    FLines.push_back(Text.substr(Start, End - Start));
     if (End < Text.size() && Text[End] == '\r') ++End;
     if (End < Text.size() && Text[End] == '\n') ++End;
     Start = End;
   }
-  return Lines;
+  FSplit = true;
+  return FLines;
 }
 
 void TMemoStrings::Store(const std::vector<String>& Lines) {
@@ -92,7 +94,7 @@ void TMemoStrings::Store(const std::vector<String>& Lines) {
 int TMemoStrings::GetCount() const { return static_cast<int>(Split().size()); }
 
 String TMemoStrings::Get(int Index) const {
-  std::vector<String> Lines = Split();
+  const std::vector<String>& Lines = Split();
   if (Index < 0 || Index >= static_cast<int>(Lines.size())) IndexError(Index);
   return Lines[Index];
 }
@@ -136,6 +138,10 @@ TMemo::TMemo(TComponent* AOwner)
 }
 
 TMemo::~TMemo() { FLines.reset(); }
+
+void TMemo::TextChanged() {
+  if (FLines) FLines->TextChanged();
+}
 
 void TMemo::KeyPress(WORD Key) {
   if (Key == vkReturn && FWantReturns) SetText(GetText() + "\r\n");

@@ -41,6 +41,8 @@ class TMemo;
 //   text "a\r\n\r\nb"   => "a", "", "b"
 //   text "a\r\n"        => "a"
 //   lines "a", ""       => text "a\r\n\r\n"
+// The lines are split once per text: reading them all, by index or by
+// iterator, costs time linear in the text, however many lines it holds.
 class TMemoStrings : public TStrings {
  public:
   explicit TMemoStrings(TMemo* AMemo) : FMemo(AMemo) {}
@@ -53,12 +55,16 @@ class TMemoStrings : public TStrings {
   void Clear() override;
   void SetText(const String& Value) override;
   void Assign(const TStrings& Source) override;
+  // The memo's text changed: the lines are split anew when next read.
+  void TextChanged() { FSplit = false; }
 
  private:
-  std::vector<String> Split() const;
+  const std::vector<String>& Split() const;
   void Store(const std::vector<String>& Lines);
   [[noreturn]] static void IndexError(int Index);
   TMemo* FMemo;
+  mutable bool FSplit = false;
+  mutable std::vector<String> FLines;
 };
 
 // A multi-line text box. By default it takes Enter as a new line and wraps long
@@ -79,6 +85,9 @@ class TMemo : public TWinControl {
   void KeyPress(WORD Key) override;
   void TypeText(const String& S) override;
   bool ReadProperty(TReader& Reader, const String& Name, const TDfmValue& Value) override;
+
+ protected:
+  void TextChanged() override;
 
  private:
   std::unique_ptr<TMemoStrings> FLines;

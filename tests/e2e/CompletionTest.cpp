@@ -95,7 +95,7 @@ TEST_F(DemoMachineTest, TabOffersWhatTheWordBeingTypedCanBecome) {
   // invoke takes the captions of the Project menu.
   EXPECT_THAT(O[12], ElementsAre("Package Velmoran"));
   // At the dialog's prompt: its own lines, and the boxes of the dialog that is up.
-  EXPECT_THAT(O[15], ElementsAre("cancel", "close"));
+  EXPECT_THAT(O[15], ElementsAre("cancel", "close", "check"));
   EXPECT_THAT(O[16], ElementsAre("DefaultPath", "Required", "Forbidden"));
   EXPECT_THAT(O[17], ElementsAre("Required"));
   EXPECT_THAT(O[18], IsEmpty());

@@ -55,6 +55,21 @@ TEST_F(DemoMachineTest, DemoShowsEverySwitchAndLeavesTheMachineWhole) {
   EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "close Tools\\Tools.dproj"),
                              {"load " + Export3 + ": ok", "unload " + Export3 + ": ok",
                               "unload " + Grid3 + ": ok", "load " + Grid4 + ": ok"}));
+  // Reports: the add-in undoes Inventory and loads what Reports requires,
+  // then the IDE applies the project's own options (its database designers
+  // go); back at Inventory the IDE lifts them first.
+  EXPECT_TRUE(
+      AppearsInOrder(OutputOf(Run.Out, "add Reports\\Reports.dproj"),
+                     {"unload " + Grid4 + ": ok", "load " + Reports + ": ok",
+                      "ide: unload C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\"
+                      "dcldb150.bpl: ok (excluded by"}));
+  EXPECT_THAT(
+      OutputOf(Run.Out, "projects -l"),
+      HasSubstr("      excludes $(BDSBIN)\\dcldb150.bpl (Embarcadero Database Components)\n"));
+  EXPECT_TRUE(AppearsInOrder(
+      OutputOf(Run.Out, "activate Inventory\\Inventory.dproj"),
+      {"ide: load C:\\Program Files (x86)\\Embarcadero\\Studio\\18.0\\bin\\dcldb150.bpl: ok",
+       "unload " + Reports + ": ok", "load " + Grid4 + ": ok"}));
   // After the restart Known Packages holds what it held before the session.
   std::vector<std::pair<std::string, std::string>> Listed;
   const std::string Known = OutputOf(Run.Out, "known", 2);

@@ -132,6 +132,22 @@ TEST_F(LosslessSessionTest, AfterARenameTheDialogSavesTheRenamedProjectsFile) {
       << Renamed;
 }
 
+// The project left under its new name is left all the same: what it loaded
+// goes, what it unloaded comes back, at its close and not only at the next
+// switch or quit.
+TEST_F(LosslessSessionTest, ClosingARenamedProjectUndoesIt) {
+  TProgramResult Run = RunScript(
+      "open Inventory\\Inventory.dproj\n"
+      "save-as Inventory\\Inventory.dproj Inventory\\Inv2.dproj\n"
+      "close Inventory\\Inv2.dproj\npackages\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_TRUE(AppearsInOrder(OutputOf(Run.Out, "close Inventory\\Inv2.dproj"),
+                             {"unload " + Grid4 + ": ok", "load " + Grid3 + ": ok"}));
+  const std::string Listed = OutputOf(Run.Out, "packages");
+  EXPECT_EQ(Listed.find(Grid4), std::string::npos) << Listed;
+  EXPECT_NE(Listed.find(Export3 + "\n"), std::string::npos) << Listed;
+}
+
 TEST_F(LosslessSessionTest, NamesTheCodePageCannotHoldSurviveTheDialog) {
   const std::string Name =
       "Bpl\\dcl\xC5\x81\xC3\xB3"

@@ -10,10 +10,8 @@
 //     one that only a project required;
 //   - no settings file is lost or changed, and each follows its project's renames;
 //   - whenever no project is open, every design package the IDE listed when it
-//     started is listed: what the add-in unloaded for a project is back. (Not
-//     when the project last made active was renamed since: the add-in knows it
-//     by the name it became active under, so closing it under the new name is
-//     undone only at the next switch or at quit, which the checks above cover.)
+//     started is listed: what the add-in unloaded for a project is back, also
+//     when that project was closed under a name it was saved as since.
 // Some sessions are killed instead, at a random call the add-in makes to the
 // IDE, as a crash or a power cut ends them: each such session runs in a
 // process of its own (this test program again), which ends itself there with
@@ -103,6 +101,20 @@ String RequiredEntry(std::mt19937& Rng, const TPackage& P, String& DefaultPath) 
         return P.Stem + "$(LIBSUFFIX).bpl";
       }
       return P.FileName;
+  }
+}
+
+// A name in a project's own options (<Excluded_Packages>), as the IDE's
+// dialogs have written them.
+String ExcludedName(std::mt19937& Rng, const TPackage& P) {
+  const String Below = P.FileName.substr(String("C:\\Lib").size());
+  switch (Pick(Rng, 3)) {
+    case 0:
+      return P.FileName;
+    case 1:
+      return "$(VMLIB)" + Below;
+    default:
+      return "%VMLIB%" + Below;
   }
 }
 
@@ -203,7 +215,15 @@ TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModu
     TProject Project;
     const String Dir = "C:\\Work\\P" + std::to_string(I);
     Project.FileName = Dir + "\\P" + std::to_string(I) + ".dproj";
-    M.AddProject(Project.FileName);
+    // Some projects' own options exclude design packages: the IDE's own
+    // switch runs beside the add-in's and must lose nothing either.
+    std::vector<TMachineBuilder::TExcludedEntry> Excluded;
+    if (Chance(Rng, 30))
+      for (int N = 1 + Pick(Rng, 2); N > 0; --N) {
+        const TPackage& P = *Design[Pick(Rng, static_cast<int>(Design.size()))];
+        Excluded.push_back({ExcludedName(Rng, P), P.Description});
+      }
+    M.AddProject(Project.FileName, Excluded);
     if (Chance(Rng, 75)) {
       String DefaultPath;
       std::vector<String> Required;
@@ -410,7 +430,6 @@ class TRun {
   void Start() {
     FIDE.Start();
     FStartListed = DesignListed(FIDE);
-    FActiveRenamed = false;
     // After a kill the start-up may load, from values the repair has deleted
     // by then, what only a project required; the next switch takes it out.
     if (FFirstListed.empty()) FFirstListed = FStartListed;
@@ -482,12 +501,7 @@ class TRun {
     TProject& P = FWorld.Projects[Pick(FRng, static_cast<int>(FWorld.Projects.size()))];
     const std::vector<TProject*> Open = OpenProjects();
     const bool IsOpen = std::find(Open.begin(), Open.end(), &P) != Open.end();
-    const String ActiveBefore = FIDE.ActiveProject();
     Command(P, IsOpen, MayRestart);
-    const String ActiveAfter = FIDE.ActiveProject();
-    if (!ActiveAfter.empty() && !SameText(ActiveAfter, ActiveBefore) && !FJustRenamed)
-      FActiveRenamed = false;
-    FJustRenamed = false;
   }
 
   void Command(TProject& P, bool IsOpen, bool MayRestart) {
@@ -516,16 +530,13 @@ class TRun {
         if (!IsOpen) return;
         Log("close " + P.FileName);
         FIDE.Close(P.FileName);
-        if (FIDE.OpenProjects().empty() && !FActiveRenamed)
-          CheckNoProjectState("close " + P.FileName);
+        if (FIDE.OpenProjects().empty()) CheckNoProjectState("close " + P.FileName);
         break;
       case 8: {
         if (!IsOpen) return;
         const String NewName =
             ChangeFileExt(P.FileName, "") + "r" + std::to_string(++FRenames) + ".dproj";
         Log("save-as " + P.FileName + " " + NewName);
-        if (SameText(FIDE.ActiveProject(), P.FileName)) FActiveRenamed = true;
-        FJustRenamed = true;
         FIDE.SaveAs(P.FileName, NewName);
         P.FileName = NewName;
         Report("rename " + std::to_string(&P - FWorld.Projects.data()) + " " + NewName);
@@ -602,8 +613,6 @@ class TRun {
   std::set<String> FFirstListed;
   std::set<String> FRequiredThisRun;
   int FRenames = 0;
-  bool FActiveRenamed = false;  // the project last made active has been renamed since
-  bool FJustRenamed = false;
   bool FInChild = false;  // the run is a killed session's own process
   String FLog;
   String FFailure;

@@ -4,6 +4,7 @@
 // program's exit status tells that the session ended unsaved.
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "DemoMachineFixture.h"
 
 namespace fs = std::filesystem;
@@ -73,4 +74,33 @@ TEST_F(DemoMachineTest, AFailedSaveIsSaidOnceWithItsReasonAndItsChangesWaitForTh
   // The user's unload of the database designers came through.
   EXPECT_FALSE(Lists(KnownPackagesOnDisk(), "$(BDS)\\bin\\dcldb150.bpl"));
   EXPECT_TRUE(Lists(KnownPackagesOnDisk(), "$(BDS)\\bin\\dclstd150.bpl"));
+}
+
+// A file-size limit (ulimit -f) fails a save as a full disk does: said with
+// the system's reason, the file left whole, the session ended unsaved; never
+// a process killed half-way by the limit's signal. A settings file the dialog
+// saves past the limit is refused the same way.
+TEST_F(DemoMachineTest, AFileSizeLimitIsAFailedSave) {
+  const std::string File = Root + "/HKCU.reg";
+  const std::string Before = ReadHostFile(File);
+  const std::string Settings = HostPath(std::string(Projects) + "\\Inventory\\Inventory.velmrn");
+  const std::string SettingsBefore = ReadHostFile(Settings);
+  const std::string Long(2000, 'x');
+  const std::string Script = Temp + "/limited.txt";
+  WriteHostFile(Script,
+                "open Inventory\\Inventory.dproj\ninvoke \"Package Velmoran\"\n"
+                "set Required C:\\" +
+                    Long +
+                    "\\dclLong150.bpl\nok\n"
+                    "close Inventory\\Inventory.dproj\nquit\n");
+  // One block of 512 bytes: less than HKCU.reg, and than the settings file.
+  TChildProcess Program("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", ProgramPath(),
+                                    "--root", Root, "--script", Script});
+  const int Status = Program.Wait();
+  EXPECT_EQ(Status, 1) << Program.Out() << Program.Err();
+  EXPECT_EQ(Occurrences(Program.Err(), "The registry could not be saved"), 1) << Program.Err();
+  EXPECT_NE(Program.Err().find("File too large"), std::string::npos) << Program.Err();
+  EXPECT_NE(Program.Err().find("Inventory.velmrn"), std::string::npos) << Program.Err();
+  EXPECT_EQ(ReadHostFile(File), Before);
+  EXPECT_EQ(ReadHostFile(Settings), SettingsBefore);
 }

@@ -266,6 +266,47 @@ TEST_F(DemoMachineTest, QuietStillSaysWhatFailedOnStandardError) {
   EXPECT_THAT(Run.Out, Not(HasSubstr("  load ")));
 }
 
+// A Required package whose load failed was never the add-in's: leaving the
+// project does not try to unload it, and once the user has installed it
+// after all, it stays installed.
+TEST_F(DemoMachineTest, ARequiredPackageThatFailedToLoadIsTheUsersOnceTheyInstallIt) {
+  WriteHostFile(
+      HostPath("C:\\Lib\\dclOrphan150.bpl"),
+      "[Package]\nName=dclOrphan\nDescription=Orphan\nRequires=rtl150.bpl,OrphanR150.bpl\n");
+  WriteHostFile(
+      HostPath("C:\\Lib\\Rt\\OrphanR150.bpl"),
+      "[Package]\nName=OrphanR\nDescription=Orphan runtime\nRunOnly=1\nRequires=rtl150.bpl\n");
+  WriteHostFile(HostPath(std::string(Projects) + "\\Tools\\Tools.velmrn"),
+                "[Required]\r\nC:\\Lib\\dclOrphan150.bpl\r\n");
+  TProgramResult Run = RunScript(
+      "open Tools\\Tools.dproj\nenv PATH=C:\\Lib\\Rt;C:\\Windows\\System32\n"
+      "load C:\\Lib\\dclOrphan150.bpl\nquit\n");
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_THAT(OutputOf(Run.Out, "open Tools\\Tools.dproj"),
+              HasSubstr("load C:\\Lib\\dclOrphan150.bpl: failed"));
+  EXPECT_THAT(OutputOf(Run.Out, "quit"), Not(HasSubstr("dclOrphan150.bpl")));
+  EXPECT_THAT(KnownPackagesOnDisk(),
+              Contains(std::pair<std::string, std::string>("C:\\Lib\\dclOrphan150.bpl", "Orphan")));
+}
+
+// The add-in's record for a killed session is hundreds of characters of file
+// names: the trace says what it holds, counted, and --trace full all of it.
+TEST_F(DemoMachineTest, TheAddinsRecordIsOneCountedLineUnlessTheFullTraceIsAskedFor) {
+  const std::string Key = "  registry write Software\\Embarcadero\\BDS\\18.0\\PackageVelmoran: ";
+  TProgramResult Short = RunScript("open Inventory\\Inventory.dproj\nquit\n");
+  ASSERT_EQ(Short.Status, 0) << Short.Err;
+  EXPECT_TRUE(
+      AppearsInOrder(Short.Out, {Key + "Pending write-back (2 restore)\n",
+                                 Key + "Pending write-back (2 restore, 1 loaded, 1 known)\n",
+                                 Key + "Pending write-back (2 restore, 1 loaded)\n"}));
+  TProgramResult Full = RunScript("open Inventory\\Inventory.dproj\nquit\n", {"--trace", "full"});
+  ASSERT_EQ(Full.Status, 0) << Full.Err;
+  EXPECT_THAT(Full.Out, HasSubstr(Key + "Pending write-back=\"PackageVelmoran 1\",\"restore|" +
+                                  Grid3 + "|Tessera Grid 3 Components\""));
+  TProgramResult Wrong = RunScript("quit\n", {"--trace", "long"});
+  EXPECT_EQ(Wrong.Status, 2);
+}
+
 TEST_F(DemoMachineTest, ListingsShowTheIDEState) {
   TProgramResult Run = RunScript(
       "menu\n"

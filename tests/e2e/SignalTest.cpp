@@ -17,6 +17,16 @@ TEST_F(DemoMachineTest, InterruptedOrCutOffSessionStillShutsDownCleanly) {
     Listings += "packages -l\n";
   }
   WriteHostFile(Temp + "/long.txt", "open Demo.groupproj\n" + Listings);
+  // A dialog's OK with a very long list, and a long script after it.
+  std::string Required = "set Required ";
+  for (int I = 0; I < 80000; ++I)
+    Required +=
+        (I > 0 ? "|" : "") + std::string("C:\\Lib\\P") + std::to_string(I) + "\\dclP150.bpl";
+  std::string More;
+  for (int I = 0; I < 20000; ++I) More += "packages\n";
+  WriteHostFile(Temp + "/dialog.txt",
+                "open Inventory\\Inventory.dproj\ninvoke \"Package Velmoran\"\n" + Required +
+                    "\nok\n" + More);
   struct TCase {
     const char* What;
     const char* Shell;  // P: the program, R: the root, T: the test's directory
@@ -41,6 +51,21 @@ TEST_F(DemoMachineTest, InterruptedOrCutOffSessionStillShutsDownCleanly) {
        "wait $PID\n"
        "echo $? >\"$T/status\"\n"
        "exec 3>&-\n"},
+      // While the add-in works through the dialog's OK, or the commands after.
+      {"terminated during long work",
+       "\"$P\" --root \"$R\" --script \"$T/dialog.txt\" >\"$T/out\" 2>\"$T/err\" &\n"
+       "PID=$!\n"
+       "i=0\n"
+       "until grep -q 'dialog> ok' \"$T/out\" || [ $i -ge 300 ]; do\n"
+       "  sleep 0.1; i=$((i+1))\n"
+       "done\n"
+       "kill -TERM $PID\n"
+       // A session that hangs on is killed after a minute: a hang is a
+       // failure, not a wait.
+       "( i=0; while [ $i -lt 600 ] && kill -0 $PID; do sleep 0.1; i=$((i+1)); done\n"
+       "  kill -KILL $PID ) >/dev/null 2>&1 &\n"
+       "wait $PID\n"
+       "echo $? >\"$T/status\"\n"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);

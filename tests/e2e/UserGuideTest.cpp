@@ -131,3 +131,7 @@ TEST_F(UserGuideTest, FollowingThePagesGivesWhatTheyShow) {
   Follow("machine.md");
   Follow("settings.md");
 }
+
+// A user's own registry export, package files and projects, on a machine of
+// its own.
+TEST_F(UserGuideTest, TryingItOnYourOwnSetupGivesWhatThePageShows) { Follow("own-setup.md"); }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "DemoMachineFixture.h"
 
 namespace {
@@ -73,4 +74,48 @@ TEST_F(DemoMachineTest, ReadmeWalkthroughShowsWhatTheProgramPrints) {
         << "The README's walkthrough no longer shows what the program prints: run its commands "
            "at a prompt on a fresh demo machine and put the output in.";
   }
+}
+
+namespace {
+
+const std::string CrashCommand =
+    "$ printf 'known\\nquit\\n' | build/release/bin/velmoran-ide --root /tmp/velmoran-crash";
+
+// The lines the README shows under its command for the start after a crash.
+std::vector<std::string> ShownCrashStart() {
+  std::ifstream In(std::string(VELMORAN_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> Lines;
+  bool Inside = false;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line == CrashCommand) {
+      Inside = true;
+    } else if (Inside && Line.rfind("```", 0) == 0) {
+      break;
+    } else if (Inside) {
+      Lines.push_back(Line);
+    }
+  }
+  return Lines;
+}
+
+}  // namespace
+
+// The README's crash: a session killed with Demo.groupproj open, then the
+// start it shows. What the Messages view says goes to standard error, the
+// rest to standard output; a terminal shows them together.
+TEST_F(DemoMachineTest, ReadmeCrashShowsWhatTheNextStartPrints) {
+  const std::vector<std::string> Shown = ShownCrashStart();
+  ASSERT_FALSE(Shown.empty()) << "the README shows the start after a crash under: " << CrashCommand;
+  const TProgramResult Killed =
+      RunUntilKilled({"--root", Root}, "open Demo.groupproj\nprojects\n", "velmoran> projects\n");
+  ASSERT_EQ(Killed.Status, KilledStatus) << Killed.Out;
+  const TProgramResult Next = RunProgram({"--root", Root}, "known\nquit\n");
+  EXPECT_EQ(Next.Status, 0) << Next.Err;
+  std::string Out;
+  std::string Err;
+  for (const std::string& Line : Shown)
+    (Line.rfind("[Messages] ", 0) == 0 ? Err : Out) += Line + "\n";
+  EXPECT_EQ(Next.Out, Out) << "The README's crash no longer shows what the next start prints: "
+                              "kill a session as it says and put the output in.";
+  EXPECT_EQ(Next.Err, Err);
 }

@@ -126,20 +126,30 @@ TEST_F(TCheckLastUnloadedTest, PackageBothRestoredAndLoadedEndsWithoutValue) {
   EXPECT_TRUE(FindKnown(Acme, Data));
 }
 
-TEST_F(TCheckLastUnloadedTest, DeletesAQuotedNameUnquoted) {
-  const String Spaced = "C:\\My Packages\\dclSpace150.bpl";
-  Machine().AddPackage(Spaced, "dclSpace", "Spaced", false, false, {"rtl150.bpl"});
-  WriteSettings(ProjectA, "", {Spaced}, {});
+// Comma text quotes a name with a blank or a comma; read back, the quotes go
+// and the comma stays part of the name.
+class TQuotedLastRequiredTest : public THandlerTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TQuotedLastRequiredTest, IsDeletedUnquoted) {
+  const String Name = GetParam();
+  Machine().AddPackage(Name, ChangeFileExt(ExtractFileName(Name), ""), "Quoted", false, false,
+                       {"rtl150.bpl"});
+  WriteSettings(ProjectA, "", {Name}, {});
   StartIDE();
   Handler().HandleProjectChange(ProjectA);
-  ASSERT_EQ(Handler().GetLastRequired(), "\"" + Spaced + "\"");
+  ASSERT_EQ(Handler().GetLastRequired(), "\"" + Name + "\"");
   String Data;
-  ASSERT_TRUE(FindKnown(Spaced, Data));
+  ASSERT_TRUE(FindKnown(Name, Data));
 
   Handler().CheckLastUnloaded();
 
-  EXPECT_FALSE(FindKnown(Spaced, Data));
+  EXPECT_FALSE(FindKnown(Name, Data));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, TQuotedLastRequiredTest,
+                         ::testing::Values("C:\\My Packages\\dclSpace150.bpl",
+                                           "C:\\Libs\\A,B\\dclComma150.bpl"));
 
 TEST_F(TCheckLastUnloadedTest, NothingToDoTouchesNothing) {
   StartIDE();

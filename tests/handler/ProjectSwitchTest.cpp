@@ -178,10 +178,10 @@ TEST_F(TProjectSwitchTest, AFailingLoadOrUnloadDoesNotStopTheOthers) {
                           "unload dclAcmeDB150.bpl", "load dclMissing150.bpl failed",
                           "load dclBroken150.bpl failed", "load dclWidget150.bpl"));
   EXPECT_TRUE(IsListed("dclWidget150.bpl"));
-  // What loaded, as the IDE lists it, then the rest as if their loads had
-  // worked.
-  EXPECT_THAT(SplitComma(Handler().GetLastRequired()),
-              ElementsAre(Widget, "dclMissing150.bpl", "C:\\Acme\\Bpl\\dclBroken150.bpl"));
+  // What loaded, as the IDE lists it, and nothing else: a package the
+  // handler never loaded is not its own to unload when the project is left,
+  // and the user may have installed it by then.
+  EXPECT_THAT(SplitComma(Handler().GetLastRequired()), ElementsAre(Widget));
 }
 
 TEST_F(TProjectSwitchTest, AFailingReloadDoesNotStopTheOthers) {

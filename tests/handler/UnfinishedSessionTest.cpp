@@ -88,20 +88,6 @@ TEST_F(TUnfinishedSessionTest, ARecordThatIsNotWholeChangesNothingAndGoes) {
   }
 }
 
-TEST_F(TUnfinishedSessionTest, WhatAKilledLoadBroughtInIsTakenOutWithoutItsName) {
-  // Killed while Widget loaded: its value came with the load, and the record
-  // holds only the values that were there before.
-  KilledWithAActive(Record({"PackageVelmoran 1", "known|$(BDS)\\bin\\dclstd150.bpl",
-                            String("known|") + Acme, String("known|") + AcmeDB, "end"}));
-  Machine().AddKnownPackage(Acme, "Acme Components");
-  Machine().AddKnownPackage(AcmeDB, "Acme Data Access");
-  StartIDE();
-  String Data;
-  EXPECT_FALSE(FindKnown(Widget, Data));
-  EXPECT_FALSE(IsListed("dclWidget150.bpl"));
-  EXPECT_TRUE(FindKnown(AcmeDB, Data));
-}
-
 TEST_F(TUnfinishedSessionTest, ASwitchKeepsTheRecordAndAnOrderlyWriteBackClearsIt) {
   WriteSettings(ProjectA, "", {"Bpl\\dclWidget150.bpl"}, {"+dclAcme150.bpl"});
   StartIDE();
@@ -115,28 +101,70 @@ TEST_F(TUnfinishedSessionTest, ASwitchKeepsTheRecordAndAnOrderlyWriteBackClearsI
   EXPECT_FALSE(ValueExists("Pending write-back"));
 }
 
-TEST_F(TUnfinishedSessionTest, AKilledLoadIsToldByWhereTheValuesHeldBeforeEnd) {
-  // Killed while Widget loaded, with the count and last name of the values
-  // there were before: Widget's value is the one after them.
+// Killed while AcmeDB loaded for a project, bringing in Acme; an installer
+// added Widget before the next start. A value the key did not hold before
+// the loads goes only when it still holds what the IDE wrote for them or for
+// a requirement they brought in: Widget stays, and so does a value edited
+// since, or any value when the boundary says nothing sure. A load the kill
+// cut short, before AcmeDB itself was listed, still proves Acme its own.
+TEST_F(TUnfinishedSessionTest, AKilledLoadTakesOutOnlyTheValuesItsLoadsWrote) {
   struct TCase {
-    const char* Known;
-    bool WidgetTakenOut;
+    const char* What;
+    std::vector<String> Boundary;
+    const char* AcmeData;
+    bool AcmeTakenOut;
+    bool AcmeDBLoaded = true;
   } Cases[] = {
-      {"known|1|$(BDS)\\bin\\dclstd150.bpl", true},
-      // A value before it gone since: the last one is found by its name.
-      {"known|2|$(BDS)\\bin\\dclstd150.bpl", true},
-      // The last one gone: nothing sure, so nothing is taken out.
-      {"known|1|C:\\Gone\\dclGone150.bpl", false},
+      {"count and last name",
+       {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme Components",
+       true},
+      {"a value before the last gone since",
+       {"PackageVelmoran 2", "known|2|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme Components",
+       true},
+      {"the last one gone",
+       {"PackageVelmoran 2", "known|1|C:\\Gone\\dclGone150.bpl"},
+       "Acme Components",
+       false},
+      {"no values before, yet a last one",
+       {"PackageVelmoran 2", "known|0|C:\\Gone\\x.bpl"},
+       "Acme Components",
+       false},
+      {"every value before, the older form",
+       {"PackageVelmoran 1", "known|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme Components",
+       true},
+      {"Acme's value edited since",
+       {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme (switched off)",
+       false},
+      {"AcmeDB's load cut short",
+       {"PackageVelmoran 2", "known|1|$(BDS)\\bin\\dclstd150.bpl"},
+       "Acme Components",
+       true,
+       false},
   };
   for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Known);
+    SCOPED_TRACE(Case.What);
     TearDown();
     SetUp();
-    KilledWithAActive(Record({"PackageVelmoran 2", String("loaded|") + AcmeDB, Case.Known, "end"}));
+    Machine().RemoveKnownPackage(Acme);
+    Machine().RemoveKnownPackage(AcmeDB);
+    Machine().AddKnownPackage(Acme, Case.AcmeData);
+    if (Case.AcmeDBLoaded) Machine().AddKnownPackage(AcmeDB, "Acme Data Access");
+    Machine().AddKnownPackage(Widget, "Widgets");
+    std::vector<String> Lines = Case.Boundary;
+    Lines.push_back(String("loaded|") + AcmeDB);
+    Lines.emplace_back("end");
+    Machine().SetRegistryValue(AddinKey, "Pending write-back", Record(Lines));
     StartIDE();
     String Data;
-    EXPECT_EQ(FindKnown(Widget, Data), !Case.WidgetTakenOut);
-    EXPECT_EQ(IsListed("dclWidget150.bpl"), !Case.WidgetTakenOut);
+    EXPECT_FALSE(FindKnown(AcmeDB, Data));
+    EXPECT_FALSE(IsListed("dclAcmeDB150.bpl"));
+    EXPECT_EQ(FindKnown(Acme, Data), !Case.AcmeTakenOut);
+    EXPECT_TRUE(FindKnown(Widget, Data));
+    EXPECT_TRUE(IsListed("dclWidget150.bpl"));
     EXPECT_TRUE(FindKnown("$(BDS)\\bin\\dclstd150.bpl", Data));
     EXPECT_FALSE(ValueExists("Pending write-back"));
   }

@@ -1,6 +1,7 @@
 // What every command tells the IDE notifiers and the module notifiers, in
 // order, and how registrations are indexed and released.
 #include "HostFixture.h"
+#include "System.SysUtils.Strings.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -123,32 +124,24 @@ TEST_F(TNotificationTest, NotifyPassesAnyCodeAndNameThrough) {
 }
 
 TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
-  Machine().AddGroup("C:\\Work\\Self.groupproj", {"A\\A.dproj", "Self.groupproj"});
-  Machine().AddGroup("C:\\Work\\Bad.groupproj", {"A\\A.dproj", "", "A\\Missing.dproj"});
-  Machine().AddGroup("C:\\Work\\Twice.groupproj", {"A\\A.dproj", "a\\a.DPROJ"});
-  Machine().AddGroup("C:\\Work\\Junk.groupproj", {"A\\A.dproj", "<?>"});
-  Machine().AddGroup("C:\\Work\\Nest.groupproj", {"A\\A.dproj", "Other.groupproj"});
-  Machine().WriteFile("C:\\Work\\A\\A.velmrn", "");
-  Machine().AddGroup("C:\\Work\\Settings.groupproj", {"A\\A.velmrn"});
+  Machine().AddGroupLines("C:\\Work\\Junk.groupproj", {"A\\A.dproj", "<?>"});
+  Machine().WriteFile("C:\\Work\\Broken.groupproj", "<Project>\r\n  <ItemGroup>\r\n</Project>\r\n");
+  Machine().WriteFile("C:\\Work\\Other.groupproj", "<ProjectGroup/>");
   IDE().Open(A);
   Log.clear();
   const struct {
     std::function<void()> Run;
     const char* Expected;
   } Cases[] = {
-      {[&] { IDE().Open("C:\\Work\\Self.groupproj"); },
-       "Self.groupproj(2): the group lists itself"},
-      {[&] { IDE().Open("C:\\Work\\Bad.groupproj"); },
-       "Bad.groupproj(3): the project C:\\Work\\A\\Missing.dproj does not exist"},
-      {[&] { IDE().Open("C:\\Work\\Twice.groupproj"); },
-       "Twice.groupproj(2): C:\\Work\\a\\a.DPROJ is listed twice"},
       {[&] { IDE().Open("C:\\Work\\Junk.groupproj"); },
        "Junk.groupproj(2): '<?>' is not a file name"},
-      {[&] { IDE().Open("C:\\Work\\Nest.groupproj"); },
-       "Nest.groupproj(2): 'Other.groupproj' is not a project file (.dproj)"},
-      {[&] { IDE().Open("C:\\Work\\Settings.groupproj"); },
-       "Settings.groupproj(1): 'A\\A.velmrn' is not a project file (.dproj)"},
+      {[&] { IDE().Open("C:\\Work\\Broken.groupproj"); }, "Broken.groupproj(3,"},
+      {[&] { IDE().Open("C:\\Work\\Broken.groupproj"); },
+       "this is not well-formed XML (mismatched tag)"},
+      {[&] { IDE().Open("C:\\Work\\Other.groupproj"); },
+       "Other.groupproj(1): <ProjectGroup> is no project group"},
       {[&] { IDE().Open("C:\\Work\\None.dproj"); }, "does not exist"},
+      {[&] { IDE().Open("C:\\Work\\A\\A.velmrn"); }, "is not a project file (.dproj or .cbproj)"},
       {[&] { IDE().Activate(B); }, "is not open"},
       {[&] { IDE().Close(B); }, "is not open"},
       {[&] { IDE().Add(A); }, "is already open"},
@@ -168,6 +161,43 @@ TEST_F(TNotificationTest, CommandsThatCannotBeCarriedOutChangeNothing) {
   }
   EXPECT_TRUE(Log.empty()) << Log.front();
   EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A));
+}
+
+// A group opens with what it can: each entry that cannot become a project is
+// said on the console, in both of the group's forms, and the rest open.
+TEST_F(TNotificationTest, AGroupLeavesOutWhatCannotOpenAndSaysSo) {
+  Machine().WriteFile("C:\\Work\\A\\A.velmrn", "");
+  Machine().AddProject("C:\\Work\\C\\C.cbproj");
+  for (const String Group : {"Self", "Lines"}) {
+    SCOPED_TRACE(Group);
+    const String File = "C:\\Work\\" + Group + ".groupproj";
+    const std::vector<String> Entries = {"A\\A.dproj",  Group + ".groupproj", "A\\Missing.dproj",
+                                         "a\\a.DPROJ",  "Other.groupproj",    "A\\A.velmrn",
+                                         "C\\C.cbproj", "B\\B.dproj"};
+    if (Group == "Self")
+      Machine().AddGroup(File, Entries);
+    else
+      Machine().AddGroupLines(File, Entries);
+    const size_t Before = IDE().Console().size();
+    IDE().Open(File);
+    EXPECT_THAT(IDE().OpenProjects(), ElementsAre(A, "C:\\Work\\C\\C.cbproj", B));
+    EXPECT_EQ(IDE().ActiveProject(), A);
+    const std::vector<String> Said(IDE().Console().begin() + static_cast<long>(Before),
+                                   IDE().Console().end());
+    // The IDE's own file gives each item's line; the old text its line number.
+    const auto At = [&](int XmlLine, int TextLine) {
+      return File + "(" + IntToStr(Group == "Self" ? XmlLine : TextLine) + "): ";
+    };
+    EXPECT_THAT(Said,
+                ElementsAre(At(9, 2) + "the group lists itself; that entry is passed over.",
+                            At(12, 3) + "C:\\Work\\A\\Missing.dproj does not exist; the "
+                                        "group opens without it.",
+                            At(15, 4) + "C:\\Work\\a\\a.DPROJ is listed twice; it opens once.",
+                            At(18, 5) + "'Other.groupproj' is not a project file (.dproj or "
+                                        ".cbproj); the group opens without it.",
+                            At(21, 6) + "'A\\A.velmrn' is not a project file (.dproj or "
+                                        ".cbproj); the group opens without it."));
+  }
 }
 
 TEST_F(TNotificationTest, ErrorsOutOfANotifierAreShownAndTheOthersStillHearIt) {

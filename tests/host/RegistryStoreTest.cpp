@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "DurableFile.h"
 #include "HostFixture.h"
 #include "RegistryLog.h"
 #include "RegistryStore.h"
@@ -168,6 +169,9 @@ TEST_F(THostTest, ATornLastRecordIsIgnoredAndTheRecordsBeforeItApply) {
          return R + R;
        }},
       {"unknown kind", [](const String& R) { return "X" + R.substr(1) + R; }},
+      // A power cut may keep a later page of what was never synced and lose
+      // an earlier one: nothing after the first bad record counts.
+      {"lost before a good one", [](const String& R) { return String(R.size(), '\0') + R; }},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -187,6 +191,32 @@ TEST_F(THostTest, ATornLastRecordIsIgnoredAndTheRecordsBeforeItApply) {
     EXPECT_EQ(ValuesOf(ReadSavedRegistry(Root()), Key), (TValues{{"a", Value}, {"c", "3"}}));
     IDE().Quit();
   }
+}
+
+// The changes of one command or notification go to disk with one sync at its
+// end; each is in the log as it is made, so a killed process loses none.
+TEST_F(THostTest, ACommandsChangesShareOneSyncAndEachIsLoggedAsItIsMade) {
+  BuildDefaultMachine();
+  StartIDE();
+  const String Key = "Software\\Velmoran\\Group";
+  TLog Log;
+  auto* Writer = new TRecordingIDENotifier(Log);
+  Writer->OnNotify = [&](TOTAFileNotification, const String&) {
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(Key, true));
+    for (int I = 0; I < 20; ++I) {
+      Registry.WriteString("v" + std::to_string(I), "d");
+      EXPECT_EQ(ValuesOf(ReadSavedRegistry(Root()), Key).size(), static_cast<size_t>(I) + 1);
+    }
+  };
+  Services()->AddNotifier(DelphiInterface<IOTAIDENotifier>(Writer));
+  const uint64_t Before = DurableFile::AppendSyncs();
+  IDE().Notify(7, "C:\\go.bpl");
+  EXPECT_EQ(DurableFile::AppendSyncs() - Before, 1u);
+  IDE().Notify(7, "C:\\nothing-changes.bpl");  // no change, no sync
+  EXPECT_EQ(DurableFile::AppendSyncs() - Before, 1u);
+  EXPECT_EQ(ValuesOf(ReadSavedRegistry(Root()), Key).size(), 20u);
+  IDE().Quit();
 }
 
 // A fold writes HKCU.reg and then removes the log. A crash between the two

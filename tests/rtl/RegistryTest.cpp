@@ -260,6 +260,108 @@ TEST_F(RegistryTest, ReadsUtf8AndUtf16BigEndian) {
   EXPECT_EQ(Registry::ParseRegFile(Be, "HKCU.reg"), Expected);
 }
 
+// Regedit's 5.00 export is UTF-16 LE; one that lost its mark on the way is
+// still read by its first line.
+TEST_F(RegistryTest, ReadsUtf16LittleEndianWithoutItsMark) {
+  const String Text =
+      "Windows Registry Editor Version "
+      "5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"n\"=\"\xE2\x82\xAC\"\r\n";
+  TBytes Unmarked = EncodeUtf16LEWithBom(Text);
+  Unmarked.erase(Unmarked.begin(), Unmarked.begin() + 2);
+  const std::vector<TKey> Expected{TKey{"", {}},
+                                   TKey{"K", {TValue{"n", "\xE2\x82\xAC", true, ""}}}};
+  EXPECT_EQ(Registry::ParseRegFile(Unmarked, "HKCU.reg"), Expected);
+}
+
+// What happens to a UTF-16 export on its way from one machine to another:
+// each case says what is damaged, on which line and at which byte, instead
+// of reading the rest as a mess of characters.
+TEST_F(RegistryTest, DamagedUtf16IsReportedWithWhatAndWhere) {
+  const String Text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\18.0\\Known Packages]\r\n"
+      "\"$(BDS)\\\\bin\\\\dclstd250.bpl\"=\"Standard Components\"\r\n";
+  const TBytes Good = EncodeUtf16LEWithBom(Text);
+  // A copy that takes the file for 8-bit text: every LF byte gets a CR byte
+  // before it, or every CR byte goes.
+  TBytes CrAdded;
+  TBytes CrDropped;
+  TBytes LfDropped;
+  for (uint8_t B : Good) {
+    if (B == 0x0A) CrAdded.push_back(0x0D);
+    CrAdded.push_back(B);
+    if (B != 0x0D) CrDropped.push_back(B);
+    if (B != 0x0A) LfDropped.push_back(B);
+  }
+  // LF-only UTF-16 (as some tools write it) through the same copy: no line
+  // end is left at all, and the first line ran into the second.
+  TBytes LfOnlyCrAdded;
+  for (uint8_t B :
+       EncodeUtf16LEWithBom("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n")) {
+    if (B == 0x0A) LfOnlyCrAdded.push_back(0x0D);
+    LfOnlyCrAdded.push_back(B);
+  }
+  TBytes Cut(Good.begin(), Good.end() - 1);
+  TBytes Unmarked(Good.begin() + 2, Good.end());
+  for (size_t I = 0; I < Unmarked.size(); ++I)
+    if (Unmarked[I] == 0x0A) {
+      Unmarked.insert(Unmarked.begin() + static_cast<std::ptrdiff_t>(I), 0x0D);
+      break;
+    }
+  TBytes Surrogate = EncodeUtf16LEWithBom(Text + "\"x\"=\"");
+  Surrogate.push_back(0x3D);
+  Surrogate.push_back(0xD8);
+  Surrogate.push_back('"');
+  Surrogate.push_back(0);
+  struct {
+    const char* What;
+    TBytes Data;
+    String Message;
+  } Cases[] = {
+      {"a CR byte before each LF byte", CrAdded,
+       "HKCU.reg, line 2: the file is UTF-16, but at byte 76 its characters go one byte out of "
+       "step: a line-end conversion or a copy that took the file for 8-bit text added or dropped "
+       "a byte there. Export the key again, or copy the export unchanged (as a binary file)"},
+      {"every CR byte dropped", CrDropped, "HKCU.reg, line 1: the file is UTF-16, but at byte 74 "},
+      {"LF-only, a CR byte before each LF byte", LfOnlyCrAdded,
+       "HKCU.reg, line 1: the file is UTF-16, but at byte 74 "},
+      {"every LF byte dropped", LfDropped, "HKCU.reg, line 2: the file is UTF-16, but at byte 76 "},
+      {"no mark, the first line end broken", Unmarked,
+       "HKCU.reg, line 2: the file is UTF-16, but at byte 74 "},
+      {"the last byte cut off", Cut,
+       "HKCU.reg, line 5: the file ends in the middle of a UTF-16 "
+       "character"},
+      {"half a surrogate pair", Surrogate,
+       "HKCU.reg, line 5: a UTF-16 character is broken at "
+       "byte 328 (half of a surrogate pair, 0xD83D)"},
+      {"a hive file", Ansi(String("regf\x01\0\0\0", 8)),
+       "HKCU.reg, line 1: this is a registry hive file, not a .reg export"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    try {
+      Registry::ParseRegFile(Case.Data, "HKCU.reg");
+      ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.GetMessage().rfind(Case.Message, 0), 0u) << E.GetMessage();
+    }
+  }
+}
+
+TEST_F(RegistryTest, AKeyOfAnotherRootIsNamedInFull) {
+  const String Text =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Embarcadero\\BDS\\18.0] ; the installation\r\n";
+  try {
+    Registry::ParseRegFile(Ansi(Text), "user.reg");
+    ADD_FAILURE() << "no error";
+  } catch (const ERegistryException& E) {
+    EXPECT_EQ(E.GetMessage(),
+              "user.reg, line 4: the key [HKEY_LOCAL_MACHINE\\SOFTWARE\\Embarcadero\\BDS\\18.0] is "
+              "not the current user's: only keys of HKEY_CURRENT_USER are read");
+  }
+}
+
 TEST_F(RegistryTest, AMalformedLineIsReportedWithItsNumberAndNothingIsLoaded) {
   const String Head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n";
   struct {

@@ -110,6 +110,30 @@ TEST_F(Win32Input, TypedTextReachesTheModelAsTyped) {
   EXPECT_EQ(Form->GetListRequired()->GetCommaText(), "dclB.bpl,,\"  dcl\xc3\xbc.bpl \"");
 }
 
+// As the platform's memo with its bars "as needed": a bar only for a line or
+// for lines the box cannot show whole, and gone again once they fit.
+TEST_F(Win32Input, AListBoxShowsScrollBarsOnlyForLinesThatDoNotFit) {
+  ShowAndAct(*Form, [&](TWin32FormView& View) {
+    HWND Box = View.HandleOf(Form->memRequired);
+    auto Bars = [&](const String& Lines) {
+      Form->memRequired->SetText(Lines);
+      View.Refresh();
+      return GetWindowLongW(Box, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    EXPECT_EQ(Bars("dclA.bpl\r\n"), 0);
+    EXPECT_EQ(Bars("Packages\\dclTesseraGrid4_150.bpl\r\nabcdefghijklmnopqrstuvwxyz\r\n"), 0);
+    EXPECT_EQ(Bars(String(200, 'x') + "\r\n"), WS_HSCROLL);
+    String Many;
+    for (int I = 0; I < 60; ++I) Many += "dcl.bpl\r\n";
+    EXPECT_EQ(Bars(Many), WS_VSCROLL);
+    EXPECT_EQ(Bars("dclA.bpl\r\n"), 0);
+    // Typed, as the user makes a line too long for the box.
+    SetFocus(Box);
+    Type(View, std::wstring(200, L'y').c_str());
+    EXPECT_EQ(GetWindowLongW(Box, GWL_STYLE) & WS_HSCROLL, WS_HSCROLL);
+  });
+}
+
 TEST_F(Win32Input, TheBoxesShowTheModelsLinesWithoutAnEmptyLastLine) {
   ShowAndAct(*Form, [&](TWin32FormView& View) {
     HWND Box = View.HandleOf(Form->memRequired);

@@ -82,11 +82,11 @@ TEST_F(Win32Layout, EveryControlIsANativeControlWhereTheFormPutsIt) {
     // The default button is the system's default push button.
     EXPECT_EQ(GetWindowLongW(View.HandleOf(Form->btnOK), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetWindowLongW(View.HandleOf(Form->btnCancel), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
-    // The lists scroll both ways and never wrap.
+    // The lists never wrap, and show no scroll bar while their lines fit.
     const LONG Memo = GetWindowLongW(View.HandleOf(Form->memRequired), GWL_STYLE);
     EXPECT_TRUE(Memo & ES_MULTILINE);
-    EXPECT_TRUE(Memo & WS_VSCROLL);
-    EXPECT_TRUE(Memo & WS_HSCROLL);
+    EXPECT_FALSE(Memo & WS_VSCROLL);
+    EXPECT_FALSE(Memo & WS_HSCROLL);
     EXPECT_TRUE(Memo & ES_AUTOHSCROLL);
     wchar_t Hint[32] = L"";
     SendMessageW(View.HandleOf(Form->edtDefaultPath), EM_GETCUEBANNER,

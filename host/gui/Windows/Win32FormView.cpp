@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlPlacement.h"
 #include "FormInput.h"
 #include "FormMinimumSize.h"
 #include "Vcl.ExtCtrls.h"
@@ -50,6 +51,51 @@ std::wstring Text(HWND Window) {
   return Result;
 }
 
+// A list box shows a scroll bar only for lines it cannot show whole, as the
+// platform's own memo does with scroll bars "as needed": the longest line
+// against the width, the lines against the height, each bar taking room from
+// the other's side.
+void ShowNeededScrollBars(HWND Box) {
+  const std::wstring All = Text(Box);
+  HDC DC = GetDC(Box);
+  const HGDIOBJ Old =
+      SelectObject(DC, FromWin32Integer<HGDIOBJ>(SendMessageW(Box, WM_GETFONT, 0, 0)));
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(DC, &Metrics);
+  int Widest = 0;
+  int Lines = 0;
+  for (size_t Start = 0;; ++Lines) {
+    const size_t End = All.find(L"\r\n", Start);
+    const std::wstring Line = All.substr(Start, End == std::wstring::npos ? End : End - Start);
+    SIZE Extent{};
+    GetTextExtentPoint32W(DC, Line.c_str(), static_cast<int>(Line.size()), &Extent);
+    Widest = std::max<int>(Widest, Extent.cx);
+    if (End == std::wstring::npos) {
+      ++Lines;
+      break;
+    }
+    Start = End + 2;
+  }
+  SelectObject(DC, Old);
+  ReleaseDC(Box, DC);
+  // The client area as it would be without bars.
+  const LONG Style = GetWindowLongW(Box, GWL_STYLE);
+  RECT Client;
+  GetClientRect(Box, &Client);
+  const int Across = GetSystemMetrics(SM_CXVSCROLL), Down = GetSystemMetrics(SM_CYHSCROLL);
+  const int Width = Client.right + ((Style & WS_VSCROLL) != 0 ? Across : 0);
+  const int Height = Client.bottom + ((Style & WS_HSCROLL) != 0 ? Down : 0);
+  const LRESULT Margins = SendMessageW(Box, EM_GETMARGINS, 0, 0);
+  // The caret stands one pixel past the last character.
+  const int Needed = Widest + LOWORD(Margins) + HIWORD(Margins) + 1;
+  const int Tall = Lines * Metrics.tmHeight;
+  bool Horizontal = Needed > Width, Vertical = Tall > Height;
+  Horizontal = Horizontal || (Vertical && Needed > Width - Across);
+  Vertical = Vertical || (Horizontal && Tall > Height - Down);
+  if (Horizontal != ((Style & WS_HSCROLL) != 0)) ShowScrollBar(Box, SB_HORZ, Horizontal);
+  if (Vertical != ((Style & WS_VSCROLL) != 0)) ShowScrollBar(Box, SB_VERT, Vertical);
+}
+
 // The model ends every line of a memo, the last one too; a box that showed
 // that break would start an empty line below the entries, which typing turns
 // into an entry. So the box shows the lines without the last break, and it
@@ -73,9 +119,9 @@ DWORD StyleOf(const TControl& Control) {
   if (dynamic_cast<const TEdit*>(&Control)) return Style | ES_LEFT | ES_AUTOHSCROLL;
   if (dynamic_cast<const TMemo*>(&Control))
     // One entry a line: a long entry wrapped would read as several, so lines
-    // never wrap here and a scroll bar beneath reaches a long one.
-    return Style | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-           WS_VSCROLL | WS_HSCROLL;
+    // never wrap here and a scroll bar beneath reaches a long one; the bars
+    // come and go with the lines (ShowNeededScrollBars).
+    return Style | ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
   if (const auto* Button = dynamic_cast<const TButton*>(&Control))
     return Style | (Button->GetDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   return Style | WS_CLIPCHILDREN;
@@ -146,6 +192,9 @@ TWin32FormView::TWin32FormView(TCustomForm& AForm) : FForm(AForm) {
     }
   FUpdating = false;
   Refresh();
+  // The boxes made with their lines in and their fonts set.
+  for (const TEntry& E : FEntries)
+    if (dynamic_cast<TMemo*>(E.Control)) ShowNeededScrollBars(E.Handle);
 }
 
 TWin32FormView::~TWin32FormView() {
@@ -229,16 +278,9 @@ void TWin32FormView::ApplyFonts() {
 }
 
 RECT TWin32FormView::Bounds(const TControl& C) const {
-  // A parent's client area starts past the frame its bevel kind draws.
-  int X = 0, Y = 0;
-  const TWinControl* Parent = C.GetParent();
-  if (Parent && Parent != &FForm && Parent->GetBevelKind() != bkNone) {
-    const int Edge = 2 * Parent->GetBevelWidth();
-    X = Parent->GetBevelEdges().Contains(beLeft) ? Edge : 0;
-    Y = Parent->GetBevelEdges().Contains(beTop) ? Edge : 0;
-  }
-  const int Left = Scaled(X + C.GetLeft(), FDpi), Top = Scaled(Y + C.GetTop(), FDpi);
-  return {Left, Top, Left + Scaled(C.GetWidth(), FDpi), Top + Scaled(C.GetHeight(), FDpi)};
+  const TControlBounds Placed = ControlBounds(C);
+  const int Left = Scaled(Placed.Left, FDpi), Top = Scaled(Placed.Top, FDpi);
+  return {Left, Top, Left + Scaled(Placed.Width, FDpi), Top + Scaled(Placed.Height, FDpi)};
 }
 
 void TWin32FormView::Refresh() {
@@ -262,7 +304,8 @@ void TWin32FormView::Refresh() {
     RECT Now;
     GetWindowRect(E.Handle, &Now);
     MapWindowPoints(nullptr, GetParent(E.Handle), reinterpret_cast<POINT*>(&Now), 2);
-    if (!EqualRect(&Now, &R))
+    const bool Moved = !EqualRect(&Now, &R);
+    if (Moved)
       SetWindowPos(E.Handle, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     const bool Visible = (GetWindowLongW(E.Handle, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -274,15 +317,16 @@ void TWin32FormView::Refresh() {
       Want = MemoTextToBox(C->GetText());
     else if (ClassOf(*C) != PanelClass)
       Want = Win32::Widen(C->GetText());
-    if (ClassOf(*C) != PanelClass && Text(E.Handle) != Want) SetWindowTextW(E.Handle, Want.c_str());
+    const bool Changed = ClassOf(*C) != PanelClass && Text(E.Handle) != Want;
+    if (Changed) SetWindowTextW(E.Handle, Want.c_str());
+    if (dynamic_cast<TMemo*>(C) && (Changed || Moved)) ShowNeededScrollBars(E.Handle);
     if (ClassOf(*C) == PanelClass) InvalidateRect(E.Handle, nullptr, TRUE);
   }
   FUpdating = WasUpdating;
 }
 
 void TWin32FormView::Show() {
-  if (FForm.GetPosition() == poScreenCenter || FForm.GetPosition() == poDesktopCenter ||
-      FForm.GetPosition() == poMainFormCenter || FForm.GetPosition() == poOwnerFormCenter) {
+  if (CentresOnScreen(FForm.GetPosition())) {
     RECT Work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
     RECT Frame;
@@ -361,9 +405,10 @@ void TWin32FormView::Command(HWND From, int Code, int Id) {
   TControl* Control = ControlOf(From);
   if (!Control) return;
   if (Code == EN_CHANGE) {
-    if (auto* Memo = dynamic_cast<TMemo*>(Control))
+    if (auto* Memo = dynamic_cast<TMemo*>(Control)) {
       Input([&] { Memo->SetText(MemoTextFromBox(Text(From))); });
-    else if (auto* Edit = dynamic_cast<TEdit*>(Control))
+      ShowNeededScrollBars(From);
+    } else if (auto* Edit = dynamic_cast<TEdit*>(Control))
       Input([&] { Edit->SetText(Win32::Narrow(Text(From))); });
   } else if (Code == BN_CLICKED) {
     if (auto* Button = dynamic_cast<TButton*>(Control))

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -146,9 +147,19 @@ void TAppendFile::Open(const String& HostPath, size_t KeepLength) {
 
 void TAppendFile::Append(const String& Bytes) {
   if (FFile == NoSystemHandle) RaiseWriteError(FPath, EBADF);
-  int Error = WriteAll(FFile, Bytes.data(), Bytes.size());
-  if (Error == 0 && ::fdatasync(FFile) != 0 && errno != EINVAL) Error = errno;
-  if (Error != 0) RaiseWriteError(FPath, Error);
+  if (int Error = WriteAll(FFile, Bytes.data(), Bytes.size())) RaiseWriteError(FPath, Error);
+}
+
+namespace {
+std::atomic<uint64_t> Syncs{0};
+}  // namespace
+
+uint64_t AppendSyncs() { return Syncs.load(); }
+
+void TAppendFile::Sync() {
+  ++Syncs;
+  if (FFile == NoSystemHandle) RaiseWriteError(FPath, EBADF);
+  if (::fdatasync(FFile) != 0 && errno != EINVAL) RaiseWriteError(FPath, errno);
 }
 
 void TAppendFile::Close() {

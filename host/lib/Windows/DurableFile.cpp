@@ -3,6 +3,8 @@
 // only once the new name is on disk. The system's own reasons are given.
 #include "DurableFile.h"
 
+#include <atomic>
+
 #include "WindowsSupport.h"
 
 namespace DurableFile {
@@ -123,8 +125,19 @@ void TAppendFile::Append(const String& Bytes) {
   LARGE_INTEGER Zero{};
   DWORD Error = SetFilePointerEx(File, Zero, nullptr, FILE_END) ? 0 : GetLastError();
   if (Error == 0) Error = WriteAll(File, Bytes.data(), Bytes.size());
-  if (Error == 0 && !FlushFileBuffers(File)) Error = GetLastError();
   if (Error != 0) RaiseWriteError(FPath, Error);
+}
+
+namespace {
+std::atomic<uint64_t> Syncs{0};
+}  // namespace
+
+uint64_t AppendSyncs() { return Syncs.load(); }
+
+void TAppendFile::Sync() {
+  ++Syncs;
+  if (FFile == NoSystemHandle) RaiseWriteError(FPath, ERROR_INVALID_HANDLE);
+  if (!FlushFileBuffers(FFile)) RaiseWriteError(FPath, GetLastError());
 }
 
 void TAppendFile::Close() {

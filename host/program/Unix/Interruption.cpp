@@ -37,6 +37,8 @@ void Handle(int Signal, void (*Handler)(int)) {
 
 }  // namespace
 
+void TreatFileSizeLimitAsFailedWrite() { Handle(SIGXFSZ, SIG_IGN); }
+
 void CatchInterruptions(bool IncludingCtrlC) {
   if (GWake[0] < 0 && pipe2(GWake, O_CLOEXEC | O_NONBLOCK) != 0) GWake[0] = GWake[1] = -1;
   Handle(SIGPIPE, SIG_IGN);

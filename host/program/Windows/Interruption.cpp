@@ -30,6 +30,9 @@ BOOL WINAPI NoteInterruption(DWORD Event) {
 
 }  // namespace
 
+// A write past a quota fails on Windows instead of killing the process.
+void TreatFileSizeLimitAsFailedWrite() {}
+
 void CatchInterruptions(bool IncludingCtrlC) {
   GIncludingCtrlC = IncludingCtrlC;
   SetConsoleCtrlHandler(NoteInterruption, TRUE);

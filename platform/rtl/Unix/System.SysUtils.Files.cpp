@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "System.SysUtils.DirectoryIndex.h"
 #include "System.SysUtils.Files.Internal.h"
 #include "System.SysUtils.Strings.h"
 
@@ -37,21 +38,23 @@ bool LStatExists(const String& HostPath, struct stat* St = nullptr) {
 
 // The name under which Component exists in the host directory Dir: exactly as
 // given if that exists, else the first entry (in byte order, so the choice is
-// stable) equal to it without regard to case.
+// stable) equal to it without regard to case, from the directory's index.
 std::optional<String> FindEntry(const String& Dir, const String& Component) {
   if (LStatExists(JoinHost(Dir, Component))) return Component;
-  DIR* D = ::opendir(Dir.c_str());
-  if (!D) return std::nullopt;
-  const String Wanted = UpperCase(Component);
-  std::optional<String> Found;
-  while (dirent* E = ::readdir(D)) {
-    String Name = E->d_name;
-    if (Name == "." || Name == "..") continue;
-    if (UpperCase(Name) == Wanted && (!Found || Name < *Found)) Found = std::move(Name);
-  }
-  ::closedir(D);
+  std::optional<String> Found = IndexedEntry(Dir, Component);
+  // The name as given was just found missing, whatever the index holds.
+  if (Found && *Found == Component) return std::nullopt;
   return Found;
 }
+
+// The host directory named by a Windows path and the last name in it: after
+// the layer's own change there, the directory's index is told.
+String ParentOf(const String& HostPath) {
+  const size_t Slash = HostPath.rfind('/');
+  return Slash == 0 ? String("/") : HostPath.substr(0, Slash);
+}
+
+String NameOf(const String& HostPath) { return HostPath.substr(HostPath.rfind('/') + 1); }
 
 // The host path of a parsed path taken exactly as given, "" for an unmapped drive.
 String ExactHostPath(const TWindowsPath& Parsed) {
@@ -239,7 +242,10 @@ bool ForceDirectories(const String& Directory) {
   if (Dir.empty()) return false;
   auto MakeDir = [](const String& HostPath) {
     struct stat St;
-    if (::mkdir(HostPath.c_str(), 0777) == 0) return true;
+    if (::mkdir(HostPath.c_str(), 0777) == 0) {
+      NoteEntryAdded(ParentOf(HostPath), NameOf(HostPath));
+      return true;
+    }
     return errno == EEXIST && ::stat(HostPath.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
   };
   // The machine's drives are ours to make; the host's own root is not.
@@ -260,7 +266,9 @@ bool DeleteFile(const String& FileName) {
   if (S_ISDIR(St.st_mode)) return false;
   // Windows refuses to delete a read-only file; root would not, so ask ourselves.
   if (S_ISREG(St.st_mode) && IsReadOnly(St)) return false;
-  return ::unlink(R.HostPath.c_str()) == 0;
+  if (::unlink(R.HostPath.c_str()) != 0) return false;
+  NoteEntryRemoved(R.ParentPath, R.LastName);
+  return true;
 }
 
 bool RenameFile(const String& OldName, const String& NewName) {
@@ -273,21 +281,41 @@ bool RenameFile(const String& OldName, const String& NewName) {
       ::stat(New.ParentPath.c_str(), &DirSt) != 0 || !S_ISDIR(DirSt.st_mode))
     return false;
   auto Given = ParseWindowsPath(NewName);
-  String Target = JoinHost(New.ParentPath, Given->Components.back());
+  const String TargetName = Given->Components.back();
+  String Target = JoinHost(New.ParentPath, TargetName);
+  auto Moved = [&] {
+    NoteEntryRemoved(Old.ParentPath, Old.LastName);
+    NoteEntryAdded(New.ParentPath, TargetName);
+    return true;
+  };
   if (New.LastFound) {
     struct stat NewSt;
     if (!LStatExists(New.HostPath, &NewSt)) return false;
     // Another name of the file itself: only its letter case changes.
     if (NewSt.st_dev != OldSt.st_dev || NewSt.st_ino != OldSt.st_ino) return false;
     if (Target == Old.HostPath) return true;
-    return ::rename(Old.HostPath.c_str(), Target.c_str()) == 0;
+    return ::rename(Old.HostPath.c_str(), Target.c_str()) == 0 && Moved();
   }
   // Never replace a file that appeared since the lookup.
   if (::renameat2(AT_FDCWD, Old.HostPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+    return Moved();
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (LStatExists(Target)) return false;
-  return ::rename(Old.HostPath.c_str(), Target.c_str()) == 0;
+  return ::rename(Old.HostPath.c_str(), Target.c_str()) == 0 && Moved();
+}
+
+int FirstDirectoryHolding(const std::vector<String>& Directories, const String& Name) {
+  if (Name.empty() || Name.find_first_of("/\\") != String::npos) return -1;
+  TIndexLookups Lookups;
+  for (size_t I = 0; I < Directories.size(); ++I) {
+    auto Parsed = ParseWindowsPath(Directories[I]);
+    if (!Parsed) continue;
+    String Root = DriveDirectory(Parsed->Drive);
+    if (Root.empty()) continue;
+    Parsed->Components.push_back(Name);
+    if (Lookups.Walk(Root, Parsed->Components)) return static_cast<int>(I);
+  }
+  return -1;
 }
 
 std::vector<String> ListDirectory(const String& Directory) {
@@ -377,10 +405,15 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
   }
   if (RawFd < 0) RaiseCreateError(FileName, ReasonOf(EEXIST));
   TFd Fd(RawFd);
+  const String TempName = NameOf(TempPath);
+  NoteEntryAdded(Dir, TempName);
+  auto RemoveTemporary = [&] {
+    if (::unlink(TempPath.c_str()) == 0) NoteEntryRemoved(Dir, TempName);
+  };
   auto Fail = [&](int Error) {
     int Saved = Error;
     ::close(Fd.Release());
-    ::unlink(TempPath.c_str());
+    RemoveTemporary();
     RaiseCreateError(FileName, ReasonOf(Saved));
   };
   if (Exists) {
@@ -402,19 +435,21 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
   if (::fsync(Fd.Get()) != 0 && errno != EINVAL) Fail(errno);
   if (::close(Fd.Release()) != 0) {
     int Error = errno;
-    ::unlink(TempPath.c_str());
+    RemoveTemporary();
     RaiseCreateError(FileName, ReasonOf(Error));
   }
   if (FailNextRenames().load() > 0) {
     --FailNextRenames();
-    ::unlink(TempPath.c_str());
+    RemoveTemporary();
     RaiseCreateError(FileName, "The save was interrupted before the file was replaced");
   }
   if (::rename(TempPath.c_str(), Target.c_str()) != 0) {
     int Error = errno;
-    ::unlink(TempPath.c_str());
+    RemoveTemporary();
     RaiseCreateError(FileName, ReasonOf(Error));
   }
+  NoteEntryRemoved(Dir, TempName);
+  NoteEntryAdded(Dir, Name);
   // Make the rename itself durable; a failure here no longer endangers the data.
   int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirFd >= 0) {

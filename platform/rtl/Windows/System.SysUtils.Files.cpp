@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "System.SysUtils.DirectoryIndex.h"
 #include "System.SysUtils.Files.Internal.h"
 #include "System.SysUtils.Strings.h"
 #include "WindowsSupport.h"
@@ -49,15 +50,32 @@ bool IsDirectory(const String& HostPath) {
   return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The name under which Component exists in Dir, in the case stored on disk;
-// the system's lookup is without regard to case already.
+// The name under which Component exists in Dir, in the case stored on disk,
+// from the directory's index (the system's own look-up is without regard to
+// case already, but says nothing of the case stored).
 std::optional<String> FindEntry(const String& Dir, const String& Component) {
   if (Component.find_first_of("*?") != String::npos) return std::nullopt;
-  WIN32_FIND_DATAW Data;
-  HANDLE Find = FindFirstFileW(Win32::Widen(JoinHost(Dir, Component)).c_str(), &Data);
-  if (Find == INVALID_HANDLE_VALUE) return std::nullopt;
-  FindClose(Find);
-  return Win32::Narrow(Data.cFileName, wcslen(Data.cFileName));
+  return IndexedEntry(Dir, Component);
+}
+
+// The host path a parsed path names, each component as given: the system
+// finds it whatever its letter case, so this is the one call of a look-up
+// that needs no stored case. "" for an unmapped drive.
+String ExactHostPath(const TWindowsPath& Parsed) {
+  if (Parsed.HostForm) return Parsed.HostPath;
+  String Path = DriveDirectory(Parsed.Drive);
+  if (Path.empty()) return Path;
+  for (const String& Part : Parsed.Components) Path = JoinHost(Path, Part);
+  return Path;
+}
+
+String ExactHostPath(const String& WindowsPath) {
+  auto Parsed = ParseWindowsPath(WindowsPath);
+  return Parsed ? ExactHostPath(*Parsed) : String();
+}
+
+String ParentOf(const String& HostPath) {
+  return Win32::Narrow(std::filesystem::path(Win32::Widen(HostPath)).parent_path().wstring());
 }
 
 TResolved ResolveHostPath(const String& HostPath) {
@@ -201,19 +219,21 @@ String WindowsPathOfHost(const String& HostPath) {
 }
 
 bool FileExists(const String& FileName) {
-  TResolved R = Resolve(FileName);
-  return !R.HostPath.empty() && Exists(R.HostPath) && !IsDirectory(R.HostPath);
+  const String Host = ExactHostPath(FileName);
+  if (Host.empty()) return false;
+  const DWORD A = AttributesOf(Host);
+  return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool DirectoryExists(const String& Directory) {
-  TResolved R = Resolve(Directory);
-  return !R.HostPath.empty() && IsDirectory(R.HostPath);
+  const String Host = ExactHostPath(Directory);
+  return !Host.empty() && IsDirectory(Host);
 }
 
 bool GetFileIdentity(const String& FileName, TFileIdentity& Identity) {
-  TResolved R = Resolve(FileName);
+  const String Host = ExactHostPath(FileName);
   BY_HANDLE_FILE_INFORMATION Info;
-  if (R.HostPath.empty() || !FileIdOf(R.HostPath, Info)) return false;
+  if (Host.empty() || !FileIdOf(Host, Info)) return false;
   Identity.Device = Info.dwVolumeSerialNumber;
   Identity.Inode = static_cast<uint64_t>(Info.nFileIndexHigh) << 32 | Info.nFileIndexLow;
   Identity.IsFile = (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -226,7 +246,13 @@ bool ForceDirectories(const String& Directory) {
   String Dir = DriveDirectory(Parsed->Drive);
   if (Dir.empty()) return false;
   auto MakeDir = [](const String& HostPath) {
-    return CreateDirectoryW(Win32::Widen(HostPath).c_str(), nullptr) != 0 || IsDirectory(HostPath);
+    if (CreateDirectoryW(Win32::Widen(HostPath).c_str(), nullptr) != 0) {
+      NoteEntryAdded(
+          ParentOf(HostPath),
+          Win32::Narrow(std::filesystem::path(Win32::Widen(HostPath)).filename().wstring()));
+      return true;
+    }
+    return IsDirectory(HostPath);
   };
   if (Parsed->Drive != 'z' && !MakeDir(Dir)) return false;
   for (const String& Part : Parsed->Components) {
@@ -240,7 +266,9 @@ bool ForceDirectories(const String& Directory) {
 bool DeleteFile(const String& FileName) {
   TResolved R = Resolve(FileName);
   if (R.HostPath.empty() || R.IsRoot || !R.LastFound) return false;
-  return DeleteFileW(Win32::Widen(R.HostPath).c_str()) != 0;
+  if (!DeleteFileW(Win32::Widen(R.HostPath).c_str())) return false;
+  NoteEntryRemoved(R.ParentPath, R.LastName);
+  return true;
 }
 
 bool RenameFile(const String& OldName, const String& NewName) {
@@ -252,12 +280,29 @@ bool RenameFile(const String& OldName, const String& NewName) {
   auto Given = ParseWindowsPath(NewName);
   const String Target = Given->HostPath.empty() ? JoinHost(New.ParentPath, Given->Components.back())
                                                 : Given->HostPath;
+  auto Moved = [&] {
+    NoteEntryRemoved(Old.ParentPath, Old.LastName);
+    NoteEntryAdded(ParentOf(Target),
+                   Win32::Narrow(std::filesystem::path(Win32::Widen(Target)).filename().wstring()));
+    return true;
+  };
   // Another name of the file itself: only its letter case changes.
   if (New.LastFound && !SameHostFile(Old.HostPath, New.HostPath)) return false;
   if (New.LastFound && Target == Old.HostPath) return true;
-  if (New.LastFound) return ChangeLetterCase(Old.HostPath, Target);
+  if (New.LastFound) return ChangeLetterCase(Old.HostPath, Target) && Moved();
   // Without MOVEFILE_REPLACE_EXISTING a file that appeared since the lookup stays.
-  return MoveFileExW(Win32::Widen(Old.HostPath).c_str(), Win32::Widen(Target).c_str(), 0) != 0;
+  return MoveFileExW(Win32::Widen(Old.HostPath).c_str(), Win32::Widen(Target).c_str(), 0) != 0 &&
+         Moved();
+}
+
+int FirstDirectoryHolding(const std::vector<String>& Directories, const String& Name) {
+  if (Name.empty() || Name.find_first_of("/\\*?") != String::npos) return -1;
+  for (size_t I = 0; I < Directories.size(); ++I) {
+    // The folder as given: the system finds it in any letter case.
+    const String Dir = ExactHostPath(Directories[I]);
+    if (!Dir.empty() && IndexedEntry(Dir, Name)) return static_cast<int>(I);
+  }
+  return -1;
 }
 
 std::vector<String> ListDirectory(const String& Directory) {
@@ -281,9 +326,9 @@ std::vector<String> ListDirectory(const String& Directory) {
 
 bool TryReadAllBytes(const String& FileName, TBytes& Data) {
   if (DWORD Error = InjectedError(FileName, false)) RaiseOpenError(FileName, Error);
-  TResolved R = Resolve(FileName);
-  if (R.HostPath.empty()) return false;
-  return ReadHostFile(FileName, R.HostPath, Data);
+  const String Host = ExactHostPath(FileName);
+  if (Host.empty()) return false;
+  return ReadHostFile(FileName, Host, Data);
 }
 
 TBytes ReadAllBytes(const String& FileName) {
@@ -333,4 +378,5 @@ void WriteAllBytesAtomic(const String& FileName, const TBytes& Data) {
   if (!MoveFileExW(Win32::Widen(Temp).c_str(), Win32::Widen(Target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail(GetLastError());
+  NoteEntryAdded(R.ParentPath, R.LastName);
 }
