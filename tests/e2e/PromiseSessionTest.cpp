@@ -155,7 +155,11 @@ TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
     Options.Root = FTemp->File(std::to_string(Seed));
     const TSequence Sequence = Generate(World, Seed, Generation);
     const TOutcome Outcome = RunSequence(World, Sequence, Options);
-    if (!Outcome.Failed()) continue;
+    if (!Outcome.Failed()) {
+      std::error_code Ignored;
+      fs::remove_all(Options.Root, Ignored);
+      continue;
+    }
     ++Failures;
     FKeep = true;
     const char Promise = Outcome.Promise();
