@@ -217,6 +217,13 @@ IBorlandIDEServices* MakeView(unsigned Present, TIDEServices* Target,
   return Makers[Present](Target);
 }
 
+int CallNumber(const TIniText& Ini, const TIniEntry& E) {
+  const String Count = Trim(E.Value);
+  if (Count.empty() || Count.size() > 9 || Count.find_first_not_of("0123456789") != String::npos)
+    Ini.Fail(E.Line, E.Name + ": give the number of a call, 1 or more");
+  return std::stoi(Count);
+}
+
 }  // namespace
 
 TFaultSettings ReadFaultSettings(const String& IniHostPath) {
@@ -249,11 +256,7 @@ TFaultSettings ReadFaultSettings(const String& IniHostPath) {
     } else if (SameText(E.Name, "KnownPackagesMissing")) {
       F.KnownPackagesMissing = Flag(Ini, E);
     } else if (SameText(E.Name, "KillAtCall")) {
-      const String Count = Trim(E.Value);
-      if (Count.empty() || Count.size() > 9 ||
-          Count.find_first_not_of("0123456789") != String::npos)
-        Ini.Fail(E.Line, "KillAtCall: give the number of a call, 1 or more");
-      F.KillAtCall = std::stoi(Count);
+      F.KillAtCall = CallNumber(Ini, E);
     } else {
       Ini.Fail(E.Line, "no fault is called '" + E.Name + "'");
     }

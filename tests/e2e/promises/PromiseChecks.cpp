@@ -47,7 +47,7 @@ String CheckKnownWhileRunning(const TModel& M, const TKnown& Key) {
     const String File = M.Designates(V.Name);
     if (File.empty() || M.Disturbed.count(File)) continue;
     if (std::find(M.Listed.begin(), M.Listed.end(), File) == M.Listed.end()) continue;
-    const String Wrong = CheckUserValue(M, Key, V);
+    String Wrong = CheckUserValue(M, Key, V);
     if (!Wrong.empty()) return Wrong;
   }
   return "";
@@ -55,7 +55,7 @@ String CheckKnownWhileRunning(const TModel& M, const TKnown& Key) {
 
 String CheckKnownAtRest(const TModel& M, const TKnown& Key) {
   for (const TValue& V : M.Values) {
-    const String Wrong = CheckUserValue(M, Key, V);
+    String Wrong = CheckUserValue(M, Key, V);
     if (!Wrong.empty()) return Wrong;
   }
   for (const auto& [Name, Data] : Key) {

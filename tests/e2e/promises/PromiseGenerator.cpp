@@ -239,7 +239,7 @@ class TGenerator {
         [[fallthrough]];
       default: {
         const TWorldPackage& P = *OneOf(D);
-        const TEntry Bare{"+" + P.Short, TEntry::Short, UpperCase(P.Short)};
+        TEntry Bare{"+" + P.Short, TEntry::Short, UpperCase(P.Short)};
         if (SameText(P.Dir(), W.BinDir())) return {P.File, TEntry::Short, UpperCase(P.Short)};
         if (HasMacroText(P.File)) return Bare;
         switch (Pick(4)) {

@@ -156,10 +156,10 @@ class TRun {
       const String Wrong = CheckKnownAtRest(Only, Key);
       if (!Wrong.empty() && Wrong[0] == 'a') return Fail(Wrong + "\n    (after the start)");
     }
-    for (const auto& [Name, Data] : Key) {
+    for (const auto& Value : Key) {
       const bool Known = std::any_of(M.Values.begin(), M.Values.end(),
-                                     [&](const TValue& V) { return V.Name == Name; });
-      if (!Known) M.Values.push_back({Name, Data});
+                                     [&](const TValue& V) { return V.Name == Value.first; });
+      if (!Known) M.Values.push_back({Value.first, Value.second});
     }
     M.Start();
   }

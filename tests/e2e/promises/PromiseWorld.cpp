@@ -91,11 +91,11 @@ TWorld::TWorld()
        false,
        {}});
 
-  for (const char* File : {"C:\\Work\\Fork\\A.dproj", "C:\\Work\\My App, v2\\App.dproj",
-                           "C:\\Work\\Tools\\Tools.dproj",
-                           "C:\\Work\\\xC3\x9Cn\xC3\xAF"
-                           "code; Ltd\\U.dproj",
-                           "C:\\Work\\O'Neil=1\\B.dproj"})
+  // "Ünïcode; Ltd".
+  const String Unicode = String("C:\\Work\\\xC3\x9Cn\xC3\xAF") + "code; Ltd\\U.dproj";
+  for (const String& File :
+       {String("C:\\Work\\Fork\\A.dproj"), String("C:\\Work\\My App, v2\\App.dproj"),
+        String("C:\\Work\\Tools\\Tools.dproj"), Unicode, String("C:\\Work\\O'Neil=1\\B.dproj")})
     FProjects.push_back({File});
   FGroup = "C:\\Work\\All.groupproj";
   FGroupMembers = {"Fork\\A.dproj", "Tools\\Tools.dproj", "My App, v2\\App.dproj"};
