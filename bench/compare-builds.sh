@@ -3,8 +3,12 @@
 # build and in the Windows build under Wine, side by side in one run, on the
 # same generated machine (bench_make_root, a folder per library) at each size:
 #   bench/compare-builds.sh [REPEATS [SIZES...]]
-# Needs the bench build (cmake --preset bench) and the Windows build (cmake
-# --preset windows); the machines go under a temporary folder, removed after.
+# Needs the bench build (cmake --preset bench) and a release Windows build:
+#   cmake --preset windows -B build/windows-bench -DCMAKE_BUILD_TYPE=Release \
+#     -DVELMORAN_BUILD_TESTS=OFF -DVELMORAN_WERROR=OFF
+#   cmake --build build/windows-bench --target velmoran-ide PackageVelmoran
+# (VELMORAN_WINDOWS_BIN names another); the machines go under a temporary
+# folder, removed after.
 # Each row is the median of REPEATS runs (bench_session), in milliseconds.
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,7 +16,8 @@ repeats=${1:-5}
 [ $# -gt 0 ] && shift
 sizes=${*:-1000 3000 10000}
 bench=build/bench/bin
-windows=build/windows/bin
+windows=${VELMORAN_WINDOWS_BIN:-build/windows-bench/bin}
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmoran-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -21,7 +26,7 @@ for n in $sizes; do
   "$bench/bench_make_root" "$n" "$work/windows" "$windows/PackageVelmoran.bpl" folder-per-library
   "$bench/bench_session" "$repeats" -- "$bench/velmoran-ide" --root "$work/linux" \
     --script bench/phases.script >"$work/linux.txt"
-  "$bench/bench_session" "$repeats" -- sh cmake/WineRun.sh wine64 "$windows/velmoran-ide.exe" \
+  "$bench/bench_session" "$repeats" -- sh cmake/WineRun.sh "$wine" "$windows/velmoran-ide.exe" \
     --root "$(winpath "$work/windows")" --script "$(winpath "$PWD/bench/phases.script")" \
     >"$work/windows.txt"
   echo "N = $n, $repeats runs each, medians in ms"

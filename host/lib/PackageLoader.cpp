@@ -44,6 +44,11 @@ void TPackageLoader::SetOptions(const TIDEOptions& Options) {
   FKnown.SetKeyPath(Options.RegistryKey + "\\Known Packages");
 }
 
+void TPackageLoader::CommandStarted() {
+  FKnown.CommandStarted();
+  FSearchPath.CommandStarted();
+}
+
 void TPackageLoader::StartUp() {
   auto StartLoad = [this](const String& FileName) {
     try {
@@ -52,6 +57,7 @@ void TPackageLoader::StartUp() {
       FEvents.Console(E.GetMessage());
     }
   };
+  FSearchPath.CommandStarted();
   TStringList Core;
   Core.SetCommaText(FOptions.CorePackages);
   for (int I = 0; I < Core.GetCount(); ++I)

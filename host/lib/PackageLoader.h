@@ -72,6 +72,8 @@ class TPackageLoader {
   TPackageTable& Packages() { return FPackages; }
   const TPackageTable& Packages() const { return FPackages; }
   TKnownPackages& Known() { return FKnown; }
+  // A new command begins: files may have changed since the last.
+  void CommandStarted();
   TModuleCalls& Calls() { return FCalls; }
   const TModuleCalls& Calls() const { return FCalls; }
 

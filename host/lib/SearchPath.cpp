@@ -1,5 +1,7 @@
 #include "SearchPath.h"
 
+#include <unordered_set>
+
 #include "System.SysUtils.Paths.h"
 #include "System.SysUtils.Strings.h"
 
@@ -22,12 +24,21 @@ void TSearchPath::Expand(const String& BinDir, const String& Path) {
   FDirs = {BinDir};
   for (const String& Dir : SplitString(Path, ';'))
     if (!Trim(Dir).empty()) FDirs.push_back(Trim(Dir));
+  FAsked = false;
   FFolders.clear();
   FBare.clear();
   for (const String& Dir : FDirs) {
     FFolders.push_back(ExpandFileName(IncludeTrailingPathDelimiter(Dir)));
     FBare.push_back(ExtractFileDir(FFolders.back() + "x"));
   }
+}
+
+void TSearchPath::AskFolders() {
+  FAsked = true;
+  FLive.clear();
+  std::unordered_set<String> Seen;
+  for (size_t I = 0; I < FBare.size(); ++I)
+    if (Seen.insert(UpperCase(FBare[I])).second && DirectoryExists(FBare[I])) FLive.push_back(I);
 }
 
 String TSearchPath::Find(const String& BinDir, const String& Path, const String& BareName,
@@ -38,10 +49,20 @@ String TSearchPath::Find(const String& BinDir, const String& Path, const String&
     return Plain ? FFolders[I] + BareName
                  : ExpandFileName(IncludeTrailingPathDelimiter(FDirs[I]) + BareName);
   };
-  std::vector<String> Folders = FBare;
+  if (!FAsked) AskFolders();
+  // A name ExpandFileName changes may lead elsewhere than the folders: every
+  // folder is asked then.
+  std::vector<size_t> Order = FLive;
+  std::vector<String> Folders;
   String Name = BareName;
-  if (!Plain) {
-    for (size_t I = 0; I < FDirs.size(); ++I) Folders[I] = ExtractFileDir(CandidateAt(I));
+  if (Plain) {
+    for (size_t I : Order) Folders.push_back(FBare[I]);
+  } else {
+    Order.clear();
+    for (size_t I = 0; I < FDirs.size(); ++I) {
+      Order.push_back(I);
+      Folders.push_back(ExtractFileDir(CandidateAt(I)));
+    }
     Name = ExtractFileName(CandidateAt(0));
   }
   for (size_t From = 0; From < Folders.size();) {
@@ -49,7 +70,7 @@ String TSearchPath::Find(const String& BinDir, const String& Path, const String&
     const int Held = FirstDirectoryHolding(Rest, Name);
     if (Held < 0) break;
     const size_t At = From + static_cast<size_t>(Held);
-    String Candidate = CandidateAt(At);
+    String Candidate = CandidateAt(Order[At]);
     TFileIdentity Found;
     if (GetFileIdentity(Candidate, Found) && Found.IsFile) {
       if (Identity) *Identity = Found;

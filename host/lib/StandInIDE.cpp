@@ -14,7 +14,7 @@ namespace {
 TStandInState& Started(const std::unique_ptr<TStandInState>& State) {
   if (!State || !State->Running()) throw EIDECommandError("The IDE is not running.");
   // Files may have changed between two commands, never within one.
-  State->Loader().Known().CommandStarted();
+  State->Loader().CommandStarted();
   return *State;
 }
 
