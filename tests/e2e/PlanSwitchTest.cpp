@@ -58,7 +58,8 @@ struct TMove {
 
 String Describe(const std::vector<TMove>& Moves) {
   String Text;
-  for (const TMove& M : Moves) Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package;
+  for (const TMove& M : Moves)
+    Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package;
   return Text;
 }
 
@@ -138,19 +139,17 @@ String Compare(const std::vector<TMove>& Planned, const std::vector<TMove>& Made
     if (!M.Unload && (Left(false) || RefusedBefore)) continue;
     // Once everything is back: what came back that this project forbids, and
     // what the IDE refused to unload, goes again.
-    if (M.Unload && !Left(true) &&
-        (Among(LoadedHere, M.Package) || RefusedBefore))
-      continue;
+    if (M.Unload && !Left(true) && (Among(LoadedHere, M.Package) || RefusedBefore)) continue;
     return String("the switch made ") + (M.Unload ? "unload " : "load ") + M.Package +
-           (Next < Planned.size() ? String(" where the plan says ") +
-                                        (Planned[Next].Unload ? "unload " : "load ") +
-                                        Planned[Next].Package
-                                  : String(" after the plan's last step"));
+           (Next < Planned.size()
+                ? String(" where the plan says ") + (Planned[Next].Unload ? "unload " : "load ") +
+                      Planned[Next].Package
+                : String(" after the plan's last step"));
   }
   SkipLoaded();
   if (Next < Planned.size())
-    return "the switch never made the plan's " + String(Planned[Next].Unload ? "unload " : "load ") +
-           Planned[Next].Package;
+    return "the switch never made the plan's " +
+           String(Planned[Next].Unload ? "unload " : "load ") + Planned[Next].Package;
   return "";
 }
 

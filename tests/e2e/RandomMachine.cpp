@@ -83,8 +83,7 @@ std::vector<String> AddRuntimePackages(std::mt19937& Rng, TMachineBuilder& M,
     P.FileName = P.Dir + "\\" + P.Short;
     P.Description = "Runtime " + std::to_string(I);
     P.RunOnly = true;
-    M.AddPackage(P.FileName, "Rt" + std::to_string(I), P.Description, true, false,
-                 CorePackages());
+    M.AddPackage(P.FileName, "Rt" + std::to_string(I), P.Description, true, false, CorePackages());
     Runtime.push_back(P.Short);
     W.Packages.push_back(P);
   }
@@ -205,7 +204,7 @@ void AddProjects(std::mt19937& Rng, TMachineBuilder& M, const TMachineShape& Sha
 
 TMachineShape OddlyNamedShape() {
   TMachineShape Shape;
-  Shape.OnPathDir = "C:\\Lib\\Design B\xC3\xBC" "cher";
+  Shape.OnPathDir = "C:\\Lib\\Design Bücher";
   Shape.OffPathDir = "C:\\Lib\\O'Brien, Ltd";
   Shape.RuntimeDir = "C:\\Lib\\Run time";
   Shape.Overlaps = true;
@@ -221,8 +220,8 @@ TRandomWorld BuildRandomWorld(std::mt19937& Rng, TMachineBuilder& M, const Strin
                               const TMachineShape& Shape) {
   TRandomWorld W;
   M.SetEnvironment("VMLIB", LibDir);
-  M.SetEnvironment("PATH", "C:\\Windows\\System32;$(BDSBIN);" + Shape.RuntimeDir + ";" +
-                               Shape.OnPathDir);
+  M.SetEnvironment("PATH",
+                   "C:\\Windows\\System32;$(BDSBIN);" + Shape.RuntimeDir + ";" + Shape.OnPathDir);
   M.AddIDEPackages();
   const std::vector<String> Runtime = AddRuntimePackages(Rng, M, Shape, W);
   AddDesignPackages(Rng, M, Shape, Runtime, W);
