@@ -36,7 +36,25 @@ TPackageRecord BuildRecord(const TLoadedPackage& Package) {
 
 }  // namespace
 
+void TPackageTable::Compact() const {
+  if (FHoles == 0) return;
+  size_t To = 0;
+  for (size_t From = 0; From < FItems.size(); ++From) {
+    if (!FItems[From]) continue;
+    if (To != From) {
+      FItems[To] = std::move(FItems[From]);
+      FReported[To] = std::move(FReported[From]);
+    }
+    FItems[To]->Slot = To;
+    ++To;
+  }
+  FItems.resize(To);
+  FReported.resize(To);
+  FHoles = 0;
+}
+
 const DelphiInterface<TPackageInfo>& TPackageTable::Reported(size_t Index) {
+  Compact();
   DelphiInterface<TPackageInfo>& Slot = FReported[Index];
   if (!Slot || Slot->Outdated()) {
     TLoadedPackage& Package = *FItems[Index];
@@ -90,6 +108,7 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
       FQuote && P.FileName.find(' ') != String::npos ? AnsiQuotedStr(P.FileName) : P.FileName;
   P.Reported = nullptr;
   FReported.emplace_back();
+  P.Slot = FItems.size();
   FItems.push_back(std::move(Package));
   // The first of a name keeps the index, as a walk of the list would find it.
   FByFile.emplace(UpperCase(P.FileName), &P);
@@ -100,14 +119,17 @@ void TPackageTable::Add(std::unique_ptr<TLoadedPackage> Package) {
 }
 
 std::unique_ptr<TLoadedPackage> TPackageTable::Remove(TLoadedPackage* Package) {
-  // From the end: shut-down takes the last one each time.
-  auto It = std::find_if(FItems.rbegin(), FItems.rend(),
-                         [Package](const auto& P) { return P.get() == Package; });
-  if (It == FItems.rend()) return nullptr;
-  const auto At = std::next(It).base() - FItems.begin();
-  std::unique_ptr<TLoadedPackage> Owned = std::move(*It);
-  FItems.erase(FItems.begin() + At);
-  FReported.erase(FReported.begin() + At);
+  if (!Package || Package->Slot >= FItems.size() || FItems[Package->Slot].get() != Package)
+    return nullptr;
+  const size_t At = Package->Slot;
+  std::unique_ptr<TLoadedPackage> Owned = std::move(FItems[At]);
+  FReported[At] = DelphiInterface<TPackageInfo>();
+  if (At + 1 == FItems.size()) {
+    FItems.pop_back();
+    FReported.pop_back();
+  } else {
+    ++FHoles;
+  }
   Forget(FByFile, UpperCase(Owned->FileName), Package);
   Forget(FByShortName, UpperCase(Owned->ShortFileName), Package);
   Forget(FByPackageName, UpperCase(Owned->Info.Name), Package);

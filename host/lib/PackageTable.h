@@ -31,6 +31,7 @@ struct TLoadedPackage {
   TFileIdentity Identity;  // taken when the load found the file
   std::vector<TLoadedPackage*> RequiredBy;
   TPackageInfo* Reported = nullptr;  // the list's current one, while there is one
+  size_t Slot = 0;                   // where the table holds it (TPackageTable)
 };
 
 struct TFileIdentityHash {
@@ -47,9 +48,12 @@ class TPackageTable {
   // listed from then on take it.
   void SetQuoteFileNames(bool Quote) { FQuote = Quote; }
 
-  const TList& Items() const { return FItems; }
-  size_t Count() const { return FItems.size(); }
-  bool Empty() const { return FItems.empty(); }
+  const TList& Items() const {
+    Compact();
+    return FItems;
+  }
+  size_t Count() const { return FItems.size() - FHoles; }
+  bool Empty() const { return Count() == 0; }
 
   TLoadedPackage* FindByShortName(const String& ShortFileName) const;
   TLoadedPackage* FindByPackageName(const String& Name) const;  // [Package] Name
@@ -63,7 +67,10 @@ class TPackageTable {
   // Appends Package; what it requires must be listed already.
   void Add(std::unique_ptr<TLoadedPackage> Package);
   std::unique_ptr<TLoadedPackage> Remove(TLoadedPackage* Package);
-  std::unique_ptr<TLoadedPackage> RemoveLast() { return Remove(FItems.back().get()); }
+  std::unique_ptr<TLoadedPackage> RemoveLast() {
+    Compact();
+    return Remove(FItems.back().get());
+  }
 
  private:
   void Link(TLoadedPackage& Package);
@@ -72,11 +79,19 @@ class TPackageTable {
   static void DependantAdded(TLoadedPackage& Target);
   static void DependantRemoved(TLoadedPackage& Target, size_t Position);
 
+  // Closes the holes removals left, in one pass, before anything reads
+  // positions: a switch takes a thousand packages out of the middle of a list
+  // of tens of thousands, and erasing each would move the rest each time.
+  void Compact() const;
+
   bool FQuote = false;
-  TList FItems;
-  // What was reported for each package, by position: a pass over the list
-  // reads these and no package.
-  std::vector<DelphiInterface<TPackageInfo>> FReported;
+  // In list order, with a hole (nullptr) where a package was removed since the
+  // last Compact.
+  mutable TList FItems;
+  // What was reported for each package, by slot: a pass over the list reads
+  // these and no package.
+  mutable std::vector<DelphiInterface<TPackageInfo>> FReported;
+  mutable size_t FHoles = 0;
   std::unordered_map<String, TLoadedPackage*> FByFile;
   std::unordered_map<String, TLoadedPackage*> FByShortName;
   std::unordered_map<String, TLoadedPackage*> FByPackageName;
