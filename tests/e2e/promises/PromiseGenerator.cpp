@@ -206,7 +206,8 @@ class TGenerator {
       case 0:
         return {P.File, TEntry::File, P.Upper()};
       case 1:
-        return {AsciiLower(P.File), TEntry::File, P.Upper()};
+        if (O.ValueNamesUnlikeFiles) return {AsciiLower(P.File), TEntry::File, P.Upper()};
+        return {P.File, TEntry::File, P.Upper()};
       case 2: {
         String Text = P.File;
         const size_t At = Text.rfind("150");
@@ -246,7 +247,8 @@ class TGenerator {
           case 0:
             return {P.File, TEntry::File, P.Upper()};
           case 1:
-            return {AsciiLower(P.File), TEntry::File, P.Upper()};
+            if (O.ValueNamesUnlikeFiles) return {AsciiLower(P.File), TEntry::File, P.Upper()};
+            return {P.File, TEntry::File, P.Upper()};
           case 2:
             return {P.Dir() + "\\*.bpl", TEntry::Folder, P.Dir()};
           default:
