@@ -39,6 +39,7 @@
 
 #include "ChildProcess.h"
 #include "MachineBuilder.h"
+#include "RandomMachine.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
@@ -49,205 +50,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const AddinFile = "C:\\Addins\\PackageVelmoran.bpl";
-const char* const RuntimeDir = "C:\\Lib\\Rt";
-const char* const OnPathDir = "C:\\Lib\\D1";   // on PATH from the start
-const char* const OffPathDir = "C:\\Lib\\D2";  // reached only by full names
-
 String Upper(const String& S) { return UpperCase(S); }
 
-struct TPackage {
-  String FileName;                     // full Windows path
-  std::vector<String> DesignRequires;  // upper-cased file names of design packages it requires
-  String Short;                        // "dclR1_150.bpl"
-  String Stem;                         // "dclR1_" (what precedes the suffix)
-  String Dir;
-  String Description;
-  bool RunOnly = false;
-};
-
-struct TProject {
-  String FileName;  // current name
-  bool HasSettings = false;
-  String SettingsText;        // the exact text written
-  std::set<String> Requires;  // upper-cased file names its Required entries name
-};
-
-// The machine one seed makes, and what is known of it for the checks.
-struct TWorld {
-  std::vector<TPackage> Packages;
-  std::vector<TProject> Projects;
-  std::vector<std::pair<String, String>> Known;  // designated file (upper) => description
-};
-
-int Pick(std::mt19937& Rng, int Count) {
-  return std::uniform_int_distribution<int>(0, Count - 1)(Rng);
-}
-bool Chance(std::mt19937& Rng, int Percent) { return Pick(Rng, 100) < Percent; }
-
-// A Required entry naming Package in one of the ways a user writes them.
-String RequiredEntry(std::mt19937& Rng, const TPackage& P, String& DefaultPath) {
-  switch (Pick(Rng, 4)) {
-    case 0:
-      return P.FileName;
-    case 1:
-      return P.Dir + "\\" + P.Stem + "%LIBSUFFIX%.bpl";
-    case 2:
-      return "$(VMLIB)" + P.FileName.substr(String("C:\\Lib").size());
-    default:
-      // Relative to the default path, when the project has not chosen another.
-      if (DefaultPath.empty() || SameText(DefaultPath, P.Dir)) {
-        DefaultPath = P.Dir;
-        return P.Stem + "$(LIBSUFFIX).bpl";
-      }
-      return P.FileName;
-  }
-}
-
-// A name in a project's own options (<Excluded_Packages>), as the IDE's
-// dialogs have written them.
-String ExcludedName(std::mt19937& Rng, const TPackage& P) {
-  const String Below = P.FileName.substr(String("C:\\Lib").size());
-  switch (Pick(Rng, 3)) {
-    case 0:
-      return P.FileName;
-    case 1:
-      return "$(VMLIB)" + Below;
-    default:
-      return "%VMLIB%" + Below;
-  }
-}
-
-String ForbiddenEntry(std::mt19937& Rng, const TPackage& P) {
-  switch (Pick(Rng, 4)) {
-    case 0:
-      return P.Short;
-    case 1:
-      return P.FileName;
-    case 2:
-      return P.Stem.substr(0, 4) + "*";  // "dclR*": a whole family
-    default:
-      return "+" + P.Stem + "*";
-  }
-}
-
-// File and, recursively, the design packages it requires.
-void AddRequirement(const TWorld& W, const String& File, std::set<String>& Into) {
-  if (!Into.insert(File).second) return;
-  for (const TPackage& P : W.Packages)
-    if (Upper(P.FileName) == File)
-      for (const String& R : P.DesignRequires) AddRequirement(W, R, Into);
-}
+using TProject = TRandomProject;
+using TWorld = TRandomWorld;
 
 TWorld BuildWorld(std::mt19937& Rng, TMachineBuilder& M, const String& AddinModule) {
-  TWorld W;
-  M.SetEnvironment("VMLIB", "C:\\Lib");
-  M.SetEnvironment("PATH",
-                   String("C:\\Windows\\System32;$(BDSBIN);") + RuntimeDir + ";" + OnPathDir);
-  M.AddIDEPackages();
-  const std::vector<String> Core = {"rtl150.bpl", "vcl150.bpl", "designide150.bpl"};
-
-  const int RuntimeCount = 1 + Pick(Rng, 3);
-  std::vector<String> Runtime;
-  for (int I = 0; I < RuntimeCount; ++I) {
-    TPackage P;
-    P.Stem = "Rt" + std::to_string(I) + "_";
-    P.Short = P.Stem + "150.bpl";
-    P.Dir = RuntimeDir;
-    P.FileName = P.Dir + "\\" + P.Short;
-    P.Description = "Runtime " + std::to_string(I);
-    P.RunOnly = true;
-    M.AddPackage(P.FileName, "Rt" + std::to_string(I), P.Description, true, false, Core);
-    Runtime.push_back(P.Short);
-    W.Packages.push_back(P);
-  }
-  // Design packages in two folders; one on PATH, so the other's packages may
-  // require them.
-  std::vector<String> OnPathShort;
-  for (const char* Family : {"R", "Q"}) {
-    const bool OnPath = String(Family) == "R";
-    const int Count = 1 + Pick(Rng, 3);
-    for (int I = 0; I < Count; ++I) {
-      TPackage P;
-      P.Stem = String("dcl") + Family + std::to_string(I) + "_";
-      P.Short = P.Stem + "150.bpl";
-      P.Dir = OnPath ? OnPathDir : OffPathDir;
-      P.FileName = P.Dir + "\\" + P.Short;
-      P.Description = String(Family) + std::to_string(I) + " Components";
-      std::vector<String> Requires = Core;
-      for (const String& R : Runtime)
-        if (Chance(Rng, 50)) Requires.push_back(R);
-      for (size_t D = 0; D < OnPathShort.size(); ++D) {
-        if (Chance(Rng, 30)) {
-          Requires.push_back(OnPathShort[D]);
-          P.DesignRequires.push_back(Upper(String(OnPathDir) + "\\" + OnPathShort[D]));
-        }
-      }
-      M.AddPackage(P.FileName, "dcl" + String(Family) + std::to_string(I), P.Description, false,
-                   false, Requires);
-      if (OnPath) OnPathShort.push_back(P.Short);
-      W.Packages.push_back(P);
-    }
-  }
-  // What the user installed; a requirement of an installed package is loaded
-  // by the IDE anyway.
-  for (const TPackage& P : W.Packages) {
-    if (!P.RunOnly && Chance(Rng, 50)) {
-      M.AddKnownPackage(P.FileName, P.Description);
-      W.Known.emplace_back(Upper(P.FileName), P.Description);
-    }
-  }
-  // Linked to the one copy the test made, on the machines' own file system.
-  std::error_code Error;
-  M.MakeDirectory(ExtractFileDir(AddinFile));
-  fs::create_hard_link(AddinModule, M.HostPath(AddinFile), Error);
-  if (Error)
-    M.InstallAddin(AddinModule, AddinFile, "Package Velmoran");
-  else
-    M.AddKnownPackage(AddinFile, "Package Velmoran");
-  W.Known.emplace_back(Upper(AddinFile), "Package Velmoran");
-
-  std::vector<const TPackage*> Design;
-  for (const TPackage& P : W.Packages)
-    if (!P.RunOnly) Design.push_back(&P);
-  const int ProjectCount = 2 + Pick(Rng, 3);
-  for (int I = 0; I < ProjectCount; ++I) {
-    TProject Project;
-    const String Dir = "C:\\Work\\P" + std::to_string(I);
-    Project.FileName = Dir + "\\P" + std::to_string(I) + ".dproj";
-    // Some projects' own options exclude design packages: the IDE's own
-    // switch runs beside the add-in's and must lose nothing either.
-    std::vector<TMachineBuilder::TExcludedEntry> Excluded;
-    if (Chance(Rng, 30))
-      for (int N = 1 + Pick(Rng, 2); N > 0; --N) {
-        const TPackage& P = *Design[Pick(Rng, static_cast<int>(Design.size()))];
-        Excluded.push_back({ExcludedName(Rng, P), P.Description});
-      }
-    M.AddProject(Project.FileName, Excluded);
-    if (Chance(Rng, 75)) {
-      String DefaultPath;
-      std::vector<String> Required;
-      std::vector<String> Forbidden;
-      for (int N = Pick(Rng, 3); N > 0; --N) {
-        const TPackage& P = *Design[Pick(Rng, static_cast<int>(Design.size()))];
-        Required.push_back(RequiredEntry(Rng, P, DefaultPath));
-        AddRequirement(W, Upper(P.FileName), Project.Requires);
-      }
-      for (int N = Pick(Rng, 3); N > 0; --N)
-        Forbidden.push_back(
-            ForbiddenEntry(Rng, *Design[Pick(Rng, static_cast<int>(Design.size()))]));
-      String Text = "[Settings]\r\nDefaultPath=" + DefaultPath + "\r\n\r\n[Required]\r\n";
-      for (const String& E : Required) Text += E + "\r\n";
-      Text += "\r\n[Forbidden]\r\n";
-      for (const String& E : Forbidden) Text += E + "\r\n";
-      Text += "\r\n";
-      M.WriteFile(ChangeFileExt(Project.FileName, ".velmrn"), Text);
-      Project.HasSettings = true;
-      Project.SettingsText = Text;
-    }
-    W.Projects.push_back(Project);
-  }
-  return W;
+  return BuildRandomWorld(Rng, M, AddinModule);
 }
 
 // Known Packages of HKCU.reg on disk: designated file (macros expanded, upper
