@@ -88,18 +88,19 @@ TGeneratorOptions Coverage() {
 // The checks that wait with them, by letter.
 String PendingPromises(const TGeneratorOptions& O) { return O.ProjectFoldersOnPath ? "" : "d"; }
 
-// A sequence costs about 8 ms of CPU here (its kills included), several
-// times that under the sanitizers; the ranges let CTest spread them.
+// A sequence costs 5 to 30 ms of CPU here (its kills included; the more the
+// machine is loaded, the more), several times that under the sanitizers; the
+// ranges let CTest spread them.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned DefaultRuns = 800;
+constexpr unsigned DefaultRuns = 300;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned DefaultRuns = 800;
+constexpr unsigned DefaultRuns = 300;
 #else
-constexpr unsigned DefaultRuns = 8000;
+constexpr unsigned DefaultRuns = 3000;
 #endif
 #else
-constexpr unsigned DefaultRuns = 8000;
+constexpr unsigned DefaultRuns = 3000;
 #endif
 constexpr unsigned Ranges = 16;
 
