@@ -346,18 +346,22 @@ class TPlanRun {
   String FFailure;
 };
 
+// A run costs about 8 ms of CPU on the Linux build (a start, a dozen steps, a
+// quit, all in this process): 4000 seeds take about 33 s of CPU, 4 s a range
+// side by side. Several times as much under the sanitizers; under Wine every
+// call costs more again, and a few seeds a range still take each path.
 #if defined(_WIN32)
-constexpr unsigned DefaultRuns = 40;
+constexpr unsigned DefaultRuns = 50;
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr unsigned DefaultRuns = 100;
+constexpr unsigned DefaultRuns = 400;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned DefaultRuns = 100;
-#else
 constexpr unsigned DefaultRuns = 400;
+#else
+constexpr unsigned DefaultRuns = 4000;
 #endif
 #else
-constexpr unsigned DefaultRuns = 400;
+constexpr unsigned DefaultRuns = 4000;
 #endif
 
 unsigned FromEnvironment(const char* Name, unsigned Default) {
@@ -365,7 +369,8 @@ unsigned FromEnvironment(const char* Name, unsigned Default) {
   return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
 }
 
-constexpr unsigned Ranges = 8;
+// Seeds 1 to DefaultRuns in this many ranges, each a test of its own.
+constexpr unsigned Ranges = 10;
 
 }  // namespace
 
