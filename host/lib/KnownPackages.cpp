@@ -63,6 +63,13 @@ namespace {
 
 bool IsSwitchedOff(const String& Data) { return !Data.empty() && Data[0] == '_'; }
 
+// A drive and a folder from its root, or a share: nothing the environment
+// holds (a macro, the search path, a current folder) can change what it names.
+bool IsFullyQualified(const String& Name) {
+  if (Name.size() >= 2 && Name[0] == '\\' && Name[1] == '\\') return true;
+  return Name.size() >= 3 && Name[1] == ':' && Name[2] == '\\';
+}
+
 }  // namespace
 
 bool TKnownPackages::SwitchedOff(const String& Name) {
@@ -91,6 +98,7 @@ void TKnownPackages::ResolveValue(TValue& Value) const {
   Value.FileName.clear();
   Value.FileKey.clear();
   String Expanded = IDEFileName(ExpandEnvironment(Value.Name));
+  Value.FromEnvironment = Value.Name.find("$(") != String::npos || !IsFullyQualified(Expanded);
   if (Expanded.empty()) return;
   // A bare name stands for the file start-up loads for it, so unloading that
   // file must take the value away too, or the package comes back next time.
@@ -109,17 +117,22 @@ void TKnownPackages::TakeIdentity(TValue& Value) const {
   if (const TLoadedPackage* Listed = FTable.FindByFile(Value.FileName, nullptr)) {
     Value.Identity = Listed->Identity;
     Value.IdentityState = 1;
+    Value.IdentityListed = true;
   } else {
     Value.IdentityState = GetFileIdentity(Value.FileName, Value.Identity) ? 1 : 2;
+    Value.IdentityListed = false;
   }
 }
 
 void TKnownPackages::Index(TValue& Value) {
   if (!Value.IsString) return;
   if (!Value.Resolved) ResolveValue(Value);
+  if (Value.Searched) FOnDisk.insert(&Value);
+  if (Value.FromEnvironment) FOnEnvironment.insert(&Value);
   if (Value.FileKey.empty()) return;
   FByFileKey[Value.FileKey].push_back(&Value);
   if (Value.IdentityState == 0) TakeIdentity(Value);
+  if (!Value.IdentityListed) FOnDisk.insert(&Value);
   if (Value.IdentityState == 1) FByIdentity[Value.Identity].push_back(&Value);
 }
 
@@ -132,17 +145,32 @@ void TKnownPackages::Unindex(TValue& Value) {
   };
   Drop(FByFileKey, Value.FileKey);
   Drop(FByIdentity, Value.Identity);
+  FOnDisk.erase(&Value);
+  FStale.erase(&Value);
+  FOnEnvironment.erase(&Value);
+}
+
+void TKnownPackages::Unsettle(TValue& Value) {
+  Value.IdentityState = 0;
+  if (Value.Searched) Value.Resolved = false;
 }
 
 void TKnownPackages::DropIndex() {
   FIndexed = false;
   FByFileKey.clear();
   FByIdentity.clear();
+  FOnDisk.clear();
+  FStale.clear();
+  FOnEnvironment.clear();
 }
 
 void TKnownPackages::EnsureIndex() {
   if (!FLoaded) Load();
-  if (FIndexed) return;
+  if (FIndexed) {
+    for (TValue* V : FStale) Index(*V);
+    FStale.clear();
+    return;
+  }
   for (TValue& V : FValues) Index(V);
   FIndexed = true;
 }
@@ -197,20 +225,50 @@ void TKnownPackages::ValueDeleted(const String& KeyPath, const String& Name) {
   if (!FLoaded || !SameText(KeyPath, FKeyPath)) return;
   auto It = FByName.find(UpperCase(Name));
   if (It == FByName.end()) return;
-  if (FIndexed) Unindex(*It->second);
+  Unindex(*It->second);
   FValues.erase(It->second);
   FByName.erase(It);
 }
 
 void TKnownPackages::EnvironmentChanged() {
-  for (TValue& V : FValues) V.Resolved = false;
-  DropIndex();
+  if (!FIndexed) {
+    for (TValue& V : FValues) V.Resolved = false;
+    return;
+  }
+  // The add-in sets the search path at every switch; a full name stays put,
+  // and so does an identity the package list holds.
+  for (TValue* V : FStale) V->Resolved = false;
+  std::vector<TValue*> Moved(FOnEnvironment.begin(), FOnEnvironment.end());
+  Moved.insert(Moved.end(), FOnDisk.begin(), FOnDisk.end());
+  for (TValue* V : Moved) {
+    Unindex(*V);
+    V->Resolved = false;
+    FStale.insert(V);
+  }
 }
 
 void TKnownPackages::CommandStarted() {
-  for (TValue& V : FValues) {
-    V.IdentityState = 0;
-    if (V.Searched) V.Resolved = false;
+  if (!FIndexed) {
+    for (TValue& V : FValues) Unsettle(V);
+    return;
   }
-  DropIndex();
+  // A stale value may have been listed (`known`) since it left the index.
+  for (TValue* V : FStale) Unsettle(*V);
+  std::vector<TValue*> OnDisk(FOnDisk.begin(), FOnDisk.end());
+  for (TValue* V : OnDisk) {
+    Unindex(*V);
+    Unsettle(*V);
+    FStale.insert(V);
+  }
+}
+
+void TKnownPackages::PackageUnlisted(const TLoadedPackage& Package) {
+  if (!FIndexed) return;
+  const auto It = FByFileKey.find(UpperCase(Package.FileName));
+  if (It == FByFileKey.end()) return;
+  for (TValue* V : It->second)
+    if (V->IdentityListed) {
+      V->IdentityListed = false;
+      FOnDisk.insert(V);
+    }
 }

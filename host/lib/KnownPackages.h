@@ -6,12 +6,18 @@
 // registry's change observer, so that no load or unload reads the key value by
 // value. A value names a package's file when their case-folded expanded names
 // are the same, or else when both are the same file. Each value's file and
-// identity are worked out once per command (files may change between two
-// commands, never within one) and indexed, so a load or unload looks up the
-// values naming its file instead of walking the key.
+// identity are worked out once and indexed, so a load or unload looks up the
+// values naming its file instead of walking the key. Files may change between
+// two commands, never within one: what a value's entry took from the disk (a
+// bare name's search, the identity of a file not listed) is worked out again
+// in the next command that needs the index. What it took from the package
+// list (the identity of a listed file, which the list keeps from the load)
+// holds while that package stays listed, so a command redoes only what came
+// from the disk.
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "PackageTable.h"
@@ -50,6 +56,9 @@ class TKnownPackages {
   void HiveReplaced() { FLoaded = false; }  // read anew when next needed
   void EnvironmentChanged();
   void CommandStarted();
+  // Package left the package list: a value's identity taken from it came from
+  // the disk's state at its load, and is asked again next command.
+  void PackageUnlisted(const TLoadedPackage& Package);
 
  private:
   struct TValue {
@@ -59,10 +68,12 @@ class TKnownPackages {
     String NameKey;  // upper case
     bool IsString = true;
     bool Resolved = false;
-    bool Searched = false;  // a bare name, found on the search path
-    String FileKey;         // the upper-cased file it names, "" for none
+    bool Searched = false;         // a bare name, found on the search path
+    bool FromEnvironment = false;  // resolved through macros, the search path or a current folder
+    String FileKey;                // the upper-cased file it names, "" for none
     String FileName;
-    int IdentityState = 0;  // 0 not asked, 1 known, 2 no such file
+    int IdentityState = 0;        // 0 not asked, 1 known, 2 no such file
+    bool IdentityListed = false;  // taken from the listed package of that file
     TFileIdentity Identity;
   };
   using TValues = std::list<TValue>;
@@ -76,6 +87,8 @@ class TKnownPackages {
   void EnsureIndex();
   void Index(TValue& Value);
   void Unindex(TValue& Value);
+  // Forgets what Value took from the disk; indexed again when next needed.
+  void Unsettle(TValue& Value);
   void DropIndex();
 
   const TPackageTable& FTable;
@@ -91,6 +104,12 @@ class TKnownPackages {
   bool FIndexed = false;
   std::unordered_map<String, std::vector<TValue*>> FByFileKey;
   std::unordered_map<TFileIdentity, std::vector<TValue*>, TFileIdentityHash> FByIdentity;
+  // While FIndexed: the indexed values whose entries rest on the disk, and
+  // the values out of the index until the next look-up re-enters them.
+  std::unordered_set<TValue*> FOnDisk;
+  std::unordered_set<TValue*> FStale;
+  // While FIndexed: the indexed values an environment change may move.
+  std::unordered_set<TValue*> FOnEnvironment;
 };
 
 // Text with $(NAME) macros expanded against the environment block; an unset

@@ -73,6 +73,7 @@ void TPackageLoader::UnloadAll() {
   // Dependants were loaded after what they require.
   while (!FPackages.Empty()) {
     std::unique_ptr<TLoadedPackage> P = FPackages.RemoveLast();
+    FKnown.PackageUnlisted(*P);
     if (!P->Info.RunOnly) FEvents.Trace(TTraceKind::Unload, P->FileName, "", true);
     if (P->Handle) Finalize(*P);
   }
@@ -210,6 +211,7 @@ bool TPackageLoader::UnloadPackage(const String& FileName, bool UpdateKnown) {
 
   FLastUnload = {};
   std::unique_ptr<TLoadedPackage> Owned = FPackages.Remove(Package);
+  FKnown.PackageUnlisted(*Owned);
   if (UpdateKnown) FKnown.Remove(*Owned);
   FEvents.Trace(TTraceKind::Unload, Owned->FileName, "", true);
   if (Owned->Handle) Finalize(*Owned);

@@ -91,6 +91,15 @@ std::vector<std::pair<std::string, std::string>> Designated(
   return Values;
 }
 
+std::string SettingsText(const std::vector<std::string>& Required,
+                         const std::vector<std::string>& Forbidden) {
+  std::string Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n";
+  for (const std::string& E : Required) Text += E + "\r\n";
+  Text += "\r\n[Forbidden]\r\n";
+  for (const std::string& E : Forbidden) Text += E + "\r\n";
+  return Text + "\r\n";
+}
+
 std::string OutputOf(const std::string& Transcript, const std::string& Command, int Occurrence) {
   const std::string Echo = "velmoran> " + Command + "\n";
   size_t Start = 0;

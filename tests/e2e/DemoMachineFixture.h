@@ -49,6 +49,10 @@ std::string OutputOf(const std::string& Transcript, const std::string& Command, 
 ::testing::AssertionResult AppearsInOrder(const std::string& Haystack,
                                           const std::vector<std::string>& Needles);
 
+// A settings file as the dialog's OK writes it, with these entries.
+std::string SettingsText(const std::vector<std::string>& Required,
+                         const std::vector<std::string>& Forbidden);
+
 // Short Windows names used throughout the tests.
 extern const char* const Bpl;       // C:\Users\Public\Documents\Embarcadero\Studio\18.0\Bpl
 extern const char* const Projects;  // C:\Users\Public\Documents\Projects

@@ -12,15 +12,6 @@
 
 namespace {
 
-std::string SettingsText(const std::vector<std::string>& Required,
-                         const std::vector<std::string>& Forbidden) {
-  std::string Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n";
-  for (const std::string& E : Required) Text += E + "\r\n";
-  Text += "\r\n[Forbidden]\r\n";
-  for (const std::string& E : Forbidden) Text += E + "\r\n";
-  return Text + "\r\n";
-}
-
 const std::string AddinFile = std::string(Bpl) + "\\PackageVelmoran.bpl";
 
 }  // namespace

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string SettingsText(const std::vector<std::string>& Required,
-                         const std::vector<std::string>& Forbidden) {
-  std::string Text = "[Settings]\r\nDefaultPath=\r\n\r\n[Required]\r\n";
-  for (const std::string& E : Required) Text += E + "\r\n";
-  Text += "\r\n[Forbidden]\r\n";
-  for (const std::string& E : Forbidden) Text += E + "\r\n";
-  return Text + "\r\n";
-}
-
 // The line "packages -l" prints for the package at File.
 std::string ListedLine(const std::string& Transcript, const std::string& File, int Occurrence = 1) {
   const std::string Listed = OutputOf(Transcript, "packages -l", Occurrence);
