@@ -149,7 +149,7 @@ class TPackageHandler : public TObject {
   void EnablePackages(const TStrings* APackageNames);
   // Loads again what was unloaded for a project, its Known Packages values
   // back first.
-  void ReloadPackages(const TStrings* APackageNames);
+  void ReloadPackages(const TStrings* APackageNames, const TStrings& ARestore);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
   // project's lines that are not in it.
@@ -168,14 +168,15 @@ class TPackageHandler : public TObject {
   // to be unloaded, the Known Packages values that name them: the IDE deletes
   // those with the unload, and they go back as the key held them.
   void KeepKnownValues(const std::vector<String>& APackages);
-  // Writes back the values of the restore lines (of only those named in
-  // AOnly, unless nil) whose file no value of the key names now; a line with
-  // no value kept is written as package file name = description, unless
+  // Writes back the values of the restore lines ARestore (of only those named
+  // in AOnly, unless nil) whose file no value of the key names now; a line
+  // with no value kept is written as package file name = description, unless
   // AOnly (the load about to follow writes it so itself).
-  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly);
+  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings& ARestore, const TStrings* AOnly);
   // The same, before the restore lines' packages at APackages load again: the
-  // IDE then finds their values there and adds no second one.
-  void RestoreKnownValuesBeforeLoad(const TStrings* APackages);
+  // IDE then finds their values there and adds no second one. ARestore: the
+  // lines of the project being undone, which a switch has already replaced.
+  void RestoreKnownValuesBeforeLoad(const TStrings* APackages, const TStrings& ARestore);
   // Forgets the kept values of packages that have no restore line any more.
   void PruneKnownValues();
   // The file a Known Packages value name stands for, upper-cased, as the IDE
