@@ -72,7 +72,10 @@ class TPackageHandler : public TObject {
   // What HandleProjectChange(FileName) would do now, doing none of it; with
   // ASettings instead of the project's settings file when given (the dialog's
   // edits before OK). Raises only what reading the settings file raises.
-  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr);
+  // AListedFirst: packages the IDE lists by the time the switch begins,
+  // though it does not list them now.
+  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr,
+                                const std::vector<String>& AListedFirst = {});
   // Makes the settings held those of the project FileName: when the last load
   // was for another project (its own load failed), they are read again, and a
   // file that still cannot be read raises, so that nobody edits or saves
@@ -139,7 +142,8 @@ class TPackageHandler : public TObject {
   void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
   // The package the IDE would list under the entry's name once ASteps are
   // made; "" when none.
-  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps);
+  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps,
+                          const std::vector<String>& AListedFirst);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);

@@ -74,3 +74,16 @@ set(VELMORAN_WINDOWS_SKIP_TESTS_winapi
   # VerQueryValueW still answers from the damaged tree.
   WinapiVersion.ABufferTooSmallIsRefusedAndNotWrittenTo
   WinapiVersion.DamagedChildBlocksAnswerNoSuchValue)
+
+set(VELMORAN_WINDOWS_SKIP_SOURCES_e2e ${VELMORAN_WINDOWS_SKIP_SOURCES_e2e}
+  # The promise sessions kill a session in a fork() of the test process, so
+  # that thousands of sequences fit the budget; the Windows build's kills are
+  # the ones RandomSessionTest makes with a child process of its own.
+  PromiseSessionTest.cpp
+  promises/PromiseChecks.cpp
+  promises/PromiseGenerator.cpp
+  promises/PromiseModel.cpp
+  promises/PromiseRunner.cpp
+  promises/PromiseShrinker.cpp
+  promises/PromiseSteps.cpp
+  promises/PromiseWorld.cpp)

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +25,7 @@ struct TActive {
   bool On = false;
   TFaultSettings Faults;
   String KnownPackagesKey;
+  int Calls = 0;
 };
 
 TActive& Active() {
@@ -212,6 +217,13 @@ IBorlandIDEServices* MakeView(unsigned Present, TIDEServices* Target,
   return Makers[Present](Target);
 }
 
+int CallNumber(const TIniText& Ini, const TIniEntry& E) {
+  const String Count = Trim(E.Value);
+  if (Count.empty() || Count.size() > 9 || Count.find_first_not_of("0123456789") != String::npos)
+    Ini.Fail(E.Line, E.Name + ": give the number of a call, 1 or more");
+  return std::stoi(Count);
+}
+
 }  // namespace
 
 TFaultSettings ReadFaultSettings(const String& IniHostPath) {
@@ -243,6 +255,8 @@ TFaultSettings ReadFaultSettings(const String& IniHostPath) {
       F.KnownPackagesReadOnly = Flag(Ini, E);
     } else if (SameText(E.Name, "KnownPackagesMissing")) {
       F.KnownPackagesMissing = Flag(Ini, E);
+    } else if (SameText(E.Name, "KillAtCall")) {
+      F.KillAtCall = CallNumber(Ini, E);
     } else {
       Ini.Fail(E.Line, "no fault is called '" + E.Name + "'");
     }
@@ -281,6 +295,18 @@ void ApplyFaultsAfterStartUp() {
            StartsText(A.KnownPackagesKey + "\\", Key.Path);
   });
   Registry::Restore(Keys);
+}
+
+void FaultCountCall() {
+  TActive& A = Active();
+  if (!A.On || A.Faults.KillAtCall <= 0 || ++A.Calls != A.Faults.KillAtCall) return;
+  // What the session wrote so far stays readable, as a terminal shows it; the
+  // machine's files are as the call left them (the registry log is synced).
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  // The status a shell reports for SIGKILL, on both systems.
+  std::_Exit(128 + 9);
 }
 
 bool FaultFailsLoad(const String& FileName) {

@@ -18,6 +18,11 @@
 //   KnownPackagesReadOnly=1           the Known Packages key refuses writes and deletes
 //   KnownPackagesMissing=1            the key is gone once start-up has loaded from it,
 //                                     as if deleted by another program
+//   KillAtCall=7                      the IDE ends right after its 7th state-changing
+//                                     call of the session (those of start-up, the
+//                                     add-in's, a user's and quit's alike, as the
+//                                     trace counts them), as a crash or a power cut
+//                                     ends it: nothing of its shut-down runs
 //
 // Loads and unloads of the IDE's own start-up and shut-down are never faulted:
 // they are not the add-in's calls. File faults hold for every file the Windows
@@ -38,6 +43,7 @@ struct TFaultSettings {
   std::vector<String> UnwritableFiles;
   bool KnownPackagesReadOnly = false;
   bool KnownPackagesMissing = false;
+  int KillAtCall = 0;  // 0: never
 };
 
 // [Faults] of ROOT/ide.ini (a host path); no section gives no faults. An unknown
@@ -50,6 +56,9 @@ void ActivateFaults(const TFaultSettings& Faults, const String& KnownPackagesKey
 void DeactivateFaults();
 // After start-up has loaded the Known Packages: drops the key when so configured.
 void ApplyFaultsAfterStartUp();
+
+// Counts one state-changing call; ends the process at the call KillAtCall names.
+void FaultCountCall();
 
 bool FaultFailsLoad(const String& FileName);
 bool FaultRefusesUnload(const String& FileName);

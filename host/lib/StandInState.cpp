@@ -36,6 +36,7 @@ void TStandInState::Trace(TTraceKind Kind, const String& Subject, const String& 
   TTraceEvent E{Kind, Subject, Detail, Ok, ""};
   if (TLoadedPackage* M = FLoader.Calls().Current()) E.Module = M->ShortFileName;
   FLog.AddTrace(E);
+  FaultCountCall();
 }
 
 void TStandInState::Console(const String& Line) { FLog.AddConsole(Line); }

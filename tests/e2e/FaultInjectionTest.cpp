@@ -187,3 +187,22 @@ TEST_F(FaultInjectionTest, AFaultSettingTheIDEDoesNotKnowStopsTheStart) {
     EXPECT_THAT(Run.Err, HasSubstr("ide.ini("));
   }
 }
+
+TEST_F(FaultInjectionTest, KillAtCallEndsTheIDEAtThatCallAsAKillDoes) {
+  struct TCase {
+    const char* Fault;
+    int Status;
+    bool Prompted;  // the session got past the start
+  };
+  for (const TCase& Case :
+       {TCase{"KillAtCall=1", 128 + 9, false}, TCase{"KillAtCall=100000", 0, true}}) {
+    SCOPED_TRACE(Case.Fault);
+    FreshMachine();
+    SetFaults(Root, {Case.Fault});
+    const TProgramResult Run = RunScript("open Demo.groupproj\nquit\n");
+    EXPECT_EQ(Run.Status, Case.Status) << Run.Out << Run.Err;
+    EXPECT_EQ(Run.Out.find("velmoran> open") != std::string::npos, Case.Prompted) << Run.Out;
+    // Nothing of the shut-down ran: the add-in never took its notifier back.
+    EXPECT_EQ(Run.Out.find("notifier remove IDE") != std::string::npos, Case.Prompted) << Run.Out;
+  }
+}
