@@ -61,7 +61,10 @@ struct TMove {
 String Describe(const std::vector<TMove>& Moves) {
   String Text;
   for (const TMove& M : Moves)
-    Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package;
+    Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package +
+            (!M.Refused ? ""
+             : M.Unload ? ": refused"
+                        : ": failed");
   return Text;
 }
 
