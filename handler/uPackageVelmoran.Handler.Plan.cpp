@@ -21,6 +21,11 @@ const char* const LastUnloadedCause = "unloaded for the last project made active
 
 String Quoted(const String& S) { return "\"" + S + "\""; }
 
+bool ListedFirst(const String& AName, const TSwitchPlan& APlan) {
+  return std::any_of(APlan.ListedFirst.begin(), APlan.ListedFirst.end(),
+                     [&](const String& Name) { return SameText(Name, AName); });
+}
+
 String Named(const TPlannedEntry& AEntry) {
   return String(AEntry.Required ? "Required " : "Forbidden ") + Quoted(AEntry.Entry.Line);
 }
@@ -71,7 +76,8 @@ void WarnAboutRequired(TPlannedEntry& AEntry, const String& ABinDir) {
 }  // namespace
 
 TSwitchPlan TPackageHandler::PlanProjectChange(const String& FileName,
-                                               const TVelmoranConfig* ASettings) {
+                                               const TVelmoranConfig* ASettings,
+                                               const std::vector<String>& AListedFirst) {
   const TPassScope Scope(*this);
   TVelmoranConfig FromFile;
   if (!ASettings) {
@@ -80,6 +86,10 @@ TSwitchPlan TPackageHandler::PlanProjectChange(const String& FileName,
   }
   TSwitchPlan Plan;
   Plan.Project = FileName;
+  for (const String& Name : AListedFirst) {
+    DelphiInterface<IOTAPackageInfo> Info;
+    if (!FindPackageInfo(Name, Info)) Plan.ListedFirst.push_back(Name);
+  }
   const TEntryContext Context{FLibSuffix, FBinDir, ASettings->GetDefaultPath(),
                               ExtractFileDir(FileName)};
   std::vector<TPackageEntry> Required;
@@ -113,6 +123,9 @@ void TPackageHandler::PlanForbidden(const std::vector<TPackageEntry>& AForbidden
     TPlannedEntry Planned{false, E, {}, {}};
     TPackageList Mine;
     ResolveLoadedPackages({E}, &Mine);
+    // Listed after the rest by the time the switch begins.
+    for (const String& Name : APlan.ListedFirst)
+      if (DesignatesItself(E, Name)) Mine.Add(Name);
     for (const String& Name : Mine) {
       Planned.Designates.push_back(Name);
       if (Unloads.CauseOf.emplace(UpperCase(Name), APlan.Entries.size()).second)
@@ -144,7 +157,7 @@ void TPackageHandler::PlanUnloads(const std::vector<TPackageEntry>& ARequired,
   AUnloads.Names.RemovePackages(LastRequired);
   for (const String& Name : LastRequired) {
     DelphiInterface<IOTAPackageInfo> Info;
-    if (FindPackageInfo(Name, Info))
+    if (FindPackageInfo(Name, Info) || ListedFirst(Name, APlan))
       APlan.Steps.push_back({TPlannedAction::Unload, Name, LastProjectCause});
   }
   for (const String& Name : AUnloads.Names) {
@@ -189,7 +202,8 @@ void TPackageHandler::PlanReturns(const std::vector<TPackageEntry>& ARequired,
 }
 
 String TPackageHandler::ListedAfterSteps(const TPackageEntry& AEntry,
-                                         const std::vector<TPlannedStep>& ASteps) {
+                                         const std::vector<TPlannedStep>& ASteps,
+                                         const std::vector<String>& AListedFirst) {
   // The last step that names the package decides: an unload takes it out, a
   // load puts it in; a package no step names is listed as it is now.
   for (auto It = ASteps.rbegin(); It != ASteps.rend(); ++It) {
@@ -198,7 +212,12 @@ String TPackageHandler::ListedAfterSteps(const TPackageEntry& AEntry,
     if (Names) return It->Action == TPlannedAction::Unload ? String() : It->Package;
   }
   DelphiInterface<IOTAPackageInfo> Info;
-  return FindPackageInfo(AEntry.Name, Info) ? HandlerShared::ListedFileName(Info) : String();
+  if (FindPackageInfo(AEntry.Name, Info)) return HandlerShared::ListedFileName(Info);
+  for (const String& Name : AListedFirst)
+    if (AEntry.WholeName ? SameText(Name, AEntry.Name)
+                         : SameText(ExtractFileName(Name), AEntry.Name))
+      return Name;
+  return String();
 }
 
 void TPackageHandler::PlanRequired(const std::vector<TPackageEntry>& ARequired,
@@ -208,7 +227,8 @@ void TPackageHandler::PlanRequired(const std::vector<TPackageEntry>& ARequired,
   for (const TPackageEntry& E : ARequired) {
     TPlannedEntry Entry{true, E, {}, {}};
     WarnAboutSpelling(Entry);
-    const String Listed = E.Line.empty() ? String() : ListedAfterSteps(E, Before);
+    const String Listed =
+        E.Line.empty() ? String() : ListedAfterSteps(E, Before, APlan.ListedFirst);
     if (!Listed.empty()) {
       Entry.Designates.push_back(Listed);
     } else if (!E.Line.empty()) {

@@ -34,6 +34,8 @@ struct TPlannedStep {
 
 struct TSwitchPlan {
   String Project;
+  // What the IDE loads back before the switch begins: listed by then.
+  std::vector<String> ListedFirst;
   // Why the switch would stop before its first unload (a malformed mask, a
   // macro that expands into itself); then nothing else is planned.
   String Error;

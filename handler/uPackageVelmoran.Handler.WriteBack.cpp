@@ -276,7 +276,7 @@ void TPackageHandler::CheckLastUnloaded() {
     Registry.SetRootKey(HKEY_CURRENT_USER);
     if (Registry.OpenKey(KnownPackagesKey, false)) {
       // Written first, deleted second: a package in both ends without a value.
-      WriteBackKnownValues(Registry, nullptr);
+      WriteBackKnownValues(Registry, *FRestoreList, nullptr);
       // Read as it was written: a name in quotes may hold a comma.
       TStringList Loaded;
       Loaded.SetCommaText(FLastRequired);
@@ -381,8 +381,9 @@ void TPackageHandler::KeepKnownValues(const std::vector<String>& APackages) {
   }
 }
 
-void TPackageHandler::WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly) {
-  if (FRestoreList->GetCount() == 0) return;
+void TPackageHandler::WriteBackKnownValues(TRegistry& ARegistry, const TStrings& ARestore,
+                                           const TStrings* AOnly) {
+  if (ARestore.GetCount() == 0) return;
   std::unordered_set<String> Only;
   if (AOnly)
     for (const String& Name : *AOnly) Only.insert(UpperCase(Name));
@@ -395,32 +396,34 @@ void TPackageHandler::WriteBackKnownValues(TRegistry& ARegistry, const TStrings*
   }
   std::unordered_map<String, std::vector<const TKnownValue*>> Kept;
   for (const TKnownValue& Value : FRestoreValues) Kept[UpperCase(Value.Package)].push_back(&Value);
-  for (int I = 0; I < FRestoreList->GetCount(); ++I) {
-    const String Package = FRestoreList->GetName(I);
+  for (int I = 0; I < ARestore.GetCount(); ++I) {
+    const String Package = ARestore.GetName(I);
     if (AOnly && !Only.count(UpperCase(Package))) continue;
     const String File = UpperCase(ExpandFileName(Package));
     if (Named.count(File)) continue;
     // The first of them: two values naming one file are one too many.
     const auto It = Kept.find(UpperCase(Package));
     String Name = Package;
-    String Data = FRestoreList->GetValueFromIndex(I);
+    String Data = ARestore.GetValueFromIndex(I);
     if (It != Kept.end()) {
       Name = It->second.front()->Name;
       Data = It->second.front()->Data;
     }
     // Before a load, a value as the IDE writes it is left to the load.
-    if (AOnly && Name == Package && Data == FRestoreList->GetValueFromIndex(I)) continue;
+    if (AOnly && Name == Package && Data == ARestore.GetValueFromIndex(I)) continue;
     ARegistry.WriteString(Name, Data);
     Named.insert(File);
   }
 }
 
-void TPackageHandler::RestoreKnownValuesBeforeLoad(const TStrings* APackages) {
+void TPackageHandler::RestoreKnownValuesBeforeLoad(const TStrings* APackages,
+                                                   const TStrings& ARestore) {
   if (APackages->GetCount() == 0 || FRestoreValues.empty()) return;
   try {
     TRegistry Registry;
     Registry.SetRootKey(HKEY_CURRENT_USER);
-    if (Registry.OpenKey(KnownPackagesKey, false)) WriteBackKnownValues(Registry, APackages);
+    if (Registry.OpenKey(KnownPackagesKey, false))
+      WriteBackKnownValues(Registry, ARestore, APackages);
   } catch (const Exception&) {
     // The load still brings the package back, and its value the IDE's way.
   }

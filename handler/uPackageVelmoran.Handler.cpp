@@ -228,7 +228,9 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
-  ReloadPackages(&WorkList);
+  // By the lines of the project being undone: the new restore list has
+  // replaced them already.
+  ReloadPackages(&WorkList, PreviousRestore);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.
   AddRestoreLines(FRestoreList.get(), PreviousRestore, true);
@@ -345,7 +347,7 @@ void TPackageHandler::HandleProjectClose(const String& /*FileName*/) {
   TPackageList List;
   List.AddPackages(FLastUnloaded);
   List.Reverse();
-  ReloadPackages(&List);
+  ReloadPackages(&List, *FRestoreList);
   FLastUnloaded.clear();
   TakeOffPath();
   DropRestored();
@@ -385,8 +387,8 @@ void TPackageHandler::UseSettingsOf(const String& FileName) {
   LoadPackageOptions(FileName);
 }
 
-void TPackageHandler::ReloadPackages(const TStrings* APackageNames) {
-  RestoreKnownValuesBeforeLoad(APackageNames);
+void TPackageHandler::ReloadPackages(const TStrings* APackageNames, const TStrings& ARestore) {
+  RestoreKnownValuesBeforeLoad(APackageNames, ARestore);
   EnablePackages(APackageNames);
 }
 

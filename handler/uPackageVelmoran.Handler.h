@@ -72,7 +72,10 @@ class TPackageHandler : public TObject {
   // What HandleProjectChange(FileName) would do now, doing none of it; with
   // ASettings instead of the project's settings file when given (the dialog's
   // edits before OK). Raises only what reading the settings file raises.
-  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr);
+  // AListedFirst: packages the IDE lists by the time the switch begins,
+  // though it does not list them now.
+  TSwitchPlan PlanProjectChange(const String& FileName, const TVelmoranConfig* ASettings = nullptr,
+                                const std::vector<String>& AListedFirst = {});
   // Makes the settings held those of the project FileName: when the last load
   // was for another project (its own load failed), they are read again, and a
   // file that still cannot be read raises, so that nobody edits or saves
@@ -139,13 +142,14 @@ class TPackageHandler : public TObject {
   void PlanRequired(const std::vector<TPackageEntry>& ARequired, TSwitchPlan& APlan);
   // The package the IDE would list under the entry's name once ASteps are
   // made; "" when none.
-  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps);
+  String ListedAfterSteps(const TPackageEntry& AEntry, const std::vector<TPlannedStep>& ASteps,
+                          const std::vector<String>& AListedFirst);
   void LoadPackageOptions(const String& AFileName);
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
   // Loads again what was unloaded for a project, its Known Packages values
   // back first.
-  void ReloadPackages(const TStrings* APackageNames);
+  void ReloadPackages(const TStrings* APackageNames, const TStrings& ARestore);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
   // project's lines that are not in it.
@@ -164,14 +168,15 @@ class TPackageHandler : public TObject {
   // to be unloaded, the Known Packages values that name them: the IDE deletes
   // those with the unload, and they go back as the key held them.
   void KeepKnownValues(const std::vector<String>& APackages);
-  // Writes back the values of the restore lines (of only those named in
-  // AOnly, unless nil) whose file no value of the key names now; a line with
-  // no value kept is written as package file name = description, unless
+  // Writes back the values of the restore lines ARestore (of only those named
+  // in AOnly, unless nil) whose file no value of the key names now; a line
+  // with no value kept is written as package file name = description, unless
   // AOnly (the load about to follow writes it so itself).
-  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings* AOnly);
+  void WriteBackKnownValues(TRegistry& ARegistry, const TStrings& ARestore, const TStrings* AOnly);
   // The same, before the restore lines' packages at APackages load again: the
-  // IDE then finds their values there and adds no second one.
-  void RestoreKnownValuesBeforeLoad(const TStrings* APackages);
+  // IDE then finds their values there and adds no second one. ARestore: the
+  // lines of the project being undone, which a switch has already replaced.
+  void RestoreKnownValuesBeforeLoad(const TStrings* APackages, const TStrings& ARestore);
   // Forgets the kept values of packages that have no restore line any more.
   void PruneKnownValues();
   // The file a Known Packages value name stands for, upper-cased, as the IDE

@@ -8,7 +8,7 @@
 
 void TPackageNotifier::DescribeProjectChange(const String& FileName, const String* ADefaultPath,
                                              const TStrings* ARequired, const TStrings* AForbidden,
-                                             TStrings* ALines) {
+                                             const TStrings* AListedFirst, TStrings* ALines) {
   std::unique_ptr<TVelmoranConfig> Edited;
   if (ARequired) {
     Edited = std::make_unique<TVelmoranConfig>();
@@ -17,15 +17,18 @@ void TPackageNotifier::DescribeProjectChange(const String& FileName, const Strin
     Edited->GetListRequired()->Assign(*ARequired);
     if (AForbidden) Edited->GetListForbidden()->Assign(*AForbidden);
   }
+  std::vector<String> ListedFirst;
+  if (AListedFirst) ListedFirst = AListedFirst->ToVector();
   for (const String& Line :
-       DescribePlan(FPackageHandler->PlanProjectChange(FileName, Edited.get())))
+       DescribePlan(FPackageHandler->PlanProjectChange(FileName, Edited.get(), ListedFirst)))
     ALines->Add(Line);
 }
 
 extern "C" void DescribeProjectChange(const String& AFileName, const String* ADefaultPath,
                                       const TStrings* ARequired, const TStrings* AForbidden,
-                                      TStrings* ALines) {
+                                      const TStrings* AListedFirst, TStrings* ALines) {
   TPackageNotifier* Notifier = TPackageNotifier::Current();
   if (!Notifier) throw Exception("Package Velmoran is not running.");
-  Notifier->DescribeProjectChange(AFileName, ADefaultPath, ARequired, AForbidden, ALines);
+  Notifier->DescribeProjectChange(AFileName, ADefaultPath, ARequired, AForbidden, AListedFirst,
+                                  ALines);
 }

@@ -121,10 +121,11 @@ class TPackageNotifier : public TNotifierObject, public virtual IOTAIDENotifier 
   // teardown has begun.
   static TPackageNotifier* Current() { return FCurrent; }
   // The dry run of a switch to FileName as lines for a person; with the
-  // settings given instead of the project's file when ARequired is.
+  // settings given instead of the project's file when ARequired is, and
+  // AListedFirst (when given) listed as the IDE lists them.
   void DescribeProjectChange(const String& FileName, const String* ADefaultPath,
                              const TStrings* ARequired, const TStrings* AForbidden,
-                             TStrings* ALines);
+                             const TStrings* AListedFirst, TStrings* ALines);
 
  protected:
   ~TPackageNotifier() override;
@@ -214,10 +215,12 @@ extern "C" void Register();
 // For the IDE's own tools (the stand-in's plan command and its dialog's check
 // line): what making AFileName active would do now, as lines for a person,
 // with ADefaultPath, ARequired and AForbidden instead of its settings file
-// when they are given (the dialog's edits before OK). Loads, unloads and
+// when they are given (the dialog's edits before OK). AListedFirst, when
+// given, names the packages the IDE loads back before the add-in hears of
+// the switch (it lifts the options of the project left). Loads, unloads and
 // writes nothing; raises when the add-in is not running.
 extern "C" void DescribeProjectChange(const String& AFileName, const String* ADefaultPath,
                                       const TStrings* ARequired, const TStrings* AForbidden,
-                                      TStrings* ALines);
+                                      const TStrings* AListedFirst, TStrings* ALines);
 // The unit's finalization: run by the IDE just before it unloads the code.
 extern "C" void Finalize();

@@ -14,7 +14,7 @@ namespace {
 // IDE and a package built with the same runtime packages does.
 using TDescribeProjectChange = void (*)(const String& AFileName, const String* ADefaultPath,
                                         const TStrings* ARequired, const TStrings* AForbidden,
-                                        TStrings* ALines);
+                                        const TStrings* AListedFirst, TStrings* ALines);
 const char* const EntryPoint = "DescribeProjectChange";
 
 // The names the plan's load steps give, as they give them.
@@ -53,7 +53,8 @@ std::vector<String> ExclusionWarnings(const std::vector<String>& AExcludes,
 }  // namespace
 
 std::vector<String> AskDryRun(TPackageLoader& Loader, const String& Project,
-                              const TDryRunSettings* Settings) {
+                              const TDryRunSettings* Settings,
+                              const std::vector<String>& ListedFirst) {
   for (const auto& Package : Loader.Packages().Items()) {
     if (!Package->Handle || Package->Finalizing) continue;
     auto* Describe =
@@ -62,13 +63,15 @@ std::vector<String> AskDryRun(TPackageLoader& Loader, const String& Project,
     TStringList Lines;
     TStringList Required;
     TStringList Forbidden;
+    TStringList First;
+    for (const String& File : ListedFirst) First.Add(File);
     if (Settings) {
       for (const String& Line : Settings->Required) Required.Add(Line);
       for (const String& Line : Settings->Forbidden) Forbidden.Add(Line);
     }
     Loader.Calls().Call(Package.get(), [&] {
       Describe(Project, Settings ? &Settings->DefaultPath : nullptr, Settings ? &Required : nullptr,
-               Settings ? &Forbidden : nullptr, &Lines);
+               Settings ? &Forbidden : nullptr, &First, &Lines);
     });
     return Lines.ToVector();
   }

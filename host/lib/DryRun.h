@@ -18,9 +18,11 @@ struct TDryRunSettings {
 
 // The module's lines for a person. Raises EIDECommandError when no loaded
 // module offers a dry run; an error the module raises is shown as the IDE
-// shows any module's error, and gives no lines.
+// shows any module's error, and gives no lines. ListedFirst: what the IDE
+// loads back before the module hears of the switch, in that order.
 std::vector<String> AskDryRun(TPackageLoader& Loader, const String& Project,
-                              const TDryRunSettings* Settings);
+                              const TDryRunSettings* Settings,
+                              const std::vector<String>& ListedFirst);
 
 // Puts the IDE's own part into a plan: the switch by the projects' options
 // (ProjectPackages.h), the old project's lifted before the add-in hears of the

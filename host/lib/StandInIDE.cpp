@@ -95,7 +95,13 @@ std::vector<String> TStandInIDE::DescribeProjectChange(const String& Project,
                                                        const TDryRunSettings* Settings) {
   TStandInState& S = Started(FState);
   TProjectModule& Named = S.Projects().Named(Project);
-  std::vector<String> Plan = AskDryRun(S.Loader(), Named.GetFileName(), Settings);
+  // The IDE lifts the options of the project left before the add-in hears
+  // of the switch: what that loads back is listed by then.
+  const TProjectPackages& Options = S.ProjectPackages();
+  std::vector<String> Lifted;
+  if (!SameText(Options.Project(), Named.FileName()))
+    Lifted.assign(Options.Unloaded().rbegin(), Options.Unloaded().rend());
+  std::vector<String> Plan = AskDryRun(S.Loader(), Named.GetFileName(), Settings, Lifted);
   AddProjectOptions(Plan, S.Loader(), S.ProjectPackages(), Named.FileName(),
                     Named.Content().ExcludedPackages);
   return Plan;

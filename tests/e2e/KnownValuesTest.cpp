@@ -73,6 +73,22 @@ class KnownValuesTest : public DemoMachineTest {
   }
 };
 
+// Left for another project, the switch loads dcldb150 back: its value is
+// there again under its own name before the load, so the IDE adds none of
+// its own. The switch has replaced the restore lines by then; the value must
+// come from the lines of the project being undone.
+TEST_F(KnownValuesTest, AValueAProjectForbadeComesBackUnderItsOwnNameAtTheNextSwitch) {
+  for (const char* Leave : {"add Tools\\Tools.dproj\n", "open Tools\\Tools.dproj\n"}) {
+    SCOPED_TRACE(Leave);
+    TearDown();
+    SetUp();
+    const TProgramResult Run =
+        RunScript(std::string("open Billing\\Billing.dproj\n") + Leave + "known\nquit\n");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Sorted(KnownPackagesOnDisk()), Sorted(InitialKnownPackages())) << Run.Out;
+  }
+}
+
 // Billing forbids dcldb150, which Known Packages names as the IDE itself
 // writes it, through $(BDS). Left in order, killed with Billing active, killed
 // between the record and the unload, or killed while a refused unload keeps

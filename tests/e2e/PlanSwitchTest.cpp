@@ -5,7 +5,9 @@
 //   - what a load brings in with it: a package no step names, loaded before a
 //     planned load (the requirements of the package named), and
 //   - the IDE's own switch by the projects' options (the plan's "  ide: "
-//     lines), which is not the add-in's.
+//     lines), which is not the add-in's. What the IDE loads back as it lifts
+//     the options of the project left is listed when the add-in's switch
+//     begins; the plan knows those packages by name, not what they require.
 // A package the previous project forbade that this one forbids too comes back
 // and goes again, "once it is back, with what needs it"; so does a package
 // the plan unloads that a package loaded back requires, which the IDE loads
@@ -59,7 +61,10 @@ struct TMove {
 String Describe(const std::vector<TMove>& Moves) {
   String Text;
   for (const TMove& M : Moves)
-    Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package;
+    Text += String("\n      ") + (M.Unload ? "unload " : "load ") + M.Package +
+            (!M.Refused ? ""
+             : M.Unload ? ": refused"
+                        : ": failed");
   return Text;
 }
 
@@ -76,6 +81,22 @@ std::vector<TMove> PlannedMoves(const std::vector<String>& Plan) {
     }
   }
   return Moves;
+}
+
+// What the IDE loads back as it lifts the options of the project left, before
+// the add-in's first move: the plan's "  ide: load back" lines, and what
+// those loads bring in with them.
+std::vector<String> Lifted(const std::vector<String>& Plan, const std::vector<TTraceEvent>& Trace) {
+  std::vector<String> Names;
+  const String Verb = "  ide: load back ";
+  for (const String& Line : Plan)
+    if (Line.rfind(Verb, 0) == 0)
+      Names.push_back(Line.substr(Verb.size(), Line.find("  (", Verb.size()) - Verb.size()));
+  for (const TTraceEvent& E : Trace) {
+    if (E.Module == AddinModuleName) break;
+    if (E.Kind == TTraceKind::Load && E.Ok) Names.push_back(E.Subject);
+  }
+  return Names;
 }
 
 std::vector<TMove> MadeMoves(const std::vector<TTraceEvent>& Trace) {
@@ -98,35 +119,45 @@ bool SameName(const String& Made, const String& Planned) {
   return Planned.find('\\') == String::npos && SameText(ExtractFileName(Made), Planned);
 }
 
+bool Among(const std::vector<String>& Names, const String& Name) {
+  return std::any_of(Names.begin(), Names.end(),
+                     [&](const String& N) { return SameText(N, Name); });
+}
+
 bool SameMove(const TMove& Made, const TMove& Planned) {
   return Made.Unload == Planned.Unload && SameName(Made.Package, Planned.Package);
 }
 
 // "" when the moves made are the planned ones, within what the property lets
 // pass; else the first that is not.
-String Compare(const std::vector<TMove>& Planned, const std::vector<TMove>& Made) {
+// Lifted: what the IDE loaded back before the switch; Kept: those of them
+// the switch does not unload again.
+String CompareInOrder(const std::vector<TMove>& Planned, const std::vector<TMove>& Made,
+                      const std::vector<String>& Lifted, const std::vector<String>& Kept) {
   size_t Next = 0;
-  std::vector<String> LoadedHere;
+  std::vector<String> LoadedHere = Kept;
   std::vector<String> RefusedHere;  // unloads refused, loads failed
   const auto Left = [&](bool BackOnly) {
     return std::any_of(Planned.begin() + static_cast<long>(Next), Planned.end(),
                        [&](const TMove& P) { return !P.Unload && (P.Back || !BackOnly); });
   };
-  const auto Among = [](const std::vector<String>& Names, const String& Name) {
-    return std::any_of(Names.begin(), Names.end(),
-                       [&](const String& N) { return SameText(N, Name); });
-  };
   // A planned load of a package that came in already, as a requirement of
-  // one loaded before it, is left to the IDE.
+  // one loaded before it or with the IDE's lift, is left to the IDE; so is a
+  // load back of one the IDE lifted, which may go as a dependant instead.
+  const auto Listed = [&](const TMove& P) {
+    return std::any_of(P.Back ? Lifted.begin() : LoadedHere.begin(),
+                       P.Back ? Lifted.end() : LoadedHere.end(),
+                       [&](const String& L) { return SameName(L, P.Package); });
+  };
   const auto SkipLoaded = [&] {
-    while (Next < Planned.size() && !Planned[Next].Unload && !Planned[Next].Back &&
-           std::any_of(LoadedHere.begin(), LoadedHere.end(),
-                       [&](const String& L) { return SameName(L, Planned[Next].Package); }))
-      ++Next;
+    while (Next < Planned.size() && !Planned[Next].Unload && Listed(Planned[Next])) ++Next;
   };
   for (const TMove& M : Made) {
     if (Next < Planned.size() && !SameMove(M, Planned[Next])) SkipLoaded();
+    const bool LoadedBefore = Among(LoadedHere, M.Package);
     if (!M.Unload) LoadedHere.push_back(M.Package);
+    if (M.Unload && !M.Refused)
+      std::erase_if(LoadedHere, [&](const String& L) { return SameText(L, M.Package); });
     const bool Matches = Next < Planned.size() && SameMove(M, Planned[Next]);
     const bool RefusedBefore = Among(RefusedHere, M.Package);
     if (M.Refused) RefusedHere.push_back(M.Package);
@@ -139,7 +170,7 @@ String Compare(const std::vector<TMove>& Planned, const std::vector<TMove>& Made
     if (!M.Unload && (Left(false) || RefusedBefore)) continue;
     // Once everything is back: what came back that this project forbids, and
     // what the IDE refused to unload, goes again.
-    if (M.Unload && !Left(true) && (Among(LoadedHere, M.Package) || RefusedBefore)) continue;
+    if (M.Unload && !Left(true) && (LoadedBefore || RefusedBefore)) continue;
     return String("the switch made ") + (M.Unload ? "unload " : "load ") + M.Package +
            (Next < Planned.size()
                 ? String(" where the plan says ") + (Planned[Next].Unload ? "unload " : "load ") +
@@ -151,6 +182,32 @@ String Compare(const std::vector<TMove>& Planned, const std::vector<TMove>& Made
     return "the switch never made the plan's " +
            String(Planned[Next].Unload ? "unload " : "load ") + Planned[Next].Package;
   return "";
+}
+
+// What the IDE loaded back as it lifted the old project's options the plan
+// knows by name only, not what those packages require: their unloads are
+// compared as a set, and any of them may go as a dependant of a package the
+// project forbids.
+String Compare(const std::vector<TMove>& Planned, const std::vector<TMove>& Made,
+               const std::vector<String>& LiftedNames) {
+  std::vector<TMove> PlannedRest;
+  std::vector<TMove> MadeRest;
+  std::vector<String> GoneAgain;
+  for (const TMove& M : Made)
+    if (M.Unload && Among(LiftedNames, M.Package))
+      GoneAgain.push_back(M.Package);
+    else
+      MadeRest.push_back(M);
+  for (const TMove& P : Planned) {
+    if (!P.Unload || !Among(LiftedNames, P.Package)) {
+      PlannedRest.push_back(P);
+    } else if (!Among(GoneAgain, P.Package)) {
+      return "the switch never made the plan's unload " + P.Package;
+    }
+  }
+  std::vector<String> Kept = LiftedNames;
+  std::erase_if(Kept, [&](const String& Name) { return Among(GoneAgain, Name); });
+  return CompareInOrder(PlannedRest, MadeRest, LiftedNames, Kept);
 }
 
 class TPlanRun {
@@ -273,13 +330,9 @@ class TPlanRun {
       FIDE->Open(P.FileName);
     else
       FIDE->Activate(P.FileName);
-    if (std::any_of(Plan.begin(), Plan.end(), [](const String& Line) {
-          return Line.rfind("First the IDE lifts the options", 0) == 0;
-        }))
-      return;
     const std::vector<TMove> Planned = PlannedMoves(Plan);
     const std::vector<TMove> Made = MadeMoves(FIDE->Trace());
-    const String Difference = Compare(Planned, Made);
+    const String Difference = Compare(Planned, Made, Lifted(Plan, FIDE->Trace()));
     if (Difference.empty()) return;
     String Text;
     for (const String& Line : Plan) Text += "\n      " + Line;
@@ -296,18 +349,22 @@ class TPlanRun {
   String FFailure;
 };
 
+// A run costs about 8 ms of CPU on the Linux build (a start, a dozen steps, a
+// quit, all in this process): 4000 seeds take about 33 s of CPU, 4 s a range
+// side by side. Several times as much under the sanitizers; under Wine every
+// call costs more again, and a few seeds a range still take each path.
 #if defined(_WIN32)
-constexpr unsigned DefaultRuns = 40;
+constexpr unsigned DefaultRuns = 50;
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr unsigned DefaultRuns = 100;
+constexpr unsigned DefaultRuns = 400;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned DefaultRuns = 100;
-#else
 constexpr unsigned DefaultRuns = 400;
+#else
+constexpr unsigned DefaultRuns = 4000;
 #endif
 #else
-constexpr unsigned DefaultRuns = 400;
+constexpr unsigned DefaultRuns = 4000;
 #endif
 
 unsigned FromEnvironment(const char* Name, unsigned Default) {
@@ -315,7 +372,8 @@ unsigned FromEnvironment(const char* Name, unsigned Default) {
   return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
 }
 
-constexpr unsigned Ranges = 8;
+// Seeds 1 to DefaultRuns in this many ranges, each a test of its own.
+constexpr unsigned Ranges = 10;
 
 }  // namespace
 
