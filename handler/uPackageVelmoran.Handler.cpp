@@ -228,8 +228,6 @@ void TPackageHandler::HandleProjectChange(const String& FileName) {
   WorkList.AddPackages(FLastUnloaded);
   WorkList.Reverse();
   WorkList.RemovePackages(UnloadList);
-  // By the lines of the project being undone: the new restore list has
-  // replaced them already.
   ReloadPackages(&WorkList, PreviousRestore);
   // A package that did not come back keeps its line: its Known Packages value
   // went with its unload, and only the write-back can give it back.

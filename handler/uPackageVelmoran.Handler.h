@@ -148,7 +148,8 @@ class TPackageHandler : public TObject {
   void DisablePackages(const TStrings* APackageNames);
   void EnablePackages(const TStrings* APackageNames);
   // Loads again what was unloaded for a project, its Known Packages values
-  // back first.
+  // back first, by ARestore: the restore lines of the project being undone
+  // (a switch has replaced FRestoreList with the next project's already).
   void ReloadPackages(const TStrings* APackageNames, const TStrings& ARestore);
   void MakeRestoreList(const TStrings* AUnloadList);
   // The record before the unloads: the new restore list with the previous
