@@ -41,6 +41,7 @@
 #include "FaultSettings.h"
 #include "MachineBuilder.h"
 #include "RandomMachine.h"
+#include "SeededRuns.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "TempDir.h"
@@ -367,47 +368,20 @@ constexpr unsigned DefaultRuns = 4000;
 constexpr unsigned DefaultRuns = 4000;
 #endif
 
-unsigned FromEnvironment(const char* Name, unsigned Default) {
-  const char* Text = std::getenv(Name);
-  return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
-}
-
 // Seeds 1 to DefaultRuns in this many ranges, each a test of its own.
 constexpr unsigned Ranges = 10;
 
 }  // namespace
 
-class PlanSwitchTest : public ::testing::TestWithParam<unsigned> {
+class PlanSwitchTest : public TSeededSuite<PlanSwitchTest> {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path Module = VELMORAN_ADDIN_MODULE;
-    ASSERT_TRUE(fs::exists(Module)) << Module;
-    std::error_code NoShm;
-    FTemp.emplace("velmoran-plans", fs::is_directory("/dev/shm", NoShm) ? "/dev/shm" : "");
-    FModule = FTemp->File(Module.filename().string());
-    fs::copy_file(Module, FModule);
-  }
-  static void TearDownTestSuite() {
-    if (FKeep) FTemp->Keep();
-    FTemp.reset();
-  }
-  static inline std::optional<TTempDir> FTemp;
-  static inline String FModule;
-  static inline bool FKeep = false;
+  static void SetUpTestSuite() { PrepareFolder("velmoran-plans"); }
 };
 
 TEST_P(PlanSwitchTest, ThePlanSaysWhatTheSwitchThenDoes) {
-  const unsigned Only = FromEnvironment("VELMORAN_PLAN_SEED", 0);
-  const unsigned Total = FromEnvironment("VELMORAN_PLAN_COUNT", DefaultRuns);
-  const unsigned Size = (Total + Ranges - 1) / Ranges;
-  unsigned First = 1 + GetParam() * Size;
-  unsigned Count = First <= Total ? std::min(Size, Total + 1 - First) : 0;
-  if (Only) {
-    First = Only;
-    Count = GetParam() == 0 ? 1 : 0;
-  }
+  const TSeedRange Seeds = SeedRangeOf("VELMORAN_PLAN", DefaultRuns, Ranges, GetParam());
   int Failures = 0;
-  for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
+  for (unsigned Seed = Seeds.First; Seed < Seeds.First + Seeds.Count && Failures < 3; ++Seed) {
     const String Root = FTemp->File("plan" + std::to_string(Seed));
     String Failure;
     {

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "SeededRuns.h"
 #include "TempDir.h"
 #include "promises/PromiseGenerator.h"
 #include "promises/PromiseRunner.h"
@@ -104,45 +105,15 @@ constexpr unsigned DefaultRuns = 3000;
 #endif
 constexpr unsigned Ranges = 16;
 
-unsigned FromEnvironment(const char* Name, unsigned Default) {
-  const char* Text = std::getenv(Name);
-  return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
-}
-
 }  // namespace
 
-class PromiseSessionTest : public ::testing::TestWithParam<unsigned> {
+class PromiseSessionTest : public TSeededSuite<PromiseSessionTest> {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path Module = VELMORAN_ADDIN_MODULE;
-    ASSERT_TRUE(fs::exists(Module)) << Module;
-    // Memory-backed when the machine has it: the IDE syncs its registry log at
-    // every change.
-    std::error_code NoShm;
-    FTemp.emplace("velmoran-promises", fs::is_directory("/dev/shm", NoShm) ? "/dev/shm" : "");
-    FModule = FTemp->File(Module.filename().string());
-    fs::copy_file(Module, FModule);
-  }
-  static void TearDownTestSuite() {
-    if (FKeep) FTemp->Keep();
-    FTemp.reset();
-  }
-  static inline std::optional<TTempDir> FTemp;
-  static inline String FModule;
-  static inline bool FKeep = false;
+  static void SetUpTestSuite() { PrepareFolder("velmoran-promises"); }
 };
 
 TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
-  const unsigned Only = FromEnvironment("VELMORAN_PROMISE_SEED", 0);
-  const unsigned Total = FromEnvironment("VELMORAN_PROMISE_COUNT", DefaultRuns);
-  const unsigned Start = FromEnvironment("VELMORAN_PROMISE_FIRST", 1);
-  const unsigned Size = (Total + Ranges - 1) / Ranges;
-  unsigned First = Start + GetParam() * Size;
-  unsigned Count = First < Start + Total ? std::min(Size, Start + Total - First) : 0;
-  if (Only) {
-    First = Only;
-    Count = GetParam() == 0 ? 1 : 0;
-  }
+  const TSeedRange Seeds = SeedRangeOf("VELMORAN_PROMISE", DefaultRuns, Ranges, GetParam());
   const TWorld World;
   const TGeneratorOptions Generation = Coverage();
   TRunOptions Options;
@@ -152,7 +123,8 @@ TEST_P(PromiseSessionTest, EveryPromiseHoldsWhateverTheUserDoes) {
   // A few failures say enough; more only when asked, as when cataloguing faults.
   const int MaxFailures = static_cast<int>(FromEnvironment("VELMORAN_PROMISE_FAILURES", 3));
   int Failures = 0;
-  for (unsigned Seed = First; Seed < First + Count && Failures < MaxFailures; ++Seed) {
+  for (unsigned Seed = Seeds.First; Seed < Seeds.First + Seeds.Count && Failures < MaxFailures;
+       ++Seed) {
     Options.Root = FTemp->File(std::to_string(Seed));
     const TSequence Sequence = Generate(World, Seed, Generation);
     const TOutcome Outcome = RunSequence(World, Sequence, Options);

@@ -40,6 +40,7 @@
 #include "ChildProcess.h"
 #include "MachineBuilder.h"
 #include "RandomMachine.h"
+#include "SeededRuns.h"
 #include "StandInIDE.h"
 #include "System.SysUtils.h"
 #include "System.Win.Registry.h"
@@ -445,11 +446,6 @@ constexpr unsigned DefaultRuns = 300;
 constexpr unsigned DefaultRuns = 300;
 #endif
 
-unsigned FromEnvironment(const char* Name, unsigned Default) {
-  const char* Text = std::getenv(Name);
-  return Text && *Text ? static_cast<unsigned>(std::strtoul(Text, nullptr, 10)) : Default;
-}
-
 }  // namespace
 
 // Seeds 1 to DefaultRuns in this many ranges, each a test of its own.
@@ -457,25 +453,9 @@ constexpr unsigned Ranges = 10;
 
 // The module once per test process, on the machines' own file system, so that
 // every machine links it instead of copying it.
-class RandomSessionTest : public ::testing::TestWithParam<unsigned> {
+class RandomSessionTest : public TSeededSuite<RandomSessionTest> {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path Module = VELMORAN_ADDIN_MODULE;
-    ASSERT_TRUE(fs::exists(Module)) << Module;
-    // Memory-backed when the machine has it: the IDE syncs its registry log at
-    // every change, and on a disk those waits, not the code, would set the pace.
-    std::error_code NoShm;
-    FTemp.emplace("velmoran-sessions", fs::is_directory("/dev/shm", NoShm) ? "/dev/shm" : "");
-    FModule = FTemp->File(Module.filename().string());
-    fs::copy_file(Module, FModule);
-  }
-  static void TearDownTestSuite() {
-    if (FKeep) FTemp->Keep();
-    FTemp.reset();
-  }
-  static inline std::optional<TTempDir> FTemp;
-  static inline String FModule;
-  static inline bool FKeep = false;
+  static void SetUpTestSuite() { PrepareFolder("velmoran-sessions"); }
 };
 
 // A killed session of a run, in a process of its own (see TRun::KilledSession).
@@ -486,19 +466,9 @@ TEST(TestChild, RunsAKilledSession) {
 }
 
 TEST_P(RandomSessionTest, NothingAUserHasIsLostWhateverTheSessionDoes) {
-  const unsigned Only = FromEnvironment("VELMORAN_SESSION_SEED", 0);
-  const unsigned Total = FromEnvironment("VELMORAN_SESSION_COUNT", DefaultRuns);
-  const unsigned Start = FromEnvironment("VELMORAN_SESSION_FIRST", 1);
-  // This range's share of the seeds; a single seed is run by the first range.
-  const unsigned Size = (Total + Ranges - 1) / Ranges;
-  unsigned First = Start + GetParam() * Size;
-  unsigned Count = First < Start + Total ? std::min(Size, Start + Total - First) : 0;
-  if (Only) {
-    First = Only;
-    Count = GetParam() == 0 ? 1 : 0;
-  }
+  const TSeedRange Seeds = SeedRangeOf("VELMORAN_SESSION", DefaultRuns, Ranges, GetParam());
   int Failures = 0;
-  for (unsigned Seed = First; Seed < First + Count && Failures < 3; ++Seed) {
+  for (unsigned Seed = Seeds.First; Seed < Seeds.First + Seeds.Count && Failures < 3; ++Seed) {
     const String Root = FTemp->File(std::to_string(Seed));
     String Failure;
     {
